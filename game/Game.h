@@ -1,0 +1,64 @@
+#pragma once
+// What the suite relies on of Quake III Arena: folder and file names, command words and the
+// colour codes of player names. Names are spelled as the game's own installation spells them;
+// the game compares file names without regard to case.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+// Installation layout.
+inline constexpr std::string_view Executable = "quake3.exe";
+inline constexpr std::string_view BaseFolder = "baseq3";
+inline constexpr std::string_view DemoFolder = "demoq3";
+inline constexpr std::string_view ConfigFile = "q3config.cfg";
+inline constexpr std::string_view MapsFolder = "maps";
+inline constexpr std::string_view MapExtension = ".bsp";
+inline constexpr std::string_view ScriptExtension = ".cfg";
+inline constexpr std::string_view ModelsFolder = "models";
+inline constexpr std::string_view PlayersFolder = "players";
+inline constexpr std::string_view PackageExtension = ".pk3";
+
+// Console log.
+inline constexpr std::string_view ConsoleLog = "qconsole.log";
+inline constexpr std::string_view GameStartMarker = "finished R_Init";
+inline constexpr std::string_view NameReset = "^7"; // written behind every name in obituaries
+
+// Configuration lines and the command line.
+inline constexpr std::string_view NameCommand = "seta name";
+inline constexpr std::string_view CommandSeparator = ";";
+inline constexpr std::string_view SetCommand = " +set ";
+inline constexpr std::string_view MapCommand = " +map ";
+inline constexpr std::string_view ExecCommand = " +exec ";
+inline constexpr std::string_view GameVariable = " +set game ";
+inline constexpr std::string_view CheatsOn = " +set cheats 1";
+inline constexpr std::string_view CheatsOff = " +set cheats 0";
+
+// Colour codes: a marker and a digit colour what follows.
+inline constexpr char ColourMarker = '^';
+inline constexpr char EscapeMarker = '\x1B'; // the game reads it like the caret
+inline constexpr char DefaultColourDigit = '7';
+
+struct Colour {
+    char digit;
+    std::string_view name;
+    std::uint32_t rgb; // 0xRRGGBB, as the game paints it
+};
+
+inline constexpr std::array<Colour, 8> Colours{{
+    {'0', "black", 0x000000},
+    {'1', "red", 0xFF0000},
+    {'2', "green", 0x00FF00},
+    {'3', "yellow", 0xFFFF00},
+    {'4', "blue", 0x0000FF},
+    {'5', "cyan", 0x00FFFF},
+    {'6', "magenta", 0xFF00FF},
+    {'7', "white", 0xFFFFFF},
+}};
+
+inline constexpr bool IsColourDigit(char c) { return c >= '0' && c <= '7'; }
+inline constexpr bool IsColourMarker(char c) { return c == ColourMarker || c == EscapeMarker; }
+
+} // namespace game

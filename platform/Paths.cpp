@@ -1,0 +1,84 @@
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path;
+    if (!folder.empty()) {
+        path.reserve(folder.size() + 1 + name.size());
+        path.append(folder);
+        path.push_back(Separator);
+    }
+    path.append(name);
+    return path;
+}
+
+std::string JoinPaths(std::initializer_list<std::string_view> parts) {
+    std::string path;
+    for (std::string_view part : parts) path = JoinPath(path, part);
+    return path;
+}
+
+std::string NativeSeparators(std::string_view path) {
+    std::string native(path);
+    std::replace(native.begin(), native.end(), '\\', Separator);
+    return native;
+}
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// The entry of `folder` whose name equals `name` ignoring case, or an empty path.
+fs::path FindEntry(const fs::path& folder, const fs::path& name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        fs::path entry = it->path().filename();
+        if (SameIgnoringCase(entry.native(), name.native())) return folder / entry;
+    }
+    return {};
+}
+
+} // namespace
+
+fs::path FindPathIgnoringCase(const fs::path& path) {
+    if (path.empty() || Exists(path)) return path;
+    fs::path found = path.root_path();
+    const fs::path relative = path.relative_path();
+    auto part = relative.begin();
+    const auto end = relative.end();
+    for (; part != end; ++part) {
+        if (*part == "." || *part == "..") {
+            found /= *part;
+            continue;
+        }
+        fs::path exact = found / *part;
+        if (Exists(exact)) {
+            found = exact;
+            continue;
+        }
+        fs::path other = FindEntry(found, *part);
+        if (other.empty()) break;
+        found = other;
+    }
+    for (; part != end; ++part) found /= *part;
+    return found;
+}
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// Window tests save a picture of each window they drive, so anyone can look at what a user sees.
+
+#include <QString>
+#include <QWidget>
+
+namespace testsupport {
+
+// Saves `window` to build/screenshots/<name>.png and returns whether it was written.
+inline bool SaveScreenshot(QWidget& window, const QString& name) {
+    return window.grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/") + name +
+                              QStringLiteral(".png"));
+}
+
+} // namespace testsupport

@@ -1,0 +1,92 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QFileDialog>
+
+namespace suite::ui {
+
+std::deque<QMessageBox::StandardButton>& MessageBox::answers() {
+    static std::deque<QMessageBox::StandardButton> queued;
+    return queued;
+}
+
+std::vector<MessageBox::Shown>& MessageBox::shown() {
+    static std::vector<Shown> boxes;
+    return boxes;
+}
+
+QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon,
+                                             const QString& caption, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton) {
+    shown().push_back({icon, caption, text, buttons, defaultButton});
+    if (!answers().empty()) {
+        QMessageBox::StandardButton answer = answers().front();
+        answers().pop_front();
+        return answer;
+    }
+    QMessageBox box(icon, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) { answers().push_back(answer); }
+const std::vector<MessageBox::Shown>& MessageBox::history() { return shown(); }
+void MessageBox::clearHistory() { shown().clear(); }
+
+namespace {
+
+std::deque<QString>& queuedFileNames() {
+    static std::deque<QString> queued;
+    return queued;
+}
+
+std::vector<FileDialog::Request>& requests() {
+    static std::vector<FileDialog::Request> made;
+    return made;
+}
+
+} // namespace
+
+QString FileDialog::answer(Request request, QString (*real)(QWidget*, const Request&),
+                           QWidget* parent) {
+    requests().push_back(request);
+    if (!queuedFileNames().empty()) {
+        QString path = queuedFileNames().front();
+        queuedFileNames().pop_front();
+        return path;
+    }
+    return real(parent, request);
+}
+
+QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                    const QString& filter) {
+    return answer({Kind::Open, caption, folder, filter},
+                  [](QWidget* p, const Request& r) {
+                      return QFileDialog::getOpenFileName(p, r.caption, r.folder, r.filter);
+                  },
+                  parent);
+}
+
+QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                    const QString& filter) {
+    return answer({Kind::Save, caption, folder, filter},
+                  [](QWidget* p, const Request& r) {
+                      return QFileDialog::getSaveFileName(p, r.caption, r.folder, r.filter);
+                  },
+                  parent);
+}
+
+QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption,
+                                         const QString& folder) {
+    return answer({Kind::Folder, caption, folder, {}},
+                  [](QWidget* p, const Request& r) {
+                      return QFileDialog::getExistingDirectory(p, r.caption, r.folder);
+                  },
+                  parent);
+}
+
+void FileDialog::setNextFileName(const QString& path) { queuedFileNames().push_back(path); }
+const std::vector<FileDialog::Request>& FileDialog::history() { return requests(); }
+void FileDialog::clearHistory() { requests().clear(); }
+
+} // namespace suite::ui
