@@ -9,7 +9,7 @@ SUITE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev
 suite_install_missing() {
     local missing=() pkg
     for pkg in "${SUITE_PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+        [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" = 'install ok installed' ] ||
             missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
