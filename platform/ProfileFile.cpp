@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SaveFile.h"
 #include "platform/TextLines.h"
 
 #include <charconv>
@@ -146,7 +147,7 @@ std::string ProfileFile::Text() const {
 }
 
 Status ProfileFile::Save(const std::filesystem::path& path) const {
-    return WriteFileAtomically(path, Text());
+    return SaveFile(path, Text());
 }
 
 } // namespace platform
