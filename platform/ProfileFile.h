@@ -27,7 +27,8 @@ public:
     static ProfileFile FromText(std::string_view text);
 
     // The value with the blanks around it removed, cut at MaxValueLength; `fallback` when the
-    // key is missing.
+    // key is missing. Quotes around a value are kept (Win32 drops them), so that a comma list of
+    // one quoted item, "my map", reads back as the one item it is.
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view fallback = {}) const;
     // Decimal, or hexadecimal after "0x"; `fallback` when missing or not a number.

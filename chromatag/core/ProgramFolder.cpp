@@ -9,7 +9,9 @@ namespace chromatag {
 
 std::string ProgramFolderOf(const std::filesystem::path& programFile) {
     std::string folder = programFile.parent_path().string();
-    if (folder.empty() || folder.back() != platform::Separator) folder += platform::Separator;
+    // A program path that could not be found gives the current folder, never the root.
+    if (folder.empty()) return folder;
+    if (folder.back() != platform::Separator) folder += platform::Separator;
 #ifdef _WIN32
     for (char& c : folder)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));

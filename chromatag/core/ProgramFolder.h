@@ -10,7 +10,8 @@
 namespace chromatag {
 
 // The folder of `programFile`, ending in a separator. On Windows its letters are lower-cased,
-// which names the same folder there; elsewhere it is kept as spelled.
+// which names the same folder there; elsewhere it is kept as spelled. An unknown program path
+// gives the empty text (the current folder).
 std::string ProgramFolderOf(const std::filesystem::path& programFile);
 std::string ProgramFolder();
 

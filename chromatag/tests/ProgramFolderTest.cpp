@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 TEST(ProgramFolder, EndsInASeparatorAndKeepsItsLetterCase) {
     EXPECT_EQ(ProgramFolderOf("/Games/Chromatag/chromatag"), "/Games/Chromatag/");
     EXPECT_EQ(ProgramFolderOf("/chromatag"), "/");
+    EXPECT_EQ(ProgramFolderOf(""), "");
     const std::string real = ProgramFolder();
     ASSERT_FALSE(real.empty());
     EXPECT_EQ(real.back(), '/');

@@ -26,6 +26,8 @@ TEST(ProfileFile, FindsSectionsAndKeysWhateverTheirCase) {
     EXPECT_EQ(p.ReadString("Style", "Missing", "fallback"), "fallback");
     EXPECT_EQ(p.ReadString("Missing", "FontName"), "");
     EXPECT_EQ(p.ReadString("", "comment", "x"), "x");
+    EXPECT_EQ(ProfileFile::FromText("[S]\nMaps=\"my map\"\n").ReadString("S", "Maps"),
+              "\"my map\"");
 }
 
 TEST(ProfileFile, ReadsAValueUpToItsLimit) {
