@@ -1,0 +1,25 @@
+#include "chromatag/core/Colors.h"
+
+#include "game/Game.h"
+
+namespace chromatag {
+
+std::string ColorToCode(ColorValue color) {
+    if (color == AutomaticColor) color = Palette[0].value;
+    for (const PaletteEntry& entry : Palette)
+        if (entry.value == color) return {game::EscapeMarker, entry.digit};
+    return "  - Error Color: " + ColorDigits(color) + " does not exist -";
+}
+
+std::string ColorDigits(ColorValue color) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (int shift : {0, 8, 16}) {
+        unsigned byte = (color >> shift) & 0xFF;
+        digits += Hex[byte >> 4];
+        digits += Hex[byte & 0xF];
+    }
+    return digits;
+}
+
+} // namespace chromatag

@@ -1,0 +1,51 @@
+#include "chromatag/core/ConfigText.h"
+
+#include "game/Game.h"
+#include "platform/AtomicFile.h"
+#include "platform/SaveFile.h"
+#include "platform/TextLines.h"
+
+#include <system_error>
+
+namespace chromatag {
+
+bool IsNameLine(std::string_view line) {
+    const std::string_view word = game::NameCommand;
+    if (line.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = line[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+std::string MakeNameLine(std::string_view funCode) {
+    return std::string(game::NameCommand) + " \"" + std::string(funCode) + "\"";
+}
+
+void PutNameLine(std::vector<std::string>& lines, std::string_view funCode) {
+    const std::string nameLine = MakeNameLine(funCode);
+    bool replaced = false;
+    for (std::string& line : lines) {
+        if (!IsNameLine(line)) continue;
+        line = nameLine;
+        replaced = true;
+    }
+    if (!replaced) lines.push_back(nameLine);
+}
+
+platform::Status SaveNameLine(const std::filesystem::path& file, std::string_view funCode) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    // Anything but a clear "not there" is read, so that a file we cannot see is never replaced.
+    if (std::filesystem::exists(file, ec) || ec) {
+        platform::Result<std::string> text = platform::ReadWholeFile(file);
+        if (!text) return platform::Failure{text.error()};
+        lines = platform::SplitLines(*text);
+    }
+    PutNameLine(lines, funCode);
+    return platform::SaveFile(file, platform::JoinLinesCrLf(lines));
+}
+
+} // namespace chromatag

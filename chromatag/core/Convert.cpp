@@ -1,0 +1,25 @@
+#include "chromatag/core/Convert.h"
+
+namespace chromatag {
+
+std::string ConvertName(const NameDocument& name) {
+    return name.lines.empty() ? std::string() : ConvertLine(name.lines.front());
+}
+
+std::string ConvertLine(const FunLine& line) {
+    // White is the game's default name colour, so a name that starts white needs no code.
+    ColorValue LastColor = White;
+    std::string FunCode;
+    for (const ColoredChar& c : line) {
+        // A space shows in whatever colour is current, so it never carries a code.
+        if (c.color != LastColor && c.ch != ' ') {
+            FunCode += ColorToCode(c.color);
+            LastColor = c.color;
+        }
+        FunCode += c.ch;
+    }
+    FunCode += ColorToCode(White);
+    return FunCode;
+}
+
+} // namespace chromatag

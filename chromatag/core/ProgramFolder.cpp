@@ -1,0 +1,48 @@
+#include "chromatag/core/ProgramFolder.h"
+
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+
+#include <system_error>
+
+namespace chromatag {
+
+std::string ProgramFolderOf(const std::filesystem::path& programFile) {
+    std::string folder = programFile.parent_path().string();
+    // A program path that could not be found gives the current folder, never the root.
+    if (folder.empty()) return folder;
+    if (folder.back() != platform::Separator) folder += platform::Separator;
+#ifdef _WIN32
+    for (char& c : folder)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+#endif
+    return folder;
+}
+
+std::string ProgramFolder() {
+    return ProgramFolderOf(platform::ProgramFile());
+}
+
+std::filesystem::path FilesFolderFor(const std::string& programFolder) {
+    if (platform::IsWritableFolder(programFolder)) return programFolder;
+    std::filesystem::path config = platform::UserConfigFolder() / "chromatag";
+    std::error_code ec;
+    std::filesystem::create_directories(config, ec); // a failure shows when a file is written
+    return config;
+}
+
+std::filesystem::path FilesFolder() {
+    return FilesFolderFor(ProgramFolder());
+}
+
+std::filesystem::path SettingsFile() {
+    return FilesFolder() / "Chromatag.ini";
+}
+std::filesystem::path LastUsedNameFile() {
+    return FilesFolder() / "LastUsedName.dat";
+}
+std::filesystem::path AboutBoxFile() {
+    return FilesFolder() / "AboutBox.rtf";
+}
+
+} // namespace chromatag

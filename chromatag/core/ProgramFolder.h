@@ -1,0 +1,26 @@
+#pragma once
+// Where chromatag keeps its own files (Chromatag.ini, LastUsedName.dat, AboutBox.rtf): beside the
+// program when its folder is writable, as a portable copy and the Windows program always do;
+// in the user's config folder, chromatag/, when the program is installed where the user cannot
+// write (/usr/bin).
+
+#include <filesystem>
+#include <string>
+
+namespace chromatag {
+
+// The folder of `programFile`, ending in a separator. On Windows its letters are lower-cased,
+// which names the same folder there; elsewhere it is kept as spelled. An unknown program path
+// gives the empty text (the current folder).
+std::string ProgramFolderOf(const std::filesystem::path& programFile);
+std::string ProgramFolder();
+
+// `programFolder` when it is writable, otherwise <config folder>/chromatag/ (made if missing).
+std::filesystem::path FilesFolderFor(const std::string& programFolder);
+std::filesystem::path FilesFolder();
+
+std::filesystem::path SettingsFile();     // Chromatag.ini
+std::filesystem::path LastUsedNameFile(); // LastUsedName.dat
+std::filesystem::path AboutBoxFile();     // AboutBox.rtf
+
+} // namespace chromatag

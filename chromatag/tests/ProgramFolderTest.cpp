@@ -1,0 +1,37 @@
+#include "chromatag/core/ProgramFolder.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace chromatag;
+namespace fs = std::filesystem;
+
+TEST(ProgramFolder, EndsInASeparatorAndKeepsItsLetterCase) {
+    EXPECT_EQ(ProgramFolderOf("/Games/Chromatag/chromatag"), "/Games/Chromatag/");
+    EXPECT_EQ(ProgramFolderOf("/chromatag"), "/");
+    EXPECT_EQ(ProgramFolderOf(""), "");
+    const std::string real = ProgramFolder();
+    ASSERT_FALSE(real.empty());
+    EXPECT_EQ(real.back(), '/');
+    EXPECT_TRUE(fs::is_directory(real));
+}
+
+TEST(FilesFolder, IsBesideAWritableProgram) {
+    testsupport::IsolatedHome home;
+    testsupport::TempDir program;
+    const std::string folder = program.path().string() + "/";
+    EXPECT_EQ(FilesFolderFor(folder), fs::path(folder));
+    EXPECT_FALSE(fs::exists(home.configHome() / "chromatag"));
+}
+
+TEST(FilesFolder, IsTheUsersConfigFolderForAnInstalledProgram) {
+    testsupport::IsolatedHome home;
+    testsupport::TempDir program;
+    testsupport::MakeReadOnly(program.path());
+    EXPECT_EQ(FilesFolderFor(program.path().string() + "/"), home.configHome() / "chromatag");
+    EXPECT_TRUE(fs::is_directory(home.configHome() / "chromatag"));
+
+    testsupport::ScopedEnv unset("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(FilesFolderFor(program.path().string() + "/"), home.home() / ".config" / "chromatag");
+}

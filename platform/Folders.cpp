@@ -1,0 +1,59 @@
+#include "platform/Folders.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+fs::path ProgramFile() {
+#ifdef _WIN32
+    char buffer[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    return fs::path(std::string(buffer, length));
+#else
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec);
+#endif
+}
+
+fs::path UserConfigFolder() {
+#ifdef _WIN32
+    const char* appData = std::getenv("APPDATA");
+    return appData ? fs::path(appData) : fs::path();
+#else
+    // The base directory rules: a relative XDG_CONFIG_HOME is invalid and is ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && fs::path(config).is_absolute()) return config;
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "") / ".config";
+#endif
+}
+
+bool IsWritableFolder(const fs::path& folder) {
+#ifdef _WIN32
+    fs::path probe = folder / ".write-test.tmp";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+#else
+    std::string pattern = (folder / ".write-test.XXXXXX").string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return true;
+#endif
+}
+
+} // namespace platform
