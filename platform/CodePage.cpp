@@ -22,4 +22,8 @@ std::optional<char> Cp1252FromUnicode(char32_t code) {
     return std::nullopt;
 }
 
+char16_t Cp1252ToUnicode(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? High[byte - 0x80] : char16_t(byte);
+}
+
 } // namespace platform
