@@ -58,7 +58,11 @@ inline constexpr std::array<Colour, 8> Colours{{
     {'7', "white", 0xFFFFFF},
 }};
 
-inline constexpr bool IsColourDigit(char c) { return c >= '0' && c <= '7'; }
-inline constexpr bool IsColourMarker(char c) { return c == ColourMarker || c == EscapeMarker; }
+inline constexpr bool IsColourDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+inline constexpr bool IsColourMarker(char c) {
+    return c == ColourMarker || c == EscapeMarker;
+}
 
 } // namespace game

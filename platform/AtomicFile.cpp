@@ -26,6 +26,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     const Failure failure = CannotCreate(path.string());
+    // A rename would replace a read-only file as readily as any other: ask first whether the file
+    // itself may be written (opening it to append changes nothing).
+    if (::access(path.c_str(), F_OK) == 0) {
+        int probe = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (probe < 0) return failure;
+        ::close(probe);
+    }
     fs::path folder = path.parent_path();
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());

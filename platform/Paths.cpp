@@ -20,7 +20,8 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 std::string JoinPaths(std::initializer_list<std::string_view> parts) {
     std::string path;
-    for (std::string_view part : parts) path = JoinPath(path, part);
+    for (std::string_view part : parts)
+        path = JoinPath(path, part);
     return path;
 }
 
@@ -34,9 +35,8 @@ namespace {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool Exists(const fs::path& path) {
@@ -77,7 +77,8 @@ fs::path FindPathIgnoringCase(const fs::path& path) {
         if (other.empty()) break;
         found = other;
     }
-    for (; part != end; ++part) found /= *part;
+    for (; part != end; ++part)
+        found /= *part;
     return found;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/SaveFile.h"
 #include "platform/TextLines.h"
 
 #include <charconv>
@@ -147,7 +146,7 @@ std::string ProfileFile::Text() const {
 }
 
 Status ProfileFile::Save(const std::filesystem::path& path) const {
-    return SaveFile(path, Text());
+    return WriteFileAtomically(path, Text());
 }
 
 } // namespace platform

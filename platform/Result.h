@@ -47,7 +47,11 @@ private:
 using Status = Result<void>;
 
 // The standard texts of the platform's file error box.
-inline Failure CannotOpen(const std::string& path) { return {"Cannot open file " + path}; }
-inline Failure CannotCreate(const std::string& path) { return {"Cannot create file " + path}; }
+inline Failure CannotOpen(const std::string& path) {
+    return {"Cannot open file " + path};
+}
+inline Failure CannotCreate(const std::string& path) {
+    return {"Cannot create file " + path};
+}
 
 } // namespace platform

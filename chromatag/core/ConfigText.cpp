@@ -2,7 +2,6 @@
 
 #include "game/Game.h"
 #include "platform/AtomicFile.h"
-#include "platform/SaveFile.h"
 #include "platform/TextLines.h"
 
 #include <system_error>
@@ -45,7 +44,7 @@ platform::Status SaveNameLine(const std::filesystem::path& file, std::string_vie
         lines = platform::SplitLines(*text);
     }
     PutNameLine(lines, funCode);
-    return platform::SaveFile(file, platform::JoinLinesCrLf(lines));
+    return platform::WriteFileAtomically(file, platform::JoinLinesCrLf(lines));
 }
 
 } // namespace chromatag

@@ -2,7 +2,6 @@
 
 #include "chromatag/core/RtfName.h"
 #include "platform/AtomicFile.h"
-#include "platform/SaveFile.h"
 
 #include <system_error>
 
@@ -15,7 +14,7 @@ platform::Result<NameDocument> LoadNameFile(const std::filesystem::path& file) {
 }
 
 platform::Status SaveNameFile(const std::filesystem::path& file, const NameDocument& name) {
-    return platform::SaveFile(file, WriteRtfName(name));
+    return platform::WriteFileAtomically(file, WriteRtfName(name));
 }
 
 platform::Result<std::optional<NameDocument>> RestoreLastName(const Settings& settings,

@@ -1,8 +1,8 @@
 #include "platform/AtomicFile.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -45,6 +45,17 @@ TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(result.error(), "Cannot create file " + (dir / "locked" / "cfg").string());
     EXPECT_EQ(ReadFile(dir / "locked" / "cfg"), "precious");
     EXPECT_EQ(EntriesIn(dir / "locked"), 1u);
+}
+
+TEST(WriteFileAtomically, AReadOnlyFileIsRefusedAndKeepsItsContent) {
+    TempDir dir;
+    WriteFile(dir / "q3config.cfg", "precious");
+    testsupport::MakeReadOnly(dir / "q3config.cfg");
+
+    platform::Status result = platform::WriteFileAtomically(dir / "q3config.cfg", "new");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Cannot create file " + (dir / "q3config.cfg").string());
+    EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "precious");
 }
 
 TEST(ReadWholeFile, ReadsBytesOrNamesTheFile) {

@@ -13,7 +13,8 @@ TEST(Cp1252, UmlautsAndTheEuroAreSingleBytes) {
 
 TEST(Cp1252, EveryByteSurvivesARoundTrip) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
 }
 

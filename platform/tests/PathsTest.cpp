@@ -1,8 +1,8 @@
 #include "platform/Paths.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using platform::FindPathIgnoringCase;
@@ -33,7 +33,8 @@ TEST(FindPathIgnoringCase, FindsEachComponentWhateverItsCase) {
 TEST(FindPathIgnoringCase, ANewFileKeepsTheProgramsSpellingInsideTheRealFolder) {
     TempDir dir;
     fs::create_directories(dir / "BASEQ3");
-    EXPECT_EQ(FindPathIgnoringCase(dir / "baseq3" / "Q3Config.old"), dir / "BASEQ3" / "Q3Config.old");
+    EXPECT_EQ(FindPathIgnoringCase(dir / "baseq3" / "Q3Config.old"),
+              dir / "BASEQ3" / "Q3Config.old");
     EXPECT_EQ(FindPathIgnoringCase(dir / "none" / "File.txt"), dir / "none" / "File.txt");
 }
 

@@ -15,7 +15,8 @@ QString FromCp1252(std::string_view bytes) {
 std::string ToCp1252(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) bytes.push_back(platform::Cp1252FromUnicode(c.unicode()).value_or('?'));
+    for (QChar c : text)
+        bytes.push_back(platform::Cp1252FromUnicode(c.unicode()).value_or('?'));
     return bytes;
 }
 

@@ -29,9 +29,15 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) { answers().push_back(answer); }
-const std::vector<MessageBox::Shown>& MessageBox::history() { return shown(); }
-void MessageBox::clearHistory() { shown().clear(); }
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
+    answers().push_back(answer);
+}
+const std::vector<MessageBox::Shown>& MessageBox::history() {
+    return shown();
+}
+void MessageBox::clearHistory() {
+    shown().clear();
+}
 
 namespace {
 
@@ -60,33 +66,42 @@ QString FileDialog::answer(Request request, QString (*real)(QWidget*, const Requ
 
 QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                     const QString& filter) {
-    return answer({Kind::Open, caption, folder, filter},
-                  [](QWidget* p, const Request& r) {
-                      return QFileDialog::getOpenFileName(p, r.caption, r.folder, r.filter);
-                  },
-                  parent);
+    return answer(
+        {Kind::Open, caption, folder, filter},
+        [](QWidget* p, const Request& r) {
+            return QFileDialog::getOpenFileName(p, r.caption, r.folder, r.filter);
+        },
+        parent);
 }
 
 QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                     const QString& filter) {
-    return answer({Kind::Save, caption, folder, filter},
-                  [](QWidget* p, const Request& r) {
-                      return QFileDialog::getSaveFileName(p, r.caption, r.folder, r.filter);
-                  },
-                  parent);
+    return answer(
+        {Kind::Save, caption, folder, filter},
+        [](QWidget* p, const Request& r) {
+            return QFileDialog::getSaveFileName(p, r.caption, r.folder, r.filter);
+        },
+        parent);
 }
 
 QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption,
                                          const QString& folder) {
-    return answer({Kind::Folder, caption, folder, {}},
-                  [](QWidget* p, const Request& r) {
-                      return QFileDialog::getExistingDirectory(p, r.caption, r.folder);
-                  },
-                  parent);
+    return answer(
+        {Kind::Folder, caption, folder, {}},
+        [](QWidget* p, const Request& r) {
+            return QFileDialog::getExistingDirectory(p, r.caption, r.folder);
+        },
+        parent);
 }
 
-void FileDialog::setNextFileName(const QString& path) { queuedFileNames().push_back(path); }
-const std::vector<FileDialog::Request>& FileDialog::history() { return requests(); }
-void FileDialog::clearHistory() { requests().clear(); }
+void FileDialog::setNextFileName(const QString& path) {
+    queuedFileNames().push_back(path);
+}
+const std::vector<FileDialog::Request>& FileDialog::history() {
+    return requests();
+}
+void FileDialog::clearHistory() {
+    requests().clear();
+}
 
 } // namespace suite::ui
