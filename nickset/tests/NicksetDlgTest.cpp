@@ -10,8 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -228,20 +230,38 @@ void NicksetDlgTest::tabOrderAndFirstFocus() {
 
 void NicksetDlgTest::aboutEntryOpensInfoUeberNickset() {
     QCOMPARE(dialog->m_aboutEntry->text(), QStringLiteral("Inf&o über Nickset..."));
+    bool entryInMenu = false;
     QString caption;
     QString version;
     bool okIsDefault = false;
-    // The about box is modal: look at it and close it with its OK button from inside its loop.
-    QTimer::singleShot(0, this, [&] {
-        auto* about = qobject_cast<nickset::ui::CAboutDlg*>(QApplication::activeModalWidget());
-        if (!about) return;
-        caption = about->windowTitle();
-        version = about->m_version->text();
-        okIsDefault = about->m_ok->isDefault();
-        testsupport::SaveScreenshot(*about, "nickset-about");
-        QTest::mouseClick(about->m_ok, Qt::LeftButton);
+    // The context menu and the about box run their own loops: a timer plays the user inside
+    // them, choosing the entry by its mnemonic and closing the box with OK.
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        if (auto* about =
+                qobject_cast<nickset::ui::CAboutDlg*>(QApplication::activeModalWidget())) {
+            caption = about->windowTitle();
+            version = about->m_version->text();
+            okIsDefault = about->m_ok->isDefault();
+            testsupport::SaveScreenshot(*about, "nickset-about");
+            QTest::mouseClick(about->m_ok, Qt::LeftButton);
+        } else if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            entryInMenu = menu->actions().contains(dialog->m_aboutEntry);
+            if (!entryInMenu) {
+                menu->close();
+                return;
+            }
+            // From outside this handler: the box the key opens needs this timer again.
+            QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_O); });
+        }
     });
-    dialog->m_aboutEntry->trigger();
+    user.start(10);
+    const QPoint inside(5, 5); // on the dialog itself, away from every control
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside, dialog->mapToGlobal(inside));
+    QApplication::sendEvent(dialog.get(), &rightClick);
+    user.stop();
+
+    QVERIFY(entryInMenu);
     QCOMPARE(caption, QStringLiteral("Info über Nickset"));
     QCOMPARE(version, QStringLiteral("Nickset Version 1.0"));
     QVERIFY(okIsDefault);
