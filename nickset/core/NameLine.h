@@ -1,0 +1,47 @@
+#pragma once
+// The name writer's two operations: appending a colour code to the typed name, and appending the
+// `seta name` record to an existing configuration file. Names are bytes of the 8-bit code page.
+
+#include "game/Game.h"
+#include "platform/Result.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nickset {
+
+// The record is head, name, tail: `seta name "<name>";` with no line end and no NUL.
+inline constexpr std::string_view NameHead = "seta name \"";
+inline constexpr std::string_view NameTail = "\";";
+
+std::string nameRecord(std::string_view name);
+
+// Appends the record directly after the last byte of the existing file at `path`. The file is
+// opened for writing only and is never created or truncated; a failure names the file and the
+// reason, and whatever was written before a failed write stays in the file.
+platform::Status saveNameLine(const std::filesystem::path& path, std::string_view name);
+
+// The name with `code` added at its end.
+std::string appendColourCode(std::string_view name, std::string_view code);
+
+// The colour code of a digit: the caret and the digit.
+std::string colourCode(char digit);
+
+// The three save buttons and the folder (relative to the current folder) of their file.
+struct SaveTarget {
+    int id;
+    std::string_view folder; // empty: the current folder itself
+};
+inline constexpr std::array<SaveTarget, 3> SaveTargets{{
+    {1001, ""},
+    {1003, game::BaseFolder},
+    {1002, game::DemoFolder},
+}};
+
+// The configuration file of a save button's folder, with the native separator, found whatever the
+// letter case of its components.
+std::filesystem::path targetPath(std::string_view folder);
+
+} // namespace nickset
