@@ -38,7 +38,8 @@ platform::Status saveNameLine(const std::filesystem::path& path, std::string_vie
     if (fd < 0) return CannotOpen(path, errno);
 
     int error = 0;
-    if (::lseek(fd, 0, SEEK_END) < 0) error = errno;
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) error = errno;
     std::string record = nameRecord(name);
     std::string_view rest = record;
     while (error == 0 && !rest.empty()) {
@@ -51,6 +52,8 @@ platform::Status saveNameLine(const std::filesystem::path& path, std::string_vie
         else
             rest.remove_prefix(static_cast<size_t>(written));
     }
+    // Half a record would leave an open quote for the game to read: take it back.
+    if (error != 0 && end >= 0 && rest.size() < record.size()) (void)::ftruncate(fd, end);
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) return CannotWrite(path, error);
     return {};

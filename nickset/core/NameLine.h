@@ -20,7 +20,7 @@ std::string nameRecord(std::string_view name);
 
 // Appends the record directly after the last byte of the existing file at `path`. The file is
 // opened for writing only and is never created or truncated; a failure names the file and the
-// reason, and whatever was written before a failed write stays in the file.
+// reason, and a record that could only be written in part is taken back.
 platform::Status saveNameLine(const std::filesystem::path& path, std::string_view name);
 
 // The name with `code` added at its end.

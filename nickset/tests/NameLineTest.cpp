@@ -3,7 +3,9 @@
 #include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -56,6 +58,24 @@ TEST(SaveNameLine, AFailedWriteIsReported) {
     platform::Status saved = nickset::saveNameLine("/dev/full", "abc");
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "Cannot write file /dev/full: No space left on device");
+}
+
+TEST(SaveNameLine, ARecordCutShortByAFullDiskIsTakenBack) {
+    TempDir dir;
+    WriteFile(dir / "q3config.cfg", "seta a 1\r\n"); // 10 bytes
+    // The system lets 5 bytes of the 17-byte record in, then refuses the rest.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 15;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta a 1\r\n");
 }
 
 TEST(TargetPath, FindsTheFileWhateverItsLetterCase) {
