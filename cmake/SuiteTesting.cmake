@@ -31,5 +31,5 @@ function(suite_window_test name)
         SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         SUITE_SCREENSHOT_DIR="${SUITE_SCREENSHOT_DIR}")
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_UNATTENDED=1" TIMEOUT 300)
 endfunction()

@@ -4,6 +4,16 @@
 
 namespace suite::ui {
 
+namespace {
+
+// Window tests run with SUITE_UNATTENDED set: a box or dialog that a test did not answer would
+// wait for a click that never comes, so it ends the test at once and says which one it was.
+void RefuseUnattended(const QString& what) {
+    if (qEnvironmentVariableIsSet("SUITE_UNATTENDED")) qFatal("unanswered %s", qPrintable(what));
+}
+
+} // namespace
+
 std::deque<QMessageBox::StandardButton>& MessageBox::answers() {
     static std::deque<QMessageBox::StandardButton> queued;
     return queued;
@@ -24,6 +34,7 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
         answers().pop_front();
         return answer;
     }
+    RefuseUnattended(QStringLiteral("message box \"%1\": %2").arg(caption, text));
     QMessageBox box(icon, caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -61,6 +72,7 @@ QString FileDialog::answer(Request request, QString (*real)(QWidget*, const Requ
         queuedFileNames().pop_front();
         return path;
     }
+    RefuseUnattended(QStringLiteral("file dialog \"%1\"").arg(request.caption));
     return real(parent, request);
 }
 
