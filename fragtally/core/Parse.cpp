@@ -283,22 +283,24 @@ private:
             skipping_ = false;
             pos = end + 1;
         }
-        while (!started_) {
-            std::size_t hit = Find(data, pos, game::GameStartMarker);
-            if (hit == NotFound) return true;
-            pos = LineEnd(data, hit) + 1;
-            started_ = true;
-        }
-        std::size_t caret = NotFound, start = NotFound;
-        for (;;) {
-            if (caret == NotFound || caret < pos) caret = Find(data, pos, game::NameReset);
-            if (start == NotFound || start < pos) start = Find(data, pos, game::GameStartMarker);
-            std::size_t hit = std::min(caret, start);
-            if (hit == NotFound) return true;
+        // The next "^7" and the next start marker at or after pos; data.size() when there is none.
+        std::size_t caret = 0, start = 0;
+        bool searched = false;
+        while (pos < data.size()) {
+            if (!searched || caret < pos) caret = Find(data, pos, game::NameReset);
+            if (!searched || start < pos) start = Find(data, pos, game::GameStartMarker);
+            searched = true;
+            // Before the first game only the start marker counts.
+            std::size_t hit = started_ ? std::min(caret, start) : start;
+            if (hit >= data.size()) return true;
             std::size_t begin = LineBegin(data, pos, hit);
             std::size_t end = LineEnd(data, hit);
-            // A line that holds "^7" is classified even when it also holds the start marker.
-            if (caret < end) {
+            pos = end + 1;
+            if (end - begin > MaxLine) continue;
+            if (!started_) {
+                started_ = true;
+            } else if (caret < end) {
+                // A line that holds "^7" is classified even when it also holds the start marker.
                 std::string_view line = data.substr(begin, end - begin);
                 if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
                 Report(ClassifyLine(line));
@@ -306,9 +308,8 @@ private:
                 failure_ = status.error();
                 return false;
             }
-            if (end >= data.size()) return true;
-            pos = end + 1;
         }
+        return true;
     }
 
     void Report(const LineClass& line) {
@@ -317,11 +318,11 @@ private:
     }
 
     static std::size_t Find(std::string_view data, std::size_t from, std::string_view text) {
-        if (from >= data.size()) return NotFound;
+        if (from >= data.size()) return data.size();
         const void* hit =
             ::memmem(data.data() + from, data.size() - from, text.data(), text.size());
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data())
-                   : NotFound;
+                   : data.size();
     }
     static std::size_t LineBegin(std::string_view data, std::size_t from, std::size_t hit) {
         const void* last = ::memrchr(data.data() + from, '\n', hit - from);

@@ -1,0 +1,1 @@
+#include "fragtally/core/Files.h"
