@@ -410,7 +410,11 @@ std::string EncodeTotals(const Totals& totals) {
 platform::Status GameStore::RebuildTotals(std::string_view playerName) {
     auto totals = Sum(playerName);
     if (!totals) return platform::Failure{totals.error()};
-    return platform::WriteFileAtomically(TotalsPath(), EncodeTotals(*totals));
+    return WriteTotals(*totals);
+}
+
+platform::Status GameStore::WriteTotals(const Totals& totals) {
+    return platform::WriteFileAtomically(TotalsPath(), EncodeTotals(totals));
 }
 
 } // namespace fragtally

@@ -52,7 +52,8 @@ public:
     // Sums the whole games only; check Damage() afterwards.
     platform::Status RebuildTotals(std::string_view playerName);
     platform::Result<Totals>
-    SumTotals(std::string_view playerName); // RebuildTotals without writing
+    SumTotals(std::string_view playerName);             // RebuildTotals without writing
+    platform::Status WriteTotals(const Totals& totals); // replaces totals.dat whole
 
     // Set when the last look at games.dat found it damaged: its count promises more games than
     // it holds whole, or a record is cut short or absurd (a player count below 1 or too big for
