@@ -46,12 +46,6 @@ QString Title(std::string_view title) {
     return QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
 }
 
-QFont FormFont() {
-    QFont font(QStringLiteral("MS Sans Serif"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 QIcon Triangle(bool pointsLeft) {
     QPixmap picture(12, 12);
     picture.fill(Qt::transparent);

@@ -6,6 +6,16 @@
 
 namespace fragtally {
 
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    font.setBold(true);
+    return font;
+}
+
 Panel::Panel(const QString& caption, QColor textColour, Bevel bevel, QWidget* parent)
     : QLabel(caption, parent) {
     setTextFormat(Qt::PlainText);

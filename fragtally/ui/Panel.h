@@ -2,10 +2,14 @@
 // A strip with a centred caption and a bevel, as the statistics window's panels are drawn.
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QString>
 
 namespace fragtally {
+
+// Bold 8 point "MS Sans Serif", or where it is missing a sans serif of about its width.
+QFont FormFont();
 
 class Panel : public QLabel {
     Q_OBJECT

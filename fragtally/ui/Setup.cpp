@@ -1,5 +1,6 @@
 #include "fragtally/ui/Setup.h"
 
+#include "fragtally/ui/Panel.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 
@@ -133,9 +134,7 @@ TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
     setWindowTitle(QStringLiteral("Setup"));
     setModal(true);
     setFixedSize(401, 348);
-    QFont font(QStringLiteral("MS Sans Serif"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(FormFont());
 
     folders_ = new FolderModel(this);
     DirBox = new FolderTree(this);

@@ -14,10 +14,13 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <memory>
@@ -98,6 +101,7 @@ private slots:
     void browsingWithoutGames();
     void newNameRebuildsLifetimeGridsOnly();
     void sameNameRebuildsNothing();
+    void longPassShowsProgress();
     void missingLogIsReported();
     void unreadableLogIsReportedAndKept();
     void damagedGamesDatStaysBrowsable();
@@ -405,6 +409,39 @@ void MainWindowTest::sameNameRebuildsNothing() {
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("6"));
 }
 
+void MainWindowTest::longPassShowsProgress() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    // The fixture's games, then megabytes of chat that no count depends on.
+    std::string log = testsupport::ReadFile(fs::path(SUITE_TEST_DATA_DIR) / "qconsole.log");
+    const std::string chat = "Alice: " + std::string(90, 'g') + "\n";
+    while (log.size() <= TForm1::ProgressThreshold + (1u << 20))
+        log += chat;
+    testsupport::WriteFile(desk.logs / "qconsole.log", log);
+    TForm1& form = desk.Open();
+    int shown = -1;
+    bool busy = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* progress = form.findChild<QProgressDialog*>(); progress && progress->isVisible())
+            shown = std::max(shown, progress->value());
+        if (QApplication::overrideCursor() &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            busy = true;
+    });
+    watch.start();
+    form.RunParse->trigger();
+    watch.stop();
+    QVERIFY2(shown > 0, "no progress shown");
+    QVERIFY(busy);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!form.findChild<QProgressDialog*>());
+    QVERIFY(MessageBox::history().empty());
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    QCOMPARE(form.KillGrid->Cells(10, 1), QStringLiteral("1"));
+}
+
 void MainWindowTest::missingLogIsReported() {
     Desk desk;
     desk.Settings("^1Bob");
@@ -492,7 +529,8 @@ void MainWindowTest::unwritableDataFolderIsReported() {
     for (int i = 0; i < 3; ++i)
         MessageBox::setNextAnswer(QMessageBox::Ok);
     TForm1& form = desk.Open();
-    QVERIFY(!MessageBox::history().empty());
+    // One box for the folder, not one for every file the activation reads.
+    QCOMPARE(MessageBox::history().size(), size_t(1));
     const MessageBox::Shown& box = MessageBox::history().front();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY2(box.text.contains(QStringLiteral("games.dat")), qPrintable(box.text));
