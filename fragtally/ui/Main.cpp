@@ -254,18 +254,14 @@ void TForm1::FormCreate() {
 }
 
 bool TForm1::event(QEvent* event) {
-    // The activation routine runs once: when the window is first shown and becomes active.
-    // Not every platform activates a window, so the first showing also leads to it.
-    if (!activated_) {
-        if (event->type() == QEvent::WindowActivate)
-            QTimer::singleShot(0, this, [this] {
-                if (!activated_) FormActivate();
-            });
-        else if (event->type() == QEvent::Show && !event->spontaneous())
-            QTimer::singleShot(0, this, [this] {
-                if (!activated_) FormActivate();
-            });
-    }
+    // The activation routine runs once: when the window is first shown and becomes active. Not
+    // every platform activates a window, so the first showing leads to it as well.
+    const bool first = event->type() == QEvent::WindowActivate ||
+                       (event->type() == QEvent::Show && !event->spontaneous());
+    if (first && !activated_)
+        QTimer::singleShot(0, this, [this] {
+            if (!activated_) FormActivate();
+        });
     return QMainWindow::event(event);
 }
 
@@ -346,7 +342,9 @@ void TForm1::RunParseClick() {
                                     QStringLiteral("No log file"));
         return;
     case ParseOutcome::Failed:
+        // A pass refused for a damaged games.dat says so itself; its damage needs no second box.
         ShowFailure(result.message);
+        if (store_.Damage() && *store_.Damage() == result.message) damageShown_ = store_.Damage();
         ShowDamage();
         return;
     case ParseOutcome::Read:

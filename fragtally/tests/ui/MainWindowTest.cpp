@@ -514,7 +514,7 @@ void MainWindowTest::damagedGamesDatStaysBrowsable() {
     const std::string before = testsupport::ReadFile(games);
     MessageBox::setNextAnswer(QMessageBox::Ok);
     form.RunParse->trigger();
-    QVERIFY(MessageBox::history().size() >= 2);
+    QCOMPARE(MessageBox::history().size(), size_t(2));
     QCOMPARE(MessageBox::history().back().icon, QMessageBox::Critical);
     QCOMPARE(testsupport::ReadFile(games), before);
     QVERIFY(fs::exists(desk.logs / "qconsole.log"));
