@@ -3,11 +3,14 @@
 #include "game/Game.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -50,12 +53,14 @@ namespace {
 constexpr int FirstCapture = 12;
 constexpr std::size_t NotFound = std::string_view::npos;
 
-// Every text of both tables, each once, with a lookup by its first two bytes. One walk over a line
-// finds the first occurrence of every text at once; classifying then follows the tables' order.
-// This keeps the pass near the speed of reading the file, where trying each text in turn would
-// scan a line some thirty times.
+// Every text of both tables, each once, grouped by their first two bytes. One look at each space
+// (and apostrophe) of a line finds the first occurrence of every text at once; classifying then
+// follows the tables' order. Trying each text in turn would scan a line some thirty times.
 class MessageTexts {
 public:
+    static constexpr std::size_t MaxTexts = 40;
+    using Positions = std::array<std::size_t, MaxTexts>;
+
     MessageTexts() {
         for (std::size_t i = 0; i < KillMessages.size(); ++i) {
             lead_[i] = Add(KillMessages[i].lead);
@@ -66,49 +71,53 @@ public:
     }
 
     // positions[t] = the first position of text t in `line`, or NotFound.
-    void FindAll(std::string_view line, std::vector<std::size_t>& positions) const {
-        positions.assign(texts_.size(), NotFound);
-        if (line.size() < 2) return;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-            int slot = slotOf_[bytes[i]];
-            if (slot < 0) continue;
-            for (int t : buckets_[static_cast<std::size_t>(slot)][bytes[i + 1]]) {
-                auto u = static_cast<std::size_t>(t);
-                if (positions[u] == NotFound && line.substr(i, texts_[u].size()) == texts_[u])
-                    positions[u] = i;
+    void FindAll(std::string_view line, Positions& positions) const {
+        std::fill_n(positions.begin(), texts_.size(), NotFound);
+        const char* data = line.data();
+        const std::size_t size = line.size();
+        for (std::size_t slot = 0; slot < firsts_.size(); ++slot) {
+            const char* from = data;
+            while (const void* hit = std::memchr(from, firsts_[slot], size - (from - data))) {
+                const auto i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+                from = data + i + 1;
+                if (i + 1 >= size) break;
+                for (int t : buckets_[slot][static_cast<unsigned char>(data[i + 1])]) {
+                    const auto u = static_cast<std::size_t>(t);
+                    const std::string_view text = texts_[u];
+                    if (positions[u] == NotFound && size - i >= text.size() &&
+                        std::memcmp(data + i, text.data(), text.size()) == 0)
+                        positions[u] = i;
+                }
             }
         }
     }
 
-    int Lead(std::size_t message) const { return lead_[message]; }
+    std::size_t Lead(std::size_t message) const { return static_cast<std::size_t>(lead_[message]); }
     int Tail(std::size_t message) const { return tail_[message]; }
-    int SuicideText(std::size_t message) const { return suicide_[message]; }
-    std::size_t Count() const { return texts_.size(); }
+    std::size_t SuicideText(std::size_t message) const {
+        return static_cast<std::size_t>(suicide_[message]);
+    }
 
 private:
     int Add(std::string_view text) {
         for (std::size_t t = 0; t < texts_.size(); ++t)
             if (texts_[t] == text) return static_cast<int>(t);
-        const auto first = static_cast<unsigned char>(text[0]);
-        if (slotOf_[first] < 0) {
-            slotOf_[first] = static_cast<int>(buckets_.size());
+        std::size_t slot = 0;
+        while (slot < firsts_.size() && firsts_[slot] != text[0])
+            ++slot;
+        if (slot == firsts_.size()) {
+            firsts_.push_back(text[0]);
             buckets_.emplace_back();
         }
         int id = static_cast<int>(texts_.size());
         texts_.push_back(text);
-        buckets_[static_cast<std::size_t>(slotOf_[first])][static_cast<unsigned char>(text[1])]
-            .push_back(id);
+        buckets_[slot][static_cast<unsigned char>(text[1])].push_back(id);
         return id;
     }
 
     std::vector<std::string_view> texts_;
-    std::array<int, 256> slotOf_ = [] {
-        std::array<int, 256> none{};
-        none.fill(-1);
-        return none;
-    }();
-    std::vector<std::array<std::vector<int>, 256>> buckets_;
+    std::vector<char> firsts_; // the distinct first bytes: a space, an apostrophe
+    std::vector<std::array<std::vector<int>, 256>> buckets_; // per first byte, by the second
     std::array<int, 14> lead_{};
     std::array<int, 14> tail_{};
     std::array<int, 12> suicide_{};
@@ -141,17 +150,21 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return false;
 }
 
-} // namespace
+// ClassifyLine without copying the names: they point into the line.
+struct LineView {
+    LineKind kind = LineKind::None;
+    int index = -1;
+    std::string_view first, second;
+};
 
-LineClass ClassifyLine(std::string_view line) {
+LineView Classify(std::string_view line) {
     const MessageTexts& texts = Texts();
-    thread_local std::vector<std::size_t> at;
+    MessageTexts::Positions at;
     texts.FindAll(line, at);
     const auto length = static_cast<std::ptrdiff_t>(line.size());
 
-    LineClass result;
     for (std::size_t i = 0; i < KillMessages.size(); ++i) {
-        std::size_t lead = at[static_cast<std::size_t>(texts.Lead(i))];
+        const std::size_t lead = at[texts.Lead(i)];
         if (lead == NotFound) continue;
         if (texts.Tail(i) >= 0 && at[static_cast<std::size_t>(texts.Tail(i))] == NotFound) continue;
         // The victim is what stands before the lead text less the "^7" behind it; the killer runs
@@ -159,26 +172,29 @@ LineClass ClassifyLine(std::string_view line) {
         const auto p = static_cast<std::ptrdiff_t>(lead);
         const auto leadLength = static_cast<std::ptrdiff_t>(KillMessages[i].lead.size());
         const auto tailLength = static_cast<std::ptrdiff_t>(KillMessages[i].tail.size());
-        result.kind = LineKind::KillOrCapture;
-        result.index = static_cast<int>(i);
-        result.second = std::string(First(line, p - 2));
-        if (static_cast<int>(i) >= FirstCapture) {
-            result.first = result.second;
-        } else {
-            result.first = std::string(First(line.substr(static_cast<std::size_t>(p + leadLength)),
-                                             length - p - leadLength - tailLength - 2));
-        }
+        LineView result{LineKind::KillOrCapture, static_cast<int>(i), {}, First(line, p - 2)};
+        result.first = static_cast<int>(i) >= FirstCapture
+                           ? result.second
+                           : First(line.substr(static_cast<std::size_t>(p + leadLength)),
+                                   length - p - leadLength - tailLength - 2);
         return result;
     }
     for (std::size_t i = 0; i < SuicideMessages.size(); ++i) {
-        std::size_t q = at[static_cast<std::size_t>(texts.SuicideText(i))];
+        const std::size_t q = at[texts.SuicideText(i)];
         if (q == NotFound) continue;
-        result.kind = LineKind::SelfKill;
-        result.index = static_cast<int>(i);
-        result.first = std::string(First(line, static_cast<std::ptrdiff_t>(q) - 2));
-        return result;
+        return {LineKind::SelfKill,
+                static_cast<int>(i),
+                First(line, static_cast<std::ptrdiff_t>(q) - 2),
+                {}};
     }
-    return result;
+    return {};
+}
+
+} // namespace
+
+LineClass ClassifyLine(std::string_view line) {
+    LineView view = Classify(line);
+    return {view.kind, view.index, std::string(view.first), std::string(view.second)};
 }
 
 std::string LogPath(std::string_view logFolder) {
@@ -205,145 +221,211 @@ platform::Result<std::string> ArchiveLog(const std::string& logPath) {
 
 namespace {
 
-// Reads one log in large blocks and hands each line of interest to the sink. Only lines that hold
-// "^7" or "finished R_Init" are looked at, found with memmem over the block; every other line is
-// passed over at the speed of the search.
+// A line that holds "^7" or the start marker, found while a block is scanned.
+struct LineEvent {
+    bool caret = false; // holds "^7": classified
+    bool start = false; // holds "finished R_Init"
+    LineView line;      // the names point into the block
+};
+
+// Finds the lines of interest in data[from, to), which begins at a line's start and ends at a
+// line's end. Only lines that hold "^7" or the start marker are looked at, found with memmem;
+// every other line is passed over at the speed of the search. Runs on any thread: it only reads.
+void ScanLines(std::string_view data, std::size_t from, std::size_t to, std::size_t maxLine,
+               std::vector<LineEvent>& events) {
+    events.clear(); // keeps its capacity: blocks reuse their event lists
+    const std::string_view part = data.substr(0, to);
+    auto find = [&](std::size_t at, std::string_view text) {
+        if (at >= part.size()) return part.size();
+        const void* hit = ::memmem(part.data() + at, part.size() - at, text.data(), text.size());
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - part.data())
+                   : part.size();
+    };
+    std::size_t pos = from, caret = 0, start = 0;
+    bool searched = false;
+    while (pos < part.size()) {
+        if (!searched || caret < pos) caret = find(pos, game::NameReset);
+        if (!searched || start < pos) start = find(pos, game::GameStartMarker);
+        searched = true;
+        const std::size_t hit = std::min(caret, start);
+        if (hit >= part.size()) break;
+        const void* before = ::memrchr(part.data() + pos, '\n', hit - pos);
+        const std::size_t begin =
+            before ? static_cast<std::size_t>(static_cast<const char*>(before) - part.data()) + 1
+                   : pos;
+        std::size_t end = part.find('\n', hit);
+        if (end == NotFound) end = part.size();
+        pos = end + 1;
+        if (end - begin > maxLine) continue;
+        LineEvent event{caret < end, start < end, {}};
+        if (event.caret) {
+            std::string_view line = part.substr(begin, end - begin);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            event.line = Classify(line);
+            if (event.line.kind == LineKind::None && !event.start) continue;
+        }
+        events.push_back(event);
+    }
+}
+
+// Reads one log in large blocks and hands its lines to the sink in log order. While the calling
+// thread hands one block's lines to the sink, the next block is read and scanned by other threads,
+// each taking a share of it: the sink only ever runs on the calling thread.
 class LogReader {
 public:
     LogReader(int fd, std::uint64_t size, LogSink& sink, const ParseProgress& progress)
-        : fd_(fd), size_(size), sink_(sink), progress_(progress) {}
+        : fd_(fd), size_(size), sink_(sink), progress_(progress) {
+        unsigned cores = std::thread::hardware_concurrency();
+        workers_ = std::clamp(cores, 1u, 8u);
+    }
 
-    // Fills the first block; a log that cannot be read fails here, before it is renamed.
-    bool Start() { return Fill(); }
+    // Reads the first block; a log that cannot be read fails here, before it is renamed.
+    bool Start() { return Fill(blocks_[0], nullptr); }
 
     // Reads to the end. False with errno set for a read error; a refused game ends it with
     // failure_ set.
     bool Run() {
+        Block* current = &blocks_[0];
+        Block* next = &blocks_[1];
+        Scan(*current);
         for (;;) {
-            bool atEnd = eof_;
-            std::string_view data(buffer_.data(), filled_);
-            std::size_t limit = data.size();
-            if (!atEnd) {
-                const void* last = ::memrchr(data.data(), '\n', data.size());
-                limit =
-                    last
-                        ? static_cast<std::size_t>(static_cast<const char*>(last) - data.data()) + 1
-                        : 0;
+            std::future<bool> ahead;
+            if (!current->eof)
+                ahead =
+                    std::async(std::launch::async | std::launch::deferred, [this, next, current] {
+                        if (!Fill(*next, current)) return false;
+                        Scan(*next);
+                        return true;
+                    });
+            const bool accepted = Replay(*current);
+            if (progress_) progress_(current->done, size_);
+            if (!accepted || current->eof) {
+                if (ahead.valid()) ahead.wait();
+                if (accepted && started_) {
+                    if (auto status = sink_.OnGameEnd(); !status) failure_ = status.error();
+                }
+                return true;
             }
-            if (!Lines(data.substr(0, limit))) return true;
-            Keep(limit);
-            if (atEnd) break;
-            if (!Fill()) return false;
+            if (!ahead.get()) return false;
+            std::swap(current, next);
         }
-        if (started_) {
-            if (auto status = sink_.OnGameEnd(); !status) failure_ = status.error();
-        }
-        return true;
     }
 
     const std::string& failure() const { return failure_; }
 
 private:
-    static constexpr std::size_t BlockSize = 4 << 20;
+    static constexpr std::size_t BlockSize = 8 << 20;
     // A line is held whole up to this length; a longer one (no console writes such a line) is
     // passed over whole, so that memory stays bounded whatever the file holds.
     static constexpr std::size_t MaxLine = 1 << 20;
 
-    bool Fill() {
-        if (buffer_.size() < BlockSize + MaxLine) buffer_.resize(BlockSize + MaxLine);
+    struct Block {
+        std::vector<char> buffer;
+        std::size_t filled = 0;
+        std::size_t from = 0;  // where its whole lines begin (past an overlong line's end)
+        std::size_t limit = 0; // where they end: the rest is the start of an unfinished line
+        bool eof = false;
+        bool skipping = false; // the block begins inside an overlong line
+        std::uint64_t done = 0;
+        std::vector<std::vector<LineEvent>> events; // one list per share
+        std::size_t shares = 0;
+    };
+
+    // Starts `block` with the unfinished line of `previous`, then reads into it.
+    bool Fill(Block& block, const Block* previous) {
+        block.buffer.resize(BlockSize + MaxLine);
+        block.filled = 0;
+        block.skipping = false;
+        block.done = previous ? previous->done : 0;
+        if (previous) {
+            std::size_t rest = previous->filled - previous->limit;
+            block.skipping = previous->skipping && previous->limit == 0;
+            if (rest >= MaxLine) {
+                block.skipping = true;
+            } else {
+                std::memcpy(block.buffer.data(), previous->buffer.data() + previous->limit, rest);
+                block.filled = rest;
+            }
+        }
         for (;;) {
-            ssize_t got = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
+            ssize_t got =
+                ::read(fd_, block.buffer.data() + block.filled, block.buffer.size() - block.filled);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return false;
-            if (got == 0) eof_ = true;
-            filled_ += static_cast<std::size_t>(got);
-            done_ += static_cast<std::uint64_t>(got);
-            if (progress_) progress_(done_, size_);
-            return true;
+            block.eof = got == 0;
+            block.filled += static_cast<std::size_t>(got);
+            block.done += static_cast<std::uint64_t>(got);
+            break;
         }
-    }
-
-    // Moves the unfinished last line to the front; an overlong one is dropped up to its end.
-    void Keep(std::size_t used) {
-        std::size_t rest = filled_ - used;
-        if (rest >= MaxLine) {
-            skipping_ = true;
-            rest = 0;
+        std::string_view data(block.buffer.data(), block.filled);
+        block.limit = data.size();
+        if (!block.eof) {
+            const void* last = ::memrchr(data.data(), '\n', data.size());
+            block.limit =
+                last ? static_cast<std::size_t>(static_cast<const char*>(last) - data.data()) + 1
+                     : 0;
         }
-        std::memmove(buffer_.data(), buffer_.data() + used, rest);
-        filled_ = rest;
-    }
-
-    // Handles whole lines; false when the sink refused a game.
-    bool Lines(std::string_view data) {
-        std::size_t pos = 0;
-        if (skipping_) {
-            std::size_t end = data.find('\n');
-            if (end == NotFound) return true;
-            skipping_ = false;
-            pos = end + 1;
-        }
-        // The next "^7" and the next start marker at or after pos; data.size() when there is none.
-        std::size_t caret = 0, start = 0;
-        bool searched = false;
-        while (pos < data.size()) {
-            if (!searched || caret < pos) caret = Find(data, pos, game::NameReset);
-            if (!searched || start < pos) start = Find(data, pos, game::GameStartMarker);
-            searched = true;
-            // Before the first game only the start marker counts.
-            std::size_t hit = started_ ? std::min(caret, start) : start;
-            if (hit >= data.size()) return true;
-            std::size_t begin = LineBegin(data, pos, hit);
-            std::size_t end = LineEnd(data, hit);
-            pos = end + 1;
-            if (end - begin > MaxLine) continue;
-            if (!started_) {
-                started_ = true;
-            } else if (caret < end) {
-                // A line that holds "^7" is classified even when it also holds the start marker.
-                std::string_view line = data.substr(begin, end - begin);
-                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-                Report(ClassifyLine(line));
-            } else if (auto status = sink_.OnGameEnd(); !status) {
-                failure_ = status.error();
-                return false;
-            }
+        block.from = 0;
+        if (block.skipping) {
+            std::size_t end = data.substr(0, block.limit).find('\n');
+            block.from = end == NotFound ? block.limit : end + 1;
+            // Still inside the overlong line when the block has no line end at all.
+            block.skipping = end == NotFound;
         }
         return true;
     }
 
-    void Report(const LineClass& line) {
-        if (line.kind == LineKind::KillOrCapture) sink_.OnKill(line.index, line.first, line.second);
-        if (line.kind == LineKind::SelfKill) sink_.OnSuicide(line.index, line.first);
+    // Scans the block's whole lines, in shares cut at line ends, one share per worker.
+    void Scan(Block& block) {
+        const std::string_view data(block.buffer.data(), block.limit);
+        std::vector<std::size_t> cuts{block.from};
+        const std::size_t length = block.limit - block.from;
+        const std::size_t shares = length < (1 << 20) ? 1 : workers_;
+        for (std::size_t i = 1; i < shares; ++i) {
+            std::size_t at = block.from + length * i / shares;
+            std::size_t end = data.find('\n', std::max(at, cuts.back()));
+            if (end == NotFound) break;
+            cuts.push_back(end + 1);
+        }
+        cuts.push_back(block.limit);
+        block.shares = cuts.size() - 1;
+        if (block.events.size() < block.shares) block.events.resize(block.shares);
+        std::vector<std::future<void>> others;
+        for (std::size_t i = 1; i < block.shares; ++i)
+            others.push_back(std::async(std::launch::async | std::launch::deferred, ScanLines, data,
+                                        cuts[i], cuts[i + 1], MaxLine, std::ref(block.events[i])));
+        ScanLines(data, cuts[0], cuts[1], MaxLine, block.events[0]);
+        for (auto& other : others)
+            other.get();
     }
 
-    static std::size_t Find(std::string_view data, std::size_t from, std::string_view text) {
-        if (from >= data.size()) return data.size();
-        const void* hit =
-            ::memmem(data.data() + from, data.size() - from, text.data(), text.size());
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data())
-                   : data.size();
-    }
-    static std::size_t LineBegin(std::string_view data, std::size_t from, std::size_t hit) {
-        const void* last = ::memrchr(data.data() + from, '\n', hit - from);
-        return last ? static_cast<std::size_t>(static_cast<const char*>(last) - data.data()) + 1
-                    : from;
-    }
-    static std::size_t LineEnd(std::string_view data, std::size_t hit) {
-        std::size_t end = data.find('\n', hit);
-        return end == NotFound ? data.size() : end;
+    // Hands the block's lines to the sink; false when the sink refused a game.
+    bool Replay(const Block& block) {
+        for (std::size_t share = 0; share < block.shares; ++share)
+            for (const LineEvent& event : block.events[share]) {
+                if (!started_) {
+                    started_ = event.start; // before the first game only the marker counts
+                } else if (event.caret) {
+                    // A line that holds "^7" is classified even when it also holds the marker.
+                    if (event.line.kind == LineKind::KillOrCapture)
+                        sink_.OnKill(event.line.index, event.line.first, event.line.second);
+                    if (event.line.kind == LineKind::SelfKill)
+                        sink_.OnSuicide(event.line.index, event.line.first);
+                } else if (auto status = sink_.OnGameEnd(); !status) {
+                    failure_ = status.error();
+                    return false;
+                }
+            }
+        return true;
     }
 
     int fd_;
     std::uint64_t size_;
     LogSink& sink_;
     const ParseProgress& progress_;
-    std::vector<char> buffer_;
-    std::size_t filled_ = 0;
-    std::uint64_t done_ = 0;
-    bool eof_ = false;
+    unsigned workers_ = 1;
+    std::array<Block, 2> blocks_;
     bool started_ = false;
-    bool skipping_ = false;
     std::string failure_;
 };
 
