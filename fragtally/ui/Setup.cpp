@@ -66,8 +66,6 @@ public:
         if (now.isValid()) emit dataChanged(now, now);
     }
 
-    QFileSystemModel* Files() const { return files_; }
-
     QModelIndex Index(const QString& path) const {
         return path.isEmpty() ? QModelIndex() : mapFromSource(files_->index(path));
     }
@@ -150,13 +148,19 @@ TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
     DirBox->setGeometry(8, 8, 201, 193);
     connect(DirBox, &FolderTree::OpenRequested, this,
             [this](const QModelIndex& index) { Open(folders_->Path(index)); });
-    // The folders above the open one are read in the background; the open folder is brought
-    // into view as they arrive, until the user takes the list in hand.
+    // The folders are read in the background and arrive in batches, each moving the rows below
+    // it; the open folder is brought back into view after each, until the user takes the list
+    // in hand.
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(0);
+    connect(revealTimer_, &QTimer::timeout, this, &TSetupForm::Reveal);
     connect(DirBox, &FolderTree::Touched, this, [this] { revealing_ = false; });
-    connect(folders_->Files(), &QFileSystemModel::directoryLoaded, this,
-            [this](const QString& loaded) {
-                if (revealing_ && IsWithin(openFolder_, loaded)) Reveal();
-            });
+    auto moved = [this] {
+        if (revealing_) revealTimer_->start();
+    };
+    connect(folders_, &QAbstractItemModel::rowsInserted, this, moved);
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, moved);
 
     DriveBox = new QComboBox(this);
     DriveBox->setObjectName(QStringLiteral("DriveBox"));
@@ -279,11 +283,7 @@ void TSetupForm::Reveal() {
     const QModelIndex index = folders_->Index(openFolder_);
     for (QModelIndex up = index; up.isValid(); up = up.parent())
         DirBox->expand(up);
-    // Scrolled once the list has laid out what was just expanded and sorted.
-    QTimer::singleShot(0, this, [this] {
-        if (revealing_)
-            DirBox->scrollTo(folders_->Index(openFolder_), QAbstractItemView::PositionAtCenter);
-    });
+    DirBox->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void TSetupForm::ShowDrive(const QString& root) {

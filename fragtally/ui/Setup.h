@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 namespace fragtally {
 
@@ -85,6 +86,7 @@ private:
     FolderModel* folders_;
     QString openFolder_;
     QString drive_;
+    QTimer* revealTimer_;
     bool revealing_ = false;
 };
 

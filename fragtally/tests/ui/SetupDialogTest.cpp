@@ -103,7 +103,7 @@ void SetupDialogTest::showsTheStoredSettings() {
     QCOMPARE(Files(*setup.FileBox), QStringList({"qconsole.log", "readme.txt"}));
     // The drive list stands on the volume that holds the open folder.
     QCOMPARE(setup.DriveBox->currentData().toString(), QStorageInfo(Text(desk.logs)).rootPath());
-    QTest::qWait(1500);
+    QTest::qWait(1500); // the folder list reads the folders above in the background
     testsupport::SaveScreenshot(setup, QStringLiteral("fragtally-setup"));
 }
 
@@ -219,7 +219,7 @@ void SetupDialogTest::missingFolderOpensNearestAbove() {
     QCOMPARE(setup.LogDir->text(), QDir::toNativeSeparators(Text(desk.logs)) + "   (" +
                                        QDir::toNativeSeparators("gone/deeper") + " not found)");
     QCOMPARE(Files(*setup.FileBox), QStringList({"qconsole.log", "readme.txt"}));
-    QTest::qWait(100);
+    QTest::qWait(1500); // the folder list reads the folders above in the background
     testsupport::SaveScreenshot(setup, QStringLiteral("fragtally-setup-missing-folder"));
     // OK stores the folder that is open now.
     QTest::mouseClick(setup.ok, Qt::LeftButton);
