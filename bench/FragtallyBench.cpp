@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,17 +72,18 @@ void RunPass(const Folders& f) {
     }
 }
 
-// The peak resident memory of a pass over `logs`, run in a child process of its own.
-long PeakKilobytes(const fs::path& logs, const fs::path& data) {
+// The peak resident memory of a pass over `logs`, run in a fresh process of its own so that
+// nothing of this one's memory is counted.
+long PeakKilobytes(const char* self, const fs::path& logs, const fs::path& data) {
     pid_t child = ::fork();
     if (child == 0) {
-        fs::create_directories(data);
-        RunPass({{}, logs, data, {}});
-        ::_exit(0);
+        ::execl(self, self, "--pass-only", logs.c_str(), data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
     }
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss;
 }
 
@@ -92,9 +94,9 @@ void BuildGames(const fs::path& folder, int games) {
         fragtally::PlayerIndex index;
         const int players = 2 + g % 15;
         for (int k = 0; k < 40; ++k) {
-            std::string killer =
-                "^" + std::to_string(k % 8) + "Player" + std::to_string(k % players);
-            std::string victim = "^1Bot" + std::to_string((k * 7 + g) % players);
+            const int a = k % players, b = (k * 7 + g) % players;
+            std::string killer = "^" + std::to_string(a % 8) + "Player" + std::to_string(a);
+            std::string victim = "^" + std::to_string(b % 8) + "Player" + std::to_string(b);
             fragtally::CountKill(index, k % 14, killer, victim);
         }
         int n = fragtally::CompleteVictims(index);
@@ -108,6 +110,11 @@ void BuildGames(const fs::path& folder, int games) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--pass-only") {
+        fs::create_directories(argv[3]);
+        RunPass({{}, argv[2], argv[3], {}});
+        return 0;
+    }
     const std::uint64_t logMB = EnvNumber("FRAGTALLY_BENCH_MB", 200);
     const std::uint64_t bigMB = EnvNumber("FRAGTALLY_BENCH_BIG_MB", 1024);
     const int games = static_cast<int>(EnvNumber("FRAGTALLY_BENCH_GAMES", 100000));
@@ -209,12 +216,12 @@ int main(int argc, char** argv) {
 
     std::cout << "\nPeak memory of a pass, each in a child process:\n";
     ResetPass(f);
-    const long small = PeakKilobytes(f.logs, f.root / "mem-small");
+    const long small = PeakKilobytes(argv[0], f.logs, f.root / "mem-small");
     std::cout << "  " << logMB << " MB log: " << small / 1024.0 << " MB\n";
     fs::remove_all(f.logs);
     fs::create_directories(f.logs);
     bench::GenerateLog(log, bigMB << 20, 2);
-    const long big = PeakKilobytes(f.logs, f.root / "mem-big");
+    const long big = PeakKilobytes(argv[0], f.logs, f.root / "mem-big");
     std::cout << "  " << bigMB << " MB log: " << big / 1024.0 << " MB (target: under 64 MB)\n";
 
     std::printf("\nSummary (means of the iterations above)\n");

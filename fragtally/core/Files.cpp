@@ -160,9 +160,9 @@ platform::Status GameStore::Scan(int fd, const FileStamp& stamp) {
     const auto size = static_cast<std::uint64_t>(stamp.size);
     const std::string path = GamesPath().string();
 
-    // The player counts lie one record apart; they are read through a window of the file so that
-    // the scan costs a few large reads rather than one small one per game.
-    std::vector<char> window(1 << 16);
+    // The player counts lie one record apart; they are read through a small window of the file,
+    // which holds several of them when records are small and reads little when they are large.
+    std::vector<char> window(4096);
     std::uint64_t windowStart = 0, windowEnd = 0;
     auto numberAt = [&](std::uint64_t offset) -> std::optional<std::int32_t> {
         if (offset < windowStart || offset + 4 > windowEnd) {

@@ -241,10 +241,24 @@ void ScanLines(std::string_view data, std::size_t from, std::size_t to, std::siz
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - part.data())
                    : part.size();
     };
+    // "^7" by its rarer second byte: memchr runs many bytes at a time, where a two-byte memmem
+    // steps byte by byte.
+    auto findCaret = [&](std::size_t at) {
+        const char* p = part.data() + at;
+        const char* end = part.data() + part.size();
+        while (p < end) {
+            const auto* seven = static_cast<const char*>(std::memchr(p, '7', end - p));
+            if (!seven) break;
+            if (seven > part.data() + at && seven[-1] == '^')
+                return static_cast<std::size_t>(seven - 1 - part.data());
+            p = seven + 1;
+        }
+        return part.size();
+    };
     std::size_t pos = from, caret = 0, start = 0;
     bool searched = false;
     while (pos < part.size()) {
-        if (!searched || caret < pos) caret = find(pos, game::NameReset);
+        if (!searched || caret < pos) caret = findCaret(pos);
         if (!searched || start < pos) start = find(pos, game::GameStartMarker);
         searched = true;
         const std::size_t hit = std::min(caret, start);
