@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -311,10 +310,9 @@ void TForm1::RunParseClick() {
     {
         BusyCursor busy;
         std::unique_ptr<QProgressDialog> progress;
-        QElapsedTimer sinceEvents;
-        sinceEvents.start();
         auto report = [&](std::uint64_t done, std::uint64_t total) {
-            if (total <= ProgressThreshold) return;
+            // A big log shows how far the pass has come; a report of the end needs no dialog.
+            if (!progress && (total <= ProgressThreshold || done >= total)) return;
             if (!progress) {
                 progress = std::make_unique<QProgressDialog>(
                     QStringLiteral("Reading %1").arg(PathText(LogPath(setup_.LogDirectory))),
@@ -326,12 +324,9 @@ void TForm1::RunParseClick() {
                 progress->setAutoReset(false);
                 progress->show();
             }
-            const int share = static_cast<int>(done * 1000 / total);
+            // A modal progress dialog lets the window repaint as its value moves.
+            const int share = static_cast<int>(done * 1000 / std::max<std::uint64_t>(total, 1));
             if (share != progress->value()) progress->setValue(share);
-            if (sinceEvents.elapsed() >= 50) {
-                QCoreApplication::processEvents();
-                sinceEvents.restart();
-            }
         };
         result = ParseAndStore(store_, setup_.LogDirectory, report);
     }

@@ -412,10 +412,11 @@ void MainWindowTest::sameNameRebuildsNothing() {
 void MainWindowTest::longPassShowsProgress() {
     Desk desk;
     desk.Settings("^1Bob");
-    // The fixture's games, then megabytes of chat that no count depends on.
+    // The fixture's games, then megabytes of chat that no count depends on: enough for the
+    // pass to report its progress a few times before the end.
     std::string log = testsupport::ReadFile(fs::path(SUITE_TEST_DATA_DIR) / "qconsole.log");
     const std::string chat = "Alice: " + std::string(90, 'g') + "\n";
-    while (log.size() <= TForm1::ProgressThreshold + (1u << 20))
+    while (log.size() <= 6 * TForm1::ProgressThreshold)
         log += chat;
     testsupport::WriteFile(desk.logs / "qconsole.log", log);
     TForm1& form = desk.Open();
