@@ -166,7 +166,9 @@ TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
     DriveBox->setObjectName(QStringLiteral("DriveBox"));
     DriveBox->setGeometry(8, 203, 201, 22);
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir())
+        // Snap packages mount read-only images by the dozen; nobody keeps a log there.
+        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir() ||
+            volume.fileSystemType() == "squashfs")
             continue;
         QString label = volume.rootPath();
         if (!volume.name().isEmpty()) label += QStringLiteral(" [%1]").arg(volume.name());
