@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -72,19 +71,28 @@ void RunPass(const Folders& f) {
     }
 }
 
-// The peak resident memory of a pass over `logs`, run in a fresh process of its own so that
-// nothing of this one's memory is counted.
+// The peak resident memory of this process so far, in kilobytes.
+long OwnPeakKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long peak = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+    std::fclose(status);
+    return peak;
+}
+
+// The peak resident memory of a pass over `logs`, run in a fresh process of its own (a forked
+// copy would count this one's memory too) that prints it.
 long PeakKilobytes(const char* self, const fs::path& logs, const fs::path& data) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::execl(self, self, "--pass-only", logs.c_str(), data.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    const std::string command =
+        std::string("'") + self + "' --pass-only '" + logs.string() + "' '" + data.string() + "'";
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return -1;
+    long peak = -1;
+    if (std::fscanf(child, "%ld", &peak) != 1) peak = -1;
+    return ::pclose(child) == 0 ? peak : -1;
 }
 
 void BuildGames(const fs::path& folder, int games) {
@@ -113,6 +121,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "--pass-only") {
         fs::create_directories(argv[3]);
         RunPass({{}, argv[2], argv[3], {}});
+        std::printf("%ld\n", OwnPeakKilobytes());
         return 0;
     }
     const std::uint64_t logMB = EnvNumber("FRAGTALLY_BENCH_MB", 200);

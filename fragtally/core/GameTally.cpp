@@ -34,7 +34,12 @@ ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
     });
     ParseResult result = ParseLog(logFolder, tally, progress);
     if (result.outcome == ParseOutcome::Failed) {
-        if (auto undone = store.Rollback(*mark); !undone) result.message += "; " + undone.error();
+        // A game refused part way leaves at most unused bytes after the count; only games that
+        // were stored whole need taking back.
+        if (tally.StoredGames() > 0) {
+            if (auto undone = store.Rollback(*mark); !undone)
+                result.message += "; " + undone.error();
+        }
         return result;
     }
     result.gamesStored = tally.StoredGames();

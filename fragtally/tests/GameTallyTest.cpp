@@ -94,6 +94,19 @@ TEST_F(ParseAndStoreTest, AFullDiskMidPassTakesBackTheWholePass) {
     EXPECT_EQ(store_.CountGames().value(), 2);
 }
 
+TEST_F(ParseAndStoreTest, ALogThatCannotBeArchivedStoresNothing) {
+    ASSERT_TRUE(store_.EnsureDataFiles());
+    WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A")}));
+    testsupport::MakeReadOnly(logs_.path());
+    testsupport::MakeReadOnly(data_ / "games.dat");
+    ParseResult result = Pass();
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    // Only the reason: there was nothing to take back.
+    EXPECT_EQ(result.message.rfind("Cannot rename file ", 0), 0u) << result.message;
+    EXPECT_EQ(result.message.find("games.dat"), std::string::npos) << result.message;
+    EXPECT_EQ(store_.CountGames().value(), 0);
+}
+
 TEST_F(ParseAndStoreTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
     WriteFile(data_ / "games.dat", std::string("\x05\x00\x00\x00", 4));
     WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A")}));
