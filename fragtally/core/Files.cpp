@@ -60,6 +60,10 @@ public:
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     int get() const { return fd_; }
     bool Close() {
         int fd = fd_;
@@ -144,13 +148,18 @@ platform::Status GameStore::Refresh() {
     if (auto status = EnsureDataFiles(); !status) return status;
     const std::string path = GamesPath().string();
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return platform::CannotOpen(path);
+    return Follow(file.get());
+}
+
+platform::Status GameStore::Follow(int fd) {
     struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return platform::CannotOpen(path);
+    if (::fstat(fd, &info) != 0) return platform::CannotOpen(GamesPath().string());
     FileStamp stamp{info.st_dev, info.st_ino, info.st_size,
                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                         info.st_mtim.tv_nsec};
     if (stamp == stamp_) return {};
-    return Scan(file.get(), stamp);
+    return Scan(fd, stamp);
 }
 
 platform::Status GameStore::Scan(int fd, const FileStamp& stamp) {
@@ -278,8 +287,6 @@ platform::Result<std::optional<PlayerIndex>> GameStore::LoadGame(std::int32_t n)
 
 platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
     if (players <= 0) return {};
-    if (auto status = Refresh(); !status) return status;
-    if (damage_) return platform::Failure{*damage_};
     const std::string path = GamesPath().string();
 
     std::string record;
@@ -306,8 +313,15 @@ platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
     if (walked != players || !square)
         return platform::Failure{"The game to store is not complete: " + path + " is unchanged"};
 
+    // One opening serves both to follow the file and to write: a pass appends many games.
     FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (file.get() < 0 && errno == ENOENT) {
+        if (auto status = EnsureDataFiles(); !status) return status;
+        file = FileDescriptor(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    }
     if (file.get() < 0) return platform::CannotOpen(path);
+    if (auto status = Follow(file.get()); !status) return status;
+    if (damage_) return platform::Failure{*damage_};
     // The record goes after the last whole one (over whatever an interrupted pass left there) and
     // only then does the count take it in: a count never points at a record that is not whole.
     const std::uint64_t start = starts_.back();

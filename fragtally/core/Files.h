@@ -78,7 +78,8 @@ private:
         bool operator==(const FileStamp&) const = default;
     };
 
-    platform::Status Refresh(); // brings the index up to date with games.dat
+    platform::Status Refresh();      // brings the index up to date with games.dat
+    platform::Status Follow(int fd); // the same with games.dat open already
     platform::Status Scan(int fd, const FileStamp& stamp);
     void MarkDamaged(std::int32_t wholeGames);
     std::int32_t WholeGames() const;
