@@ -68,6 +68,15 @@ public:
         }
         for (std::size_t i = 0; i < SuicideMessages.size(); ++i)
             suicide_[i] = Add(SuicideMessages[i]);
+        // One list of candidates, in runs by first and second byte.
+        for (std::size_t slot = 0; slot < firsts_.size(); ++slot)
+            for (std::size_t second = 0; second < 256; ++second) {
+                Range& range = ranges_[slot][second];
+                range.begin = static_cast<std::uint16_t>(candidates_.size());
+                for (int t : lists_[slot][second])
+                    candidates_.push_back(MakeCandidate(t));
+                range.end = static_cast<std::uint16_t>(candidates_.size());
+            }
     }
 
     // positions[t] = the first position of text t in `line`, or NotFound.
@@ -81,12 +90,19 @@ public:
                 const auto i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
                 from = data + i + 1;
                 if (i + 1 >= size) break;
-                for (int t : buckets_[slot][static_cast<unsigned char>(data[i + 1])]) {
-                    const auto u = static_cast<std::size_t>(t);
-                    const std::string_view text = texts_[u];
-                    if (positions[u] == NotFound && size - i >= text.size() &&
-                        std::memcmp(data + i, text.data(), text.size()) == 0)
-                        positions[u] = i;
+                const Range range = ranges_[slot][static_cast<unsigned char>(data[i + 1])];
+                if (range.begin == range.end) continue;
+                // The first eight bytes are compared as one word; only a match costs more.
+                std::uint64_t word = 0;
+                std::memcpy(&word, data + i, std::min<std::size_t>(8, size - i));
+                for (std::size_t c = range.begin; c < range.end; ++c) {
+                    const Candidate& candidate = candidates_[c];
+                    if ((word & candidate.mask) != candidate.prefix) continue;
+                    const std::size_t length = candidate.length;
+                    if (positions[candidate.id] != NotFound || size - i < length) continue;
+                    if (length <= 8 ||
+                        std::memcmp(data + i + 8, texts_[candidate.id].data() + 8, length - 8) == 0)
+                        positions[candidate.id] = i;
                 }
             }
         }
@@ -99,6 +115,16 @@ public:
     }
 
 private:
+    struct Candidate {
+        std::uint64_t prefix; // the text's first eight bytes (fewer for a shorter text) ...
+        std::uint64_t mask;   // ... and which bytes of the word they fill
+        std::size_t id;
+        std::size_t length;
+    };
+    struct Range {
+        std::uint16_t begin = 0, end = 0;
+    };
+
     int Add(std::string_view text) {
         for (std::size_t t = 0; t < texts_.size(); ++t)
             if (texts_[t] == text) return static_cast<int>(t);
@@ -107,17 +133,29 @@ private:
             ++slot;
         if (slot == firsts_.size()) {
             firsts_.push_back(text[0]);
-            buckets_.emplace_back();
+            lists_.emplace_back();
+            ranges_.emplace_back();
         }
         int id = static_cast<int>(texts_.size());
         texts_.push_back(text);
-        buckets_[slot][static_cast<unsigned char>(text[1])].push_back(id);
+        lists_[slot][static_cast<unsigned char>(text[1])].push_back(id);
         return id;
+    }
+
+    Candidate MakeCandidate(int t) const {
+        const std::string_view text = texts_[static_cast<std::size_t>(t)];
+        const std::size_t n = std::min<std::size_t>(8, text.size());
+        Candidate candidate{0, 0, static_cast<std::size_t>(t), text.size()};
+        std::memcpy(&candidate.prefix, text.data(), n);
+        std::memset(&candidate.mask, 0xFF, n);
+        return candidate;
     }
 
     std::vector<std::string_view> texts_;
     std::vector<char> firsts_; // the distinct first bytes: a space, an apostrophe
-    std::vector<std::array<std::vector<int>, 256>> buckets_; // per first byte, by the second
+    std::vector<std::array<std::vector<int>, 256>> lists_; // per first byte, by the second
+    std::vector<std::array<Range, 256>> ranges_;           // the same, into candidates_
+    std::vector<Candidate> candidates_;
     std::array<int, 14> lead_{};
     std::array<int, 14> tail_{};
     std::array<int, 12> suicide_{};
