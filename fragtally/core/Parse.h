@@ -75,7 +75,8 @@ platform::Result<std::string> ArchiveLog(const std::string& logPath);
 // file, so that a log whose games were stored can never be read a second time. When the pass
 // fails after the archiving (a read error, or the sink refuses a game), the log gets its old name
 // back if nothing new has taken it; the events already handed to the sink are the caller's to
-// undo (ParseAndStore does that for games.dat).
+// undo (ParseAndStore does that for games.dat). The sink and `progress` are called on the calling
+// thread only, in log order; other threads only read and scan the next block meanwhile.
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress = {});
 
 } // namespace fragtally
