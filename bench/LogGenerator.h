@@ -1,0 +1,13 @@
+#pragma once
+// Console logs as the game writes them, for measuring: games of 2 to 16 players with coloured
+// names, every obituary, capture and suicide message, and the console's other chatter around them.
+
+#include <cstdint>
+#include <filesystem>
+
+namespace bench {
+
+// Writes about `bytes` bytes of log to `path`; the same seed gives the same log.
+void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed = 1);
+
+} // namespace bench

@@ -1,0 +1,405 @@
+#include "fragtally/core/CommandLine.h"
+
+#include "fragtally/core/Files.h"
+#include "fragtally/core/GameTally.h"
+#include "fragtally/core/Setup.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace fragtally {
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: fragtally [COMMAND]\n"
+    "Without a command fragtally opens its window. The data files (games.dat, totals.dat,\n"
+    "fragtally.ini) are those of the current folder.\n"
+    "\n"
+    "Commands:\n"
+    "  parse [LOGFOLDER]            read qconsole.log from LOGFOLDER (default: the log folder\n"
+    "                               of fragtally.ini), store its games, rebuild the totals\n"
+    "  games                        print the number of stored games\n"
+    "  game N [--format FORMAT]     print game N: every player's counters and who killed whom\n"
+    "  totals [NAME] [--format FORMAT]\n"
+    "                               print the lifetime totals of NAME (default: the configured\n"
+    "                               player); totals.dat is rewritten for the configured player\n"
+    "  --help                       print this help\n"
+    "FORMAT is text (the default), csv or json.\n"
+    "\n"
+    "Exit status: 0 done, 1 no log file, 2 wrong command or argument, 3 damaged data file,\n"
+    "4 a data file could not be created, opened or written.\n";
+
+enum class Format { Text, Csv, Json };
+
+struct Failed {
+    int status;
+    std::string message;
+};
+
+struct Arguments {
+    std::vector<std::string> words;
+    Format format = Format::Text;
+};
+
+// The words after the command and its --format option; "--" ends the options, so that a name
+// may begin with a dash.
+std::optional<Arguments> SplitArguments(const std::vector<std::string>& args, bool takesFormat,
+                                        std::string& error) {
+    Arguments result;
+    bool options = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && takesFormat &&
+                   (arg == "--format" || arg.rfind("--format=", 0) == 0)) {
+            std::string value;
+            if (arg == "--format") {
+                if (++i == args.size()) {
+                    error = "--format needs a value: text, csv or json";
+                    return std::nullopt;
+                }
+                value = args[i];
+            } else {
+                value = arg.substr(9);
+            }
+            if (value == "text") {
+                result.format = Format::Text;
+            } else if (value == "csv") {
+                result.format = Format::Csv;
+            } else if (value == "json") {
+                result.format = Format::Json;
+            } else {
+                error = "unknown format '" + value + "': use text, csv or json";
+                return std::nullopt;
+            }
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        } else {
+            result.words.push_back(arg);
+        }
+    }
+    return result;
+}
+
+// Names are bytes in the game's 8-bit code page; JSON wants UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | code >> 6));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | code >> 12));
+        out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+std::string JsonString(std::string_view bytes) {
+    // Windows-1252 0x80 to 0x9F; its five unused bytes keep their own values.
+    static constexpr std::array<std::uint16_t, 32> High{
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out = "\"";
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        } else if (byte >= 0x80 && byte < 0xA0) {
+            AppendUtf8(out, High[byte - 0x80]);
+        } else {
+            AppendUtf8(out, byte);
+        }
+    }
+    return out + "\"";
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The window's 19 columns: the kill counters, then the suicides as it orders them.
+std::vector<std::string> CounterTitles() {
+    std::vector<std::string> titles(KillTitles.begin(), KillTitles.end());
+    for (Suicide s : SuicideColumns)
+        titles.emplace_back(SuicideTitles[s]);
+    return titles;
+}
+
+std::vector<std::int32_t> CounterValues(const KillCounters& kills,
+                                        const SuicideCounters& suicides) {
+    std::vector<std::int32_t> values(kills.begin(), kills.end());
+    for (Suicide s : SuicideColumns)
+        values.push_back(suicides[s]);
+    return values;
+}
+
+std::string JsonCounters(const KillCounters& kills, const SuicideCounters& suicides) {
+    std::string out = "\"kills\":{";
+    for (std::size_t i = 0; i < KillCount; ++i)
+        out += (i ? "," : "") + JsonString(KillTitles[i]) + ":" + std::to_string(kills[i]);
+    out += "},\"suicides\":{";
+    for (std::size_t i = 0; i < SuicideCount; ++i)
+        out += (i ? "," : "") + JsonString(SuicideTitles[SuicideColumns[i]]) + ":" +
+               std::to_string(suicides[SuicideColumns[i]]);
+    return out + "}";
+}
+
+// A table with a left column of names, laid out in columns two spaces apart.
+void PrintTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (widths.size() <= c) widths.push_back(0);
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c == 0) {
+                line += row[c] + std::string(widths[c] - row[c].size(), ' ');
+            } else {
+                line += "  " + std::string(widths[c] - row[c].size(), ' ') + row[c];
+            }
+        }
+        out << line << '\n';
+    }
+}
+
+void PrintCsv(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            out << (c ? "," : "") << CsvField(row[c]);
+        out << "\r\n";
+    }
+}
+
+std::optional<std::int32_t> GameNumber(const std::string& text) {
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    long long n = std::stoll(text);
+    if (n > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+class Commands {
+public:
+    Commands(const fs::path& dataFolder, std::ostream& out)
+        : dataFolder_(dataFolder), store_(dataFolder), settings_(dataFolder), out_(out) {}
+
+    std::optional<Failed> RunParse(const Arguments& a) {
+        if (a.words.size() > 1) return Usage("parse takes at most one log folder");
+        auto record = Settings();
+        if (!record) return FileError(record.error());
+        // Every stored record is read first, so that a damaged file stops the pass before the
+        // log or any file is touched.
+        if (auto failed = Check(store_.SumTotals(record->PlayerName))) return failed;
+        const std::string folder = a.words.empty() ? record->LogDirectory : a.words[0];
+        ParseResult result = ParseAndStore(store_, folder);
+        if (result.outcome == ParseOutcome::NoLogFile) return Failed{ExitNoLog, "No log file"};
+        if (result.outcome == ParseOutcome::Failed) return FileError(result.message);
+        if (auto rebuilt = store_.RebuildTotals(record->PlayerName); !rebuilt)
+            return FileError(rebuilt.error());
+        out_ << "Stored " << result.gamesStored << (result.gamesStored == 1 ? " game" : " games")
+             << '\n'
+             << "Log archived as " << result.archivedAs << '\n';
+        return std::nullopt;
+    }
+
+    std::optional<Failed> RunGames(const Arguments& a) {
+        if (!a.words.empty()) return Usage("games takes no argument");
+        auto count = Count();
+        if (!count.second) out_ << count.first << '\n';
+        return count.second;
+    }
+
+    std::optional<Failed> RunGame(const Arguments& a) {
+        if (a.words.size() != 1) return Usage("game needs one game number");
+        auto n = GameNumber(a.words[0]);
+        if (!n) return Usage("'" + a.words[0] + "' is not a game number");
+        auto [count, failed] = Count();
+        if (failed) return failed;
+        if (*n < 1 || *n > count)
+            return Usage("there is no game " + a.words[0] + " (" + std::to_string(count) +
+                         (count == 1 ? " game is" : " games are") + " stored)");
+        auto game = store_.LoadGame(*n);
+        if (!game) return FileError(game.error());
+        if (store_.Damage()) return Failed{ExitDamaged, *store_.Damage()};
+        if (!*game) return Failed{ExitDamaged, "game " + a.words[0] + " is not whole"};
+        PrintGame(*n, count, **game, a.format);
+        return std::nullopt;
+    }
+
+    std::optional<Failed> RunTotals(const Arguments& a) {
+        if (a.words.size() > 1) return Usage("totals takes at most one name");
+        auto record = Settings();
+        if (!record) return FileError(record.error());
+        const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
+        auto [count, failed] = Count();
+        if (failed) return failed;
+        auto totals = store_.SumTotals(name);
+        if (auto damaged = Check(totals)) return damaged;
+        // Only the configured player's figures belong in totals.dat, which the window shows.
+        if (CutName(name) == CutName(record->PlayerName)) {
+            if (auto written = store_.WriteTotals(*totals); !written)
+                return FileError(written.error());
+        }
+        PrintTotals(name, count, *totals, a.format);
+        return std::nullopt;
+    }
+
+private:
+    static Failed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
+    static Failed FileError(std::string message) { return {ExitFileError, std::move(message)}; }
+
+    platform::Result<SetupRecord> Settings() const {
+        // The command line never writes fragtally.ini: the window's first start still asks.
+        return settings_.Peek(fs::absolute(dataFolder_).string());
+    }
+
+    template <class T> std::optional<Failed> Check(const platform::Result<T>& result) const {
+        if (!result) return FileError(result.error());
+        if (store_.Damage()) return Failed{ExitDamaged, *store_.Damage()};
+        return std::nullopt;
+    }
+
+    std::pair<std::int32_t, std::optional<Failed>> Count() {
+        auto count = store_.CountGames();
+        if (auto failed = Check(count)) return {0, failed};
+        return {*count, std::nullopt};
+    }
+
+    void PrintGame(std::int32_t n, std::int32_t count, const PlayerIndex& game, Format format) {
+        std::vector<std::vector<std::string>> players{{"Name"}}, square{{"Killers \\ Victims"}};
+        for (const std::string& title : CounterTitles())
+            players[0].push_back(title);
+        std::string json = "{\"game\":" + std::to_string(n) +
+                           ",\"games\":" + std::to_string(count) + ",\"players\":[";
+        std::string jsonSquare;
+        ForEachPlayer(game, [&](const PlayerEntry& entry) {
+            players.push_back({entry.Name});
+            for (std::int32_t value : CounterValues(entry.Kills, entry.Suicides))
+                players.back().push_back(std::to_string(value));
+            square[0].push_back(entry.Name);
+            square.push_back({entry.Name});
+            const bool first = players.size() == 2;
+            json += (first ? "{\"name\":" : ",{\"name\":") + JsonString(entry.Name) + "," +
+                    JsonCounters(entry.Kills, entry.Suicides) + "}";
+            jsonSquare += first ? "[" : ",[";
+            bool firstVictim = true;
+            ForEachVictim(entry, [&](const VictimEntry& victim) {
+                square.back().push_back(std::to_string(victim.Count));
+                jsonSquare += (firstVictim ? "" : ",") + std::to_string(victim.Count);
+                firstVictim = false;
+            });
+            jsonSquare += "]";
+        });
+        if (format == Format::Json) {
+            out_ << json << "],\"victims\":[" << jsonSquare << "]}\n";
+        } else if (format == Format::Csv) {
+            PrintCsv(out_, players);
+            out_ << "\r\n";
+            PrintCsv(out_, square);
+        } else {
+            const std::size_t p = players.size() - 1;
+            out_ << "Game " << n << " of " << count << ", " << p
+                 << (p == 1 ? " player" : " players") << "\n\n";
+            PrintTable(out_, players);
+            out_ << '\n';
+            PrintTable(out_, square);
+        }
+    }
+
+    void PrintTotals(const std::string& name, std::int32_t count, const Totals& totals,
+                     Format format) {
+        const std::vector<std::string> titles = CounterTitles();
+        const std::vector<std::int32_t> values = CounterValues(totals.Kills, totals.Suicides);
+        if (format == Format::Json) {
+            out_ << "{\"name\":" << JsonString(name) << ",\"games\":" << count << ","
+                 << JsonCounters(totals.Kills, totals.Suicides) << "}\n";
+            return;
+        }
+        std::vector<std::vector<std::string>> rows;
+        if (format == Format::Csv) {
+            rows = {{"Name"}, {name}};
+            for (std::size_t i = 0; i < titles.size(); ++i) {
+                rows[0].push_back(titles[i]);
+                rows[1].push_back(std::to_string(values[i]));
+            }
+            PrintCsv(out_, rows);
+            return;
+        }
+        out_ << "Lifetime totals of " << name << " over " << count
+             << (count == 1 ? " stored game" : " stored games") << "\n\n";
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            rows.push_back({titles[i], std::to_string(values[i])});
+        PrintTable(out_, rows);
+    }
+
+    fs::path dataFolder_;
+    GameStore store_;
+    SettingsFile settings_;
+    std::ostream& out_;
+};
+
+} // namespace
+
+bool IsCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    const std::string& first = args[0];
+    return first == "--help" || first == "-h" || first.empty() || first[0] != '-';
+}
+
+int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFolder,
+                   std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << Usage;
+        return ExitOk;
+    }
+    const std::string& command = args[0];
+    const bool takesFormat = command == "game" || command == "totals";
+    std::string error;
+    auto arguments = SplitArguments(args, takesFormat, error);
+    std::optional<Failed> failed;
+    if (!arguments) {
+        failed = Failed{ExitUsage, command + ": " + error};
+    } else {
+        Commands commands(dataFolder, out);
+        if (command == "parse") {
+            failed = commands.RunParse(*arguments);
+        } else if (command == "games") {
+            failed = commands.RunGames(*arguments);
+        } else if (command == "game") {
+            failed = commands.RunGame(*arguments);
+        } else if (command == "totals") {
+            failed = commands.RunTotals(*arguments);
+        } else {
+            failed = Failed{ExitUsage, "unknown command '" + command + "'"};
+        }
+    }
+    if (!failed) return ExitOk;
+    err << "fragtally: " << failed->message << '\n';
+    if (failed->status == ExitUsage) err << '\n' << Usage;
+    return failed->status;
+}
+
+} // namespace fragtally

@@ -1,0 +1,49 @@
+#include "fragtally/core/GameTally.h"
+
+namespace fragtally {
+
+GameTally::GameTally(StoreGame store) : store_(std::move(store)) {}
+
+void GameTally::OnKill(int index, std::string_view killer, std::string_view victim) {
+    CountKill(index_, index, killer, victim);
+}
+
+void GameTally::OnSuicide(int index, std::string_view name) {
+    CountSuicide(index_, index, name);
+}
+
+platform::Status GameTally::OnGameEnd() {
+    int players = CompleteVictims(index_);
+    platform::Status status;
+    if (players > 0) {
+        status = store_(index_, players);
+        if (status) ++stored_;
+    }
+    FreeIndex(index_);
+    return status;
+}
+
+ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
+                          const ParseProgress& progress) {
+    auto mark = store.Mark();
+    if (!mark) return {ParseOutcome::Failed, mark.error(), {}, 0};
+    if (store.Damage()) return {ParseOutcome::Failed, *store.Damage(), {}, 0};
+
+    GameTally tally([&store](const PlayerIndex& index, int players) {
+        return store.AppendGame(index, players);
+    });
+    ParseResult result = ParseLog(logFolder, tally, progress);
+    if (result.outcome == ParseOutcome::Failed) {
+        // A game refused part way leaves at most unused bytes after the count; only games that
+        // were stored whole need taking back.
+        if (tally.StoredGames() > 0) {
+            if (auto undone = store.Rollback(*mark); !undone)
+                result.message += "; " + undone.error();
+        }
+        return result;
+    }
+    result.gamesStored = tally.StoredGames();
+    return result;
+}
+
+} // namespace fragtally

@@ -1,0 +1,82 @@
+#pragma once
+// Reading the game's console log: cutting it into games, recognising the obituary and capture
+// lines by the game's own message texts, and handing each to a sink in log order.
+
+#include "platform/Result.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace fragtally {
+
+struct KillMessage {
+    std::string_view lead;
+    std::string_view tail; // empty where the message has none
+};
+
+extern const std::array<KillMessage, 14> KillMessages; // 12 and 13 are flag captures
+extern const std::array<std::string_view, 12> SuicideMessages;
+
+enum class LineKind { None, KillOrCapture, SelfKill };
+
+struct LineClass {
+    LineKind kind = LineKind::None;
+    int index = -1;     // within the kind's message table
+    std::string first;  // killer (the capturer for a capture), or the player for a suicide
+    std::string second; // victim (the capturer for a capture); empty for a suicide
+};
+
+// The line end already removed. Names are cut out by position exactly as the game lays the line
+// out; a message with fewer than two characters before it gives an empty name.
+LineClass ClassifyLine(std::string_view line);
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void OnKill(int index, std::string_view killer, std::string_view victim) = 0;
+    virtual void OnSuicide(int index, std::string_view name) = 0;
+    // A failure (the game could not be stored) stops the pass: ParseLog puts the log back and
+    // returns Failed with the failure's message.
+    virtual platform::Status OnGameEnd() = 0;
+};
+
+enum class ParseOutcome {
+    Read,      // the log was read and archived
+    NoLogFile, // no qconsole.log in the folder: nothing happened
+    Failed,    // the log could not be opened, archived or read, or a game could not be stored;
+               // `message` says why and the log is where it was (see ParseLog)
+};
+
+struct ParseResult {
+    ParseOutcome outcome = ParseOutcome::Read;
+    std::string message;          // for Failed, ready to show ("Cannot open file <path>" ...)
+    std::string archivedAs;       // for Read, the log's new name
+    std::int32_t gamesStored = 0; // set by ParseAndStore (GameTally.h)
+};
+
+// Called now and then while the log is read, with the bytes read so far and the file's size.
+using ParseProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+std::string LogPath(std::string_view logFolder);
+
+// The log's path with its last four characters (".log") replaced by the three digits of `number`
+// and ".log": qconsole.log, 7 -> qconsole007.log.
+std::string NumberedName(std::string_view logPath, int number);
+
+// Gives the log the lowest free numbered name. Never replaces an existing file: when all 1000
+// numbers are taken, or the rename is refused, the log stays where it is and the failure says why.
+platform::Result<std::string> ArchiveLog(const std::string& logPath);
+
+// One pass over the log of `logFolder`. The log is opened first (a log that cannot be opened is
+// reported and left alone), then archived under its numbered name, then read from the archived
+// file, so that a log whose games were stored can never be read a second time. When the pass
+// fails after the archiving (a read error, or the sink refuses a game), the log gets its old name
+// back if nothing new has taken it; the events already handed to the sink are the caller's to
+// undo (ParseAndStore does that for games.dat). The sink and `progress` are called on the calling
+// thread only, in log order; other threads only read and scan the next block meanwhile.
+ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress = {});
+
+} // namespace fragtally

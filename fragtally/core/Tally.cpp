@@ -1,0 +1,138 @@
+#include "fragtally/core/Tally.h"
+
+#include <vector>
+
+namespace fragtally {
+
+const std::array<std::string_view, KillCount> KillTitles{
+    "Gauntlet", "Machine Gun", "Shotgun", "Grenades",  "Rockets", "Lightening",
+    "Railgun",  "Plasma",      "BFG",     "Telefrags", "Captures"};
+const std::array<std::string_view, SuicideCount> SuicideTitles{
+    "Grenade", "Rocket", "Plasma", "BFG", "Fell", "Lava", "Fog", "Suicide"};
+const std::array<Suicide, SuicideCount> SuicideColumns{
+    Fell, Lava, Fog, GrenadeSuicide, RocketSuicide, PlasmaSuicide, BFGSuicide, SelfSuicide};
+
+namespace {
+
+// Which counter each message index counts in.
+constexpr std::array<Kill, 14> KillCounterOf{Gauntlet, MachineGun, Shotgun,    Grenades, Grenades,
+                                             Rockets,  Rockets,    Lightening, Railgun,  Plasma,
+                                             BFG,      Telefrags,  Captures,   Captures};
+constexpr std::array<Suicide, 12> SuicideCounterOf{
+    GrenadeSuicide, GrenadeSuicide, RocketSuicide, RocketSuicide, PlasmaSuicide, PlasmaSuicide,
+    BFGSuicide,     Fell,           Lava,          Fog,           SelfSuicide,   SelfSuicide};
+constexpr int FirstCapture = 12;
+
+// Finds `name` in a tree of entries with Name, Lower and Higher, adding it where the search ends.
+template <class Entry> Entry& FindOrAdd(std::unique_ptr<Entry>& root, std::string_view name) {
+    std::unique_ptr<Entry>* link = &root;
+    while (*link) {
+        int order = name.compare((*link)->Name);
+        if (order == 0) return **link;
+        link = order < 0 ? &(*link)->Lower : &(*link)->Higher;
+    }
+    *link = std::make_unique<Entry>();
+    (*link)->Name = std::string(name);
+    return **link;
+}
+
+// In-order walk with an explicit stack: a loaded game is one long chain of Higher links.
+template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& visit) {
+    std::vector<Entry*> stack;
+    while (node || !stack.empty()) {
+        while (node) {
+            stack.push_back(node);
+            node = node->Lower.get();
+        }
+        node = stack.back();
+        stack.pop_back();
+        visit(*node);
+        node = node->Higher.get();
+    }
+}
+
+// Frees a tree without recursion: subtrees are taken off each entry before it is destroyed.
+template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, const Each& each) {
+    std::vector<std::unique_ptr<Entry>> pending;
+    if (root) pending.push_back(std::move(root));
+    while (!pending.empty()) {
+        std::unique_ptr<Entry> entry = std::move(pending.back());
+        pending.pop_back();
+        if (entry->Lower) pending.push_back(std::move(entry->Lower));
+        if (entry->Higher) pending.push_back(std::move(entry->Higher));
+        each(*entry);
+    }
+}
+
+} // namespace
+
+std::string_view CutName(std::string_view name) {
+    name = name.substr(0, name.find('\0'));
+    return name.substr(0, MaxNameLength);
+}
+
+PlayerIndex& PlayerIndex::operator=(PlayerIndex&& other) noexcept {
+    if (this != &other) {
+        FreeIndex(*this);
+        Root = std::move(other.Root);
+    }
+    return *this;
+}
+
+PlayerIndex::~PlayerIndex() {
+    FreeIndex(*this);
+}
+
+PlayerEntry& AddPlayer(PlayerIndex& index, std::string_view name) {
+    return FindOrAdd(index.Root, CutName(name));
+}
+
+const PlayerEntry* FindPlayer(const PlayerIndex& index, std::string_view name) {
+    name = CutName(name);
+    const PlayerEntry* entry = index.Root.get();
+    while (entry) {
+        int order = name.compare(entry->Name);
+        if (order == 0) return entry;
+        entry = order < 0 ? entry->Lower.get() : entry->Higher.get();
+    }
+    return nullptr;
+}
+
+void CountKill(PlayerIndex& index, int messageIndex, std::string_view killer,
+               std::string_view victim) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
+    PlayerEntry& entry = AddPlayer(index, killer);
+    ++entry.Kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
+    if (messageIndex < FirstCapture) ++FindOrAdd(entry.Victims, CutName(victim)).Count;
+    AddPlayer(index, victim);
+}
+
+void CountSuicide(PlayerIndex& index, int messageIndex, std::string_view name) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
+    ++AddPlayer(index, name).Suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
+}
+
+int CompleteVictims(PlayerIndex& index) {
+    std::vector<PlayerEntry*> players;
+    WalkInOrder(index.Root.get(), [&](PlayerEntry& entry) { players.push_back(&entry); });
+    for (PlayerEntry* player : players)
+        for (const PlayerEntry* other : players)
+            FindOrAdd(player->Victims, other->Name);
+    return static_cast<int>(players.size());
+}
+
+void FreeIndex(PlayerIndex& index) {
+    FreeTree(std::move(index.Root),
+             [](PlayerEntry& entry) { FreeTree(std::move(entry.Victims), [](VictimEntry&) {}); });
+}
+
+void ForEachPlayer(const PlayerIndex& index, const std::function<void(const PlayerEntry&)>& visit) {
+    WalkInOrder(static_cast<const PlayerEntry*>(index.Root.get()), visit);
+}
+
+void ForEachVictim(const PlayerEntry& player,
+                   const std::function<void(const VictimEntry&)>& visit) {
+    WalkInOrder(static_cast<const VictimEntry*>(player.Victims.get()), visit);
+}
+
+} // namespace fragtally

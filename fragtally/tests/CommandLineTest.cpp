@@ -1,0 +1,218 @@
+#include "fragtally/core/CommandLine.h"
+
+#include "LogFixtures.h"
+#include "fragtally/core/Setup.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fragtally {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fragtally::testing;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    Outcome Fragtally(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        int status = RunCommandLine(args, data_.path(), out, err);
+        return {status, out.str(), err.str()};
+    }
+    void WriteLog(const std::vector<std::string>& lines) {
+        WriteFile(logs_ / "qconsole.log", Log(lines));
+    }
+    // One game: A rails B, B falls; then a game of C alone.
+    void StoreTwoGames() {
+        WriteLog({std::string(GameStart), KillLine("B", 8, "A"), SuicideLine("B", 7),
+                  std::string(GameStart), SuicideLine("C", 2)});
+        ASSERT_EQ(Fragtally({"parse", logs_.path().string()}).status, 0);
+    }
+    std::string Logs() const { return logs_.path().string(); }
+
+    TempDir data_, logs_;
+};
+
+TEST(IsCommandLine, WordsAndHelpButNotWindowOptions) {
+    EXPECT_FALSE(IsCommandLine({}));
+    EXPECT_FALSE(IsCommandLine({"-platform", "offscreen"}));
+    EXPECT_TRUE(IsCommandLine({"parse"}));
+    EXPECT_TRUE(IsCommandLine({"--help"}));
+    EXPECT_TRUE(IsCommandLine({"-h"}));
+    EXPECT_TRUE(IsCommandLine({"bogus"})); // gets its error, not a window
+}
+
+TEST_F(CommandLineTest, Help) {
+    Outcome run = Fragtally({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: fragtally", 0), 0u);
+    EXPECT_NE(run.out.find("3 damaged data file"), std::string::npos);
+    EXPECT_TRUE(run.err.empty());
+}
+
+TEST_F(CommandLineTest, WrongCommandsAndArguments) {
+    StoreTwoGames();
+    const std::vector<std::vector<std::string>> wrong{
+        {"bogus"},
+        {"games", "extra"},
+        {"game"},
+        {"game", "abc"},
+        {"game", "-1"},
+        {"game", "99999999999"},
+        {"game", "3"},
+        {"game", "0"},
+        {"game", "1", "--format", "xml"},
+        {"game", "1", "--format"},
+        {"game", "1", "--colour"},
+        {"totals", "a", "b"},
+        {"games", "--format", "csv"},
+        {"parse", "a", "b"},
+    };
+    for (const auto& args : wrong) {
+        Outcome run = Fragtally(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err.rfind("fragtally: ", 0), 0u) << run.err;
+        // One line of error, then the usage.
+        EXPECT_EQ(run.err.find('\n'), run.err.find("\n\nUsage: fragtally")) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(Fragtally({"game", "3"}).err.substr(0, 52),
+              "fragtally: there is no game 3 (2 games are stored)\n\n");
+}
+
+TEST_F(CommandLineTest, ParseStoresGamesAndRebuildsTheConfiguredPlayersTotals) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A"), KillLine("B", 8, "A")});
+    Outcome run = Fragtally({"parse"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Stored 1 game\nLog archived as " + (logs_ / "qconsole000.log").string() + "\n");
+    EXPECT_EQ(ReadFile(data_ / "totals.dat").substr(24, 4), std::string("\x02\0\0\0", 4));
+
+    run = Fragtally({"parse"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "fragtally: No log file\n");
+    EXPECT_EQ(Fragtally({"games"}).out, "1\n");
+}
+
+TEST_F(CommandLineTest, ParseWithoutSettingsUsesTheDefaultsAndWritesNone) {
+    // The default log folder is the data folder.
+    WriteFile(data_ / "qconsole.log", Log({std::string(GameStart), KillLine("B", 8, "Player")}));
+    Outcome run = Fragtally({"parse"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 14), "Stored 1 game\n");
+    EXPECT_FALSE(fs::exists(data_ / "fragtally.ini"));
+    EXPECT_EQ(ReadFile(data_ / "totals.dat").substr(24, 4), std::string("\x01\0\0\0", 4));
+}
+
+TEST_F(CommandLineTest, GameInEachFormat) {
+    StoreTwoGames();
+    Outcome text = Fragtally({"game", "1"});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out,
+              "Game 1 of 2, 2 players\n\n"
+              "Name  Gauntlet  Machine Gun  Shotgun  Grenades  Rockets  Lightening  Railgun  Plasma"
+              "  BFG  Telefrags  Captures  Fell  Lava  Fog  Grenade  Rocket  Plasma  BFG  Suicide\n"
+              "A            0            0        0         0        0           0        1       0"
+              "    0          0         0     0     0    0        0       0       0    0        0\n"
+              "B            0            0        0         0        0           0        0       0"
+              "    0          0         0     1     0    0        0       0       0    0        0\n"
+              "\n"
+              "Killers \\ Victims  A  B\n"
+              "A                  0  1\n"
+              "B                  0  0\n");
+
+    EXPECT_EQ(Fragtally({"game", "1", "--format", "csv"}).out,
+              "Name,Gauntlet,Machine Gun,Shotgun,Grenades,Rockets,Lightening,Railgun,Plasma,BFG,"
+              "Telefrags,Captures,Fell,Lava,Fog,Grenade,Rocket,Plasma,BFG,Suicide\r\n"
+              "A,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
+              "B,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0\r\n"
+              "\r\n"
+              "Killers \\ Victims,A,B\r\n"
+              "A,0,1\r\n"
+              "B,0,0\r\n");
+
+    EXPECT_EQ(Fragtally({"game", "--format=json", "2"}).out,
+              "{\"game\":2,\"games\":2,\"players\":[{\"name\":\"C\",\"kills\":{\"Gauntlet\":0,"
+              "\"Machine Gun\":0,\"Shotgun\":0,\"Grenades\":0,\"Rockets\":0,\"Lightening\":0,"
+              "\"Railgun\":0,\"Plasma\":0,\"BFG\":0,\"Telefrags\":0,\"Captures\":0},\"suicides\":{"
+              "\"Fell\":0,\"Lava\":0,\"Fog\":0,\"Grenade\":0,\"Rocket\":1,\"Plasma\":0,\"BFG\":0,"
+              "\"Suicide\":0}}],\"victims\":[[0]]}\n");
+}
+
+TEST_F(CommandLineTest, NamesAreBytesInTextAndCsvAndUtf8InJson) {
+    WriteLog({std::string(GameStart), KillLine("\x80\"q\",x", 8, "^1A\x01")});
+    ASSERT_EQ(Fragtally({"parse", Logs()}).status, 0);
+    std::string json = Fragtally({"game", "1", "--format", "json"}).out;
+    EXPECT_NE(json.find("{\"name\":\"\xE2\x82\xAC\\\"q\\\",x\""), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"name\":\"^1A\\u0001\""), std::string::npos) << json;
+    std::string csv = Fragtally({"game", "1", "--format", "csv"}).out;
+    EXPECT_NE(csv.find("\r\n\"\x80\"\"q\"\",x\",0,"), std::string::npos) << csv;
+}
+
+TEST_F(CommandLineTest, TotalsOfTheConfiguredPlayerAndOfAnother) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "B"}));
+    StoreTwoGames();
+    const std::string totalsOfB = ReadFile(data_ / "totals.dat");
+
+    Outcome run = Fragtally({"totals", "A", "--format", "csv"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "Name,Gauntlet,Machine Gun,Shotgun,Grenades,Rockets,Lightening,Railgun,Plasma,BFG,"
+              "Telefrags,Captures,Fell,Lava,Fog,Grenade,Rocket,Plasma,BFG,Suicide\r\n"
+              "A,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
+    // Another player's figures never reach totals.dat.
+    EXPECT_EQ(ReadFile(data_ / "totals.dat"), totalsOfB);
+
+    WriteFile(data_ / "totals.dat", "");
+    run = Fragtally({"totals"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, 42), "Lifetime totals of B over 2 stored games\n\n");
+    EXPECT_NE(run.out.find("\nFell         1\n"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(data_ / "totals.dat"), totalsOfB);
+
+    EXPECT_EQ(Fragtally({"totals", "--format", "json", "--", "-odd"}).out.substr(0, 31),
+              "{\"name\":\"-odd\",\"games\":2,\"kills");
+}
+
+TEST_F(CommandLineTest, ADamagedFileStopsEveryCommandAndNothingIsWritten) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    StoreTwoGames();
+    std::string games = ReadFile(data_ / "games.dat");
+    games[0] = 9; // the count promises 9 games
+    WriteFile(data_ / "games.dat", games);
+    WriteFile(data_ / "totals.dat", "old");
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+
+    const std::string message = "fragtally: " + (data_ / "games.dat").string() +
+                                " is damaged: it says 9 games but holds 2 whole ones\n";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"games"}, {"game", "1"}, {"totals"}, {"parse"}}) {
+        Outcome run = Fragtally(args);
+        EXPECT_EQ(run.status, 3) << args[0];
+        EXPECT_EQ(run.err, message);
+        EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(ReadFile(data_ / "games.dat"), games);
+    EXPECT_EQ(ReadFile(data_ / "totals.dat"), "old");
+    EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
+}
+
+TEST_F(CommandLineTest, AFolderThatRefusesWrites) {
+    testsupport::MakeReadOnly(data_.path());
+    Outcome run = Fragtally({"games"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "fragtally: Cannot create file " + (data_ / "games.dat").string() + "\n");
+}
+
+} // namespace
+} // namespace fragtally

@@ -1,0 +1,321 @@
+#include "fragtally/core/Files.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fragtally {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+// Bytes laid out by hand, the way another program writing these files would.
+std::string LE(std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+            static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24 & 0xFF)};
+}
+std::string NameField(std::string_view name) {
+    std::string field(name);
+    field.resize(64, '\0');
+    return field;
+}
+std::string PlayerRecord(std::string_view name, const KillCounters& kills,
+                         const SuicideCounters& suicides,
+                         const std::vector<std::int32_t>& victims) {
+    std::string bytes = NameField(name);
+    for (auto k : kills)
+        bytes += LE(k);
+    for (auto s : suicides)
+        bytes += LE(s);
+    for (auto v : victims)
+        bytes += LE(v);
+    return bytes;
+}
+// A game of players named by `names`, each with one gauntlet kill per place in the list.
+std::string GameRecord(const std::vector<std::string>& names) {
+    std::string bytes = LE(static_cast<std::int32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        KillCounters kills{};
+        kills[Gauntlet] = static_cast<std::int32_t>(i + 1);
+        SuicideCounters suicides{};
+        suicides[Fell] = 1;
+        bytes += PlayerRecord(names[i], kills, suicides,
+                              std::vector<std::int32_t>(names.size(), static_cast<int>(i)));
+    }
+    return bytes;
+}
+
+PlayerIndex RailgunGame() {
+    PlayerIndex index;
+    CountKill(index, 8, "A", "B");
+    return index;
+}
+
+class GameStoreTest : public ::testing::Test {
+protected:
+    fs::path Games() const { return dir_ / "games.dat"; }
+    fs::path TotalsFile() const { return dir_ / "totals.dat"; }
+
+    TempDir dir_;
+    GameStore store_{dir_.path()};
+};
+
+TEST_F(GameStoreTest, NewFilesAreAZeroCountAnd76ZeroBytes) {
+    auto count = store_.CountGames();
+    ASSERT_TRUE(count) << count.error();
+    EXPECT_EQ(*count, 0);
+    EXPECT_EQ(ReadFile(Games()), std::string(4, '\0'));
+    EXPECT_EQ(ReadFile(TotalsFile()), std::string(76, '\0'));
+    EXPECT_FALSE(store_.LoadGame(1).value());
+    EXPECT_FALSE(store_.Damage());
+}
+
+TEST_F(GameStoreTest, OneRailgunKillIsThe304ByteExample) {
+    PlayerIndex index = RailgunGame();
+    ASSERT_EQ(CompleteVictims(index), 2);
+    ASSERT_TRUE(store_.AppendGame(index, 2));
+    KillCounters railgun{};
+    railgun[Railgun] = 1;
+    const std::string expected =
+        LE(1) + LE(2) + PlayerRecord("A", railgun, {}, {0, 1}) + PlayerRecord("B", {}, {}, {0, 0});
+    ASSERT_EQ(expected.size(), 304u);
+    EXPECT_EQ(ReadFile(Games()), expected);
+}
+
+TEST_F(GameStoreTest, LoadGameReadsWhatAnotherProgramWrote) {
+    // Bytes after a name's NUL need not be zero in a file another program wrote.
+    std::string second = GameRecord({"Alice", "Bob", "Carl"});
+    second.replace(4 + 148 + 12 + 2, 3, "xyz"); // in Alice's field, after her NUL
+    WriteFile(Games(), LE(3) + GameRecord({"Solo"}) + second + GameRecord({"P", "Q"}));
+
+    ASSERT_EQ(store_.CountGames().value(), 3);
+    EXPECT_FALSE(store_.LoadGame(0).value());
+    EXPECT_FALSE(store_.LoadGame(4).value());
+    auto game = store_.LoadGame(2);
+    ASSERT_TRUE(game && *game);
+    std::vector<std::string> names;
+    std::vector<std::vector<int>> square;
+    ForEachPlayer(**game, [&](const PlayerEntry& entry) {
+        names.push_back(entry.Name);
+        EXPECT_EQ(entry.Suicides[Fell], 1);
+        square.emplace_back();
+        ForEachVictim(entry, [&](const VictimEntry& v) { square.back().push_back(v.Count); });
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"Alice", "Bob", "Carl"}));
+    EXPECT_EQ(square, (std::vector<std::vector<int>>{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
+    auto newest = store_.LoadGame(3);
+    ASSERT_TRUE(newest && *newest);
+    EXPECT_EQ((*newest)->Root->Higher->Name, "Q");
+    EXPECT_EQ((*newest)->Root->Higher->Kills[Gauntlet], 2);
+}
+
+TEST_F(GameStoreTest, RebuildTotalsSumsTheExactNameOnly) {
+    WriteFile(Games(), LE(4) + GameRecord({"Player", "player"}) + GameRecord({"^1Player", "x"}) +
+                           GameRecord({"a", "b", "Player"}) + GameRecord({"Nobody"}));
+    ASSERT_TRUE(store_.RebuildTotals("Player"));
+    KillCounters kills{};
+    kills[Gauntlet] = 1 + 3;
+    SuicideCounters suicides{};
+    suicides[Fell] = 2;
+    std::string expected;
+    for (auto k : kills)
+        expected += LE(k);
+    for (auto s : suicides)
+        expected += LE(s);
+    EXPECT_EQ(ReadFile(TotalsFile()), expected);
+    auto totals = store_.ReadTotals();
+    EXPECT_EQ(totals->Kills, kills);
+    EXPECT_EQ(totals->Suicides, suicides);
+
+    ASSERT_TRUE(store_.RebuildTotals("Absent"));
+    EXPECT_EQ(ReadFile(TotalsFile()), std::string(76, '\0'));
+    // A name is looked for as it would be stored: nothing from a NUL on.
+    EXPECT_EQ(store_.SumTotals(std::string("Player\0ignored", 14)).value().Kills[Gauntlet], 4);
+}
+
+TEST_F(GameStoreTest, AppendedGamesRoundTrip) {
+    for (int game = 0; game < 3; ++game) {
+        PlayerIndex index;
+        CountKill(index, 5, "Killer", "Victim" + std::to_string(game));
+        CountSuicide(index, 8, "Killer");
+        int players = CompleteVictims(index);
+        ASSERT_TRUE(store_.AppendGame(index, players));
+    }
+    GameStore other(dir_.path()); // a second copy of the program sees the same games
+    EXPECT_EQ(other.CountGames().value(), 3);
+    auto game = other.LoadGame(3);
+    ASSERT_TRUE(game && *game);
+    const PlayerEntry& killer = *(*game)->Root;
+    EXPECT_EQ(killer.Name, "Killer");
+    EXPECT_EQ(killer.Kills[Rockets], 1);
+    EXPECT_EQ(killer.Suicides[Lava], 1);
+    EXPECT_EQ(killer.Victims->Count, 0);
+    EXPECT_EQ(killer.Victims->Higher->Count, 1);
+    EXPECT_EQ(killer.Higher->Name, "Victim2");
+    EXPECT_EQ(other.SumTotals("Killer").value().Kills[Rockets], 3);
+}
+
+TEST_F(GameStoreTest, TheIndexFollowsChangesByAnotherProgram) {
+    WriteFile(Games(), LE(2) + GameRecord({"A"}) + GameRecord({"B"}));
+    ASSERT_EQ(store_.CountGames().value(), 2);
+    GameStore other(dir_.path());
+    PlayerIndex index = RailgunGame();
+    ASSERT_TRUE(other.AppendGame(index, CompleteVictims(index)));
+    EXPECT_EQ(store_.CountGames().value(), 3);
+    EXPECT_EQ(store_.LoadGame(3).value()->Root->Name, "A");
+
+    WriteFile(Games(), LE(1) + GameRecord({"Z", "Y"}));
+    EXPECT_EQ(store_.CountGames().value(), 1);
+    EXPECT_EQ(store_.LoadGame(1).value()->Root->Name, "Z");
+    EXPECT_FALSE(store_.LoadGame(2).value());
+}
+
+TEST_F(GameStoreTest, AnInterruptedPassLeavesOnlyUnusedBytes) {
+    // A pass killed after writing part of a record, before the count took it in.
+    const std::string whole = LE(1) + GameRecord({"A", "B"});
+    WriteFile(Games(), whole + std::string(100, '\x7F'));
+    ASSERT_EQ(store_.CountGames().value(), 1);
+    EXPECT_FALSE(store_.Damage());
+    PlayerIndex index = RailgunGame();
+    ASSERT_TRUE(store_.AppendGame(index, CompleteVictims(index)));
+    KillCounters railgun{};
+    railgun[Railgun] = 1;
+    EXPECT_EQ(ReadFile(Games()), LE(2) + GameRecord({"A", "B"}) + LE(2) +
+                                     PlayerRecord("A", railgun, {}, {0, 1}) +
+                                     PlayerRecord("B", {}, {}, {0, 0}));
+}
+
+TEST_F(GameStoreTest, MarkAndRollbackPutTheFileBack) {
+    WriteFile(Games(), LE(1) + GameRecord({"A"}) + "junk");
+    auto mark = store_.Mark();
+    ASSERT_TRUE(mark);
+    for (int i = 0; i < 2; ++i) {
+        PlayerIndex index = RailgunGame();
+        ASSERT_TRUE(store_.AppendGame(index, CompleteVictims(index)));
+    }
+    ASSERT_EQ(store_.CountGames().value(), 3);
+    ASSERT_TRUE(store_.Rollback(*mark));
+    EXPECT_EQ(ReadFile(Games()), LE(1) + GameRecord({"A"}));
+    EXPECT_EQ(store_.CountGames().value(), 1);
+}
+
+struct DamageCase {
+    const char* what;
+    std::string file;
+    std::int32_t whole;
+    std::string message; // after "<path> is damaged: "
+};
+
+class DamagedGamesTest : public ::testing::TestWithParam<DamageCase> {};
+
+std::string NoNul() {
+    std::string record = GameRecord({"A", "B"});
+    record.replace(4 + 148, 64, std::string(64, 'n'));
+    return record;
+}
+
+TEST_P(DamagedGamesTest, OnlyWholeGamesAreRead) {
+    const DamageCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "games.dat", c.file);
+    GameStore store(dir.path());
+    const std::string before = c.file;
+
+    ASSERT_TRUE(store.RebuildTotals("A"));
+    ASSERT_TRUE(store.Damage());
+    EXPECT_EQ(*store.Damage(), (dir / "games.dat").string() + " is damaged: " + c.message);
+    EXPECT_EQ(store.CountGames().value(), c.whole);
+    // Game 1 is whole in every case that has one; its player "A" has one gauntlet kill.
+    EXPECT_EQ(store.ReadTotals().value().Kills[Gauntlet], c.whole >= 1 ? 1 : 0);
+    EXPECT_EQ(store.LoadGame(c.whole).value().has_value(), c.whole >= 1);
+    EXPECT_FALSE(store.LoadGame(c.whole + 1).value());
+
+    PlayerIndex index = RailgunGame();
+    auto appended = store.AppendGame(index, CompleteVictims(index));
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(appended.error(), *store.Damage());
+    EXPECT_EQ(ReadFile(dir / "games.dat"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedGamesTest,
+    ::testing::Values(
+        DamageCase{"CountTooLarge", LE(3) + GameRecord({"A"}), 1,
+                   "it says 3 games but holds 1 whole one"},
+        DamageCase{"RecordCutShort",
+                   LE(2) + GameRecord({"A"}) + GameRecord({"A", "B"}).substr(0, 200), 1,
+                   "it says 2 games but holds 1 whole one"},
+        DamageCase{"NoPlayers", LE(2) + GameRecord({"A"}) + LE(0) + std::string(300, '\0'), 1,
+                   "it says 2 games but holds 1 whole one"},
+        DamageCase{"AbsurdPlayers", LE(2) + GameRecord({"A"}) + LE(0x7FFFFFFF) + "xyz", 1,
+                   "it says 2 games but holds 1 whole one"},
+        DamageCase{"NegativePlayers", LE(2) + GameRecord({"A"}) + LE(-3), 1,
+                   "it says 2 games but holds 1 whole one"},
+        DamageCase{"NameWithoutNul", LE(3) + GameRecord({"A"}) + NoNul() + GameRecord({"A"}), 1,
+                   "it says 3 games but holds 1 whole one"},
+        DamageCase{"NegativeCount", LE(-1) + GameRecord({"A"}), 0,
+                   "it says -1 games but holds 0 whole ones"},
+        DamageCase{"CountCutShort", std::string("\x01\x00", 2), 0,
+                   "it says 1 game but holds 0 whole ones"},
+        DamageCase{"HugeCount", LE(0x7FFFFFFF), 0,
+                   "it says 2147483647 games but holds 0 whole ones"}),
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return param.param.what; });
+
+TEST(ShortFiles, TotalsReadAsFarAsTheyGo) {
+    TempDir dir;
+    WriteFile(dir / "totals.dat", LE(5) + LE(6) + std::string("\x07\x00", 2));
+    GameStore store(dir.path());
+    auto totals = store.ReadTotals();
+    ASSERT_TRUE(totals);
+    KillCounters kills{5, 6, 7};
+    EXPECT_EQ(totals->Kills, kills);
+    EXPECT_EQ(totals->Suicides, SuicideCounters{});
+
+    WriteFile(dir / "games.dat", "");
+    EXPECT_EQ(store.CountGames().value(), 0);
+    EXPECT_FALSE(store.Damage());
+}
+
+TEST(FailedWrites, ReachTheCallerNamingTheFile) {
+    TempDir dir;
+    testsupport::MakeReadOnly(dir.path());
+    GameStore store(dir.path());
+    auto count = store.CountGames();
+    ASSERT_FALSE(count);
+    EXPECT_EQ(count.error(), "Cannot create file " + (dir / "games.dat").string());
+    EXPECT_FALSE(store.ReadTotals());
+}
+
+TEST(FailedWrites, ReadOnlyDataFiles) {
+    TempDir dir;
+    GameStore store(dir.path());
+    ASSERT_TRUE(store.EnsureDataFiles());
+    testsupport::MakeReadOnly(dir / "games.dat");
+    PlayerIndex index = RailgunGame();
+    auto appended = store.AppendGame(index, CompleteVictims(index));
+    ASSERT_FALSE(appended);
+    EXPECT_EQ(appended.error(), "Cannot open file " + (dir / "games.dat").string());
+    EXPECT_EQ(ReadFile(dir / "games.dat"), std::string(4, '\0'));
+
+    testsupport::MakeReadOnly(dir.path());
+    auto rebuilt = store.RebuildTotals("A");
+    ASSERT_FALSE(rebuilt);
+    EXPECT_EQ(rebuilt.error(), "Cannot create file " + (dir / "totals.dat").string());
+}
+
+TEST(FailedWrites, AFullDisk) {
+    TempDir dir;
+    fs::create_symlink("/dev/full", dir / "games.dat");
+    GameStore store(dir.path());
+    PlayerIndex index = RailgunGame();
+    auto appended = store.AppendGame(index, CompleteVictims(index));
+    ASSERT_FALSE(appended);
+    EXPECT_EQ(appended.error(), "Cannot create file " + (dir / "games.dat").string());
+}
+
+} // namespace
+} // namespace fragtally

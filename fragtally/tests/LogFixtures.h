@@ -1,0 +1,30 @@
+#pragma once
+// Console-log lines as the game writes them, and a sink that records what a pass reports.
+
+#include "fragtally/core/Parse.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fragtally::testing {
+
+inline constexpr std::string_view GameStart = "----- R_Init: finished R_Init -----";
+
+std::string KillLine(std::string_view victim, int message, std::string_view killer);
+std::string SuicideLine(std::string_view name, int message);
+std::string CaptureLine(std::string_view name, bool blue);
+// The lines joined with line feeds, each ended by one.
+std::string Log(const std::vector<std::string>& lines);
+
+struct RecordingSink : LogSink {
+    std::vector<std::string> events;
+    int refuseAt = -1; // the game end (counted from 0) to refuse
+    int gameEnds = 0;
+
+    void OnKill(int index, std::string_view killer, std::string_view victim) override;
+    void OnSuicide(int index, std::string_view name) override;
+    platform::Status OnGameEnd() override;
+};
+
+} // namespace fragtally::testing

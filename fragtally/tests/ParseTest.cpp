@@ -1,0 +1,284 @@
+#include "fragtally/core/Parse.h"
+
+#include "LogFixtures.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fragtally {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fragtally::testing;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+struct ClassifyCase {
+    std::string line;
+    LineKind kind;
+    int index;
+    std::string first, second;
+};
+
+void PrintTo(const ClassifyCase& c, std::ostream* out) {
+    *out << '"' << c.line.substr(0, 60) << '"';
+}
+
+class ClassifyLineTest : public ::testing::TestWithParam<ClassifyCase> {};
+
+TEST_P(ClassifyLineTest, CutsNamesByPosition) {
+    const ClassifyCase& c = GetParam();
+    LineClass result = ClassifyLine(c.line);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result.index, c.index);
+    EXPECT_EQ(result.first, c.first);
+    EXPECT_EQ(result.second, c.second);
+}
+
+const std::string LongName(600, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ClassifyLineTest,
+    ::testing::Values(
+        ClassifyCase{"Bob^7 was pummeled by Alice^7", LineKind::KillOrCapture, 0, "Alice", "Bob"},
+        ClassifyCase{"Bob^7 was machinegunned by Alice^7", LineKind::KillOrCapture, 1, "Alice",
+                     "Bob"},
+        ClassifyCase{"Bob^7 was gunned down by Alice^7", LineKind::KillOrCapture, 2, "Alice",
+                     "Bob"},
+        ClassifyCase{"Bob^7 ate Alice^7's grenade", LineKind::KillOrCapture, 3, "Alice", "Bob"},
+        ClassifyCase{"Bob^7 was shredded by Alice^7's shrapnel", LineKind::KillOrCapture, 4,
+                     "Alice", "Bob"},
+        ClassifyCase{"Bob^7 ate Alice^7's rocket", LineKind::KillOrCapture, 5, "Alice", "Bob"},
+        ClassifyCase{"Bob^7 almost dodged Alice^7's rocket", LineKind::KillOrCapture, 6, "Alice",
+                     "Bob"},
+        ClassifyCase{"Bob^7 was electrocuted by Alice^7", LineKind::KillOrCapture, 7, "Alice",
+                     "Bob"},
+        ClassifyCase{"Bob^7 was railed by Alice^7", LineKind::KillOrCapture, 8, "Alice", "Bob"},
+        ClassifyCase{"Bob^7 was melted by Alice^7's plasmagun", LineKind::KillOrCapture, 9, "Alice",
+                     "Bob"},
+        ClassifyCase{"Bob^7 was blasted by Alice^7's BFG", LineKind::KillOrCapture, 10, "Alice",
+                     "Bob"},
+        ClassifyCase{"Bob^7 tried to invade Alice^7's personal space", LineKind::KillOrCapture, 11,
+                     "Alice", "Bob"},
+        ClassifyCase{"Bob^7 captured the BLUE flag!", LineKind::KillOrCapture, 12, "Bob", "Bob"},
+        ClassifyCase{"Bob^7 captured the RED flag!", LineKind::KillOrCapture, 13, "Bob", "Bob"},
+        ClassifyCase{"Bob^7 tripped on his own grenade.", LineKind::SelfKill, 0, "Bob", ""},
+        ClassifyCase{"Bob^7 tripped on her own grenade.", LineKind::SelfKill, 1, "Bob", ""},
+        ClassifyCase{"Bob^7 blew himself up.", LineKind::SelfKill, 2, "Bob", ""},
+        ClassifyCase{"Bob^7 blew herself up.", LineKind::SelfKill, 3, "Bob", ""},
+        ClassifyCase{"Bob^7 melted himself.", LineKind::SelfKill, 4, "Bob", ""},
+        ClassifyCase{"Bob^7 melted herself.", LineKind::SelfKill, 5, "Bob", ""},
+        ClassifyCase{"Bob^7 should have used a smaller gun.", LineKind::SelfKill, 6, "Bob", ""},
+        ClassifyCase{"Bob^7 cratered.", LineKind::SelfKill, 7, "Bob", ""},
+        ClassifyCase{"Bob^7 does a back flip into the lava.", LineKind::SelfKill, 8, "Bob", ""},
+        ClassifyCase{"Bob^7 was in the wrong place.", LineKind::SelfKill, 9, "Bob", ""},
+        ClassifyCase{"Bob^7 killed himself.", LineKind::SelfKill, 10, "Bob", ""},
+        ClassifyCase{"Bob^7 killed herself.", LineKind::SelfKill, 11, "Bob", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ClassifyLineTest,
+    ::testing::Values(
+        // Colour codes inside a name stay; only the "^7" before the message goes.
+        ClassifyCase{"^1B^2ob^7 was railed by ^4Al^5ice^7", LineKind::KillOrCapture, 8, "^4Al^5ice",
+                     "^1B^2ob"},
+        // Nothing after the lead text: an empty killer.
+        ClassifyCase{"Bob^7 was railed by ", LineKind::KillOrCapture, 8, "", "Bob"},
+        // A message at the very start of the line leaves an empty name.
+        ClassifyCase{" was railed by Alice^7", LineKind::KillOrCapture, 8, "Alice", ""},
+        ClassifyCase{"B was railed by Alice^7", LineKind::KillOrCapture, 8, "Alice", ""},
+        ClassifyCase{" cratered.", LineKind::SelfKill, 7, "", ""},
+        ClassifyCase{"^7 captured the RED flag!", LineKind::KillOrCapture, 13, "", ""},
+        // The two removed characters are taken by position, whatever they are.
+        ClassifyCase{"Bobxx was railed by Alicexx", LineKind::KillOrCapture, 8, "Alice", "Bob"},
+        // The tail is looked for anywhere; the killer is cut as if it ended the line.
+        ClassifyCase{"Bob^7 ate Alice^7's grenade!", LineKind::KillOrCapture, 3, "Alice^", "Bob"},
+        // A kill message wins over a suicide message in the same line.
+        ClassifyCase{"Bob^7 cratered. was railed by Al^7", LineKind::KillOrCapture, 8, "Al",
+                     "Bob^7 cratere"},
+        // An " ate " line without either tail is nothing.
+        ClassifyCase{"Bob^7 ate Alice^7's lunch", LineKind::None, -1, "", ""},
+        ClassifyCase{"Bob^7: gg all", LineKind::None, -1, "", ""},
+        ClassifyCase{"", LineKind::None, -1, "", ""},
+        // A long line is one line; its names are taken whole here and cut where they are stored.
+        ClassifyCase{LongName + "^7 was railed by " + LongName + "^7", LineKind::KillOrCapture, 8,
+                     LongName, LongName}));
+
+class ParseLogTest : public ::testing::Test {
+protected:
+    std::string Folder() const { return dir_.path().string(); }
+    fs::path LogFile() const { return dir_ / "qconsole.log"; }
+    ParseResult Parse(const std::string& log) {
+        WriteFile(LogFile(), log);
+        return ParseLog(Folder(), sink_);
+    }
+
+    TempDir dir_;
+    RecordingSink sink_;
+};
+
+TEST_F(ParseLogTest, NoLogFileTouchesNothing) {
+    ParseResult result = ParseLog(Folder(), sink_);
+    EXPECT_EQ(result.outcome, ParseOutcome::NoLogFile);
+    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+    EXPECT_EQ(ParseLog((dir_ / "missing").string(), sink_).outcome, ParseOutcome::NoLogFile);
+}
+
+TEST_F(ParseLogTest, CutsTheLogIntoGames) {
+    const std::string log = Log({
+        "Bob^7 was railed by Alice^7", // before the first game: ignored
+        "------- R_Init: finished R_Init ---",
+        "Bob^7 was railed by Alice^7\r", // the line end goes whole
+        "Bob was railed by Alice",       // no "^7": ignored
+        "Alice^7: hi",
+        "Carl^7 cratered.\r",
+        "finished R_Init",
+        "finished R_Init",                           // an empty game
+        "Dan finished R_Init^7 was railed by Eve^7", // classified, does not end the game
+        "Dan^7 captured the BLUE flag!",
+    });
+    ParseResult result = Parse(log + "Eve^7 blew herself up."); // last line without a line end
+    EXPECT_EQ(result.outcome, ParseOutcome::Read);
+    EXPECT_EQ(sink_.events, (std::vector<std::string>{"kill 8 Alice Bob", "suicide 7 Carl", "end",
+                                                      "end", "kill 8 Eve Dan finished R_Init",
+                                                      "kill 12 Dan Dan", "suicide 3 Eve", "end"}));
+    EXPECT_EQ(result.archivedAs, (dir_ / "qconsole000.log").string());
+    EXPECT_FALSE(fs::exists(LogFile()));
+    EXPECT_EQ(ReadFile(dir_ / "qconsole000.log"), log + "Eve^7 blew herself up.");
+}
+
+TEST_F(ParseLogTest, LogsWithoutAGame) {
+    EXPECT_EQ(Parse(Log({"Bob^7 was railed by Alice^7", "no start here"})).outcome,
+              ParseOutcome::Read);
+    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_TRUE(fs::exists(dir_ / "qconsole000.log"));
+
+    // The only start is the last line: one empty game.
+    EXPECT_EQ(Parse(Log({"Bob^7 was railed by Alice^7", std::string(GameStart)})).outcome,
+              ParseOutcome::Read);
+    EXPECT_EQ(sink_.events, std::vector<std::string>{"end"});
+    EXPECT_TRUE(fs::exists(dir_ / "qconsole001.log"));
+}
+
+TEST_F(ParseLogTest, LongLinesStayWhole) {
+    const std::string name(700, 'v');
+    const std::string filler(3000, '-');
+    // If the 3000-character line were cut into pieces, one piece would start a game.
+    Parse(Log({std::string(GameStart), KillLine(name, 8, "Alice"),
+               filler + "finished R_Init" + filler, KillLine("Bob", 0, "Alice")}));
+    EXPECT_EQ(sink_.events,
+              (std::vector<std::string>{"kill 8 Alice " + name, "end", "kill 0 Alice Bob", "end"}));
+}
+
+TEST_F(ParseLogTest, LinesAcrossBlocksAndOverlongLines) {
+    std::vector<std::string> lines{std::string(GameStart)};
+    // About 10 MB of lines, so that lines straddle the reader's blocks.
+    for (int i = 0; i < 200000; ++i) {
+        lines.push_back(KillLine("Bob" + std::to_string(i % 7), 8, "Alice"));
+        lines.push_back("some chatter of the console that is not an obituary at all");
+    }
+    // A line of 3 MB is passed over whole: neither its start marker nor its kill counts.
+    lines.push_back(std::string(3 << 20, 'x') + "finished R_Init" + KillLine("Zed", 8, "Zed"));
+    lines.push_back(KillLine("Last", 8, "Alice"));
+    std::uint64_t lastDone = 0, lastTotal = 1;
+    int calls = 0;
+    WriteFile(LogFile(), Log(lines));
+    ParseResult result = ParseLog(Folder(), sink_, [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        lastTotal = total;
+        ++calls;
+    });
+    ASSERT_EQ(result.outcome, ParseOutcome::Read);
+    ASSERT_EQ(sink_.events.size(), 200002u);
+    EXPECT_EQ(sink_.events[123], "kill 8 Alice Bob" + std::to_string(123 % 7));
+    EXPECT_EQ(sink_.events[200000], "kill 8 Alice Last");
+    EXPECT_EQ(sink_.events.back(), "end");
+    EXPECT_EQ(lastDone, lastTotal);
+    EXPECT_GT(calls, 2);
+}
+
+TEST(LogPath, JoinsTheFolderUnchanged) {
+    EXPECT_EQ(LogPath("/"), "//qconsole.log");
+    EXPECT_EQ(LogPath("/games/q3"), "/games/q3/qconsole.log");
+    EXPECT_EQ(NumberedName("/q3/qconsole.log", 7), "/q3/qconsole007.log");
+    EXPECT_EQ(NumberedName("/q3/qconsole.log", 999), "/q3/qconsole999.log");
+}
+
+TEST_F(ParseLogTest, ArchiveTakesTheLowestFreeNumber) {
+    WriteFile(dir_ / "qconsole000.log", "old 0");
+    WriteFile(dir_ / "qconsole001.log", "old 1");
+    EXPECT_EQ(Parse("new").archivedAs, (dir_ / "qconsole002.log").string());
+
+    fs::remove(dir_ / "qconsole000.log");
+    EXPECT_EQ(Parse("newer").archivedAs, (dir_ / "qconsole000.log").string());
+    EXPECT_EQ(ReadFile(dir_ / "qconsole001.log"), "old 1");
+    EXPECT_EQ(ReadFile(dir_ / "qconsole002.log"), "new");
+}
+
+TEST_F(ParseLogTest, ArchiveNeverReplacesAFile) {
+    for (int n = 0; n <= 999; ++n)
+        WriteFile(NumberedName(LogFile().string(), n), "kept");
+    ParseResult result = Parse(Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    EXPECT_NE(result.message.find("all taken"), std::string::npos) << result.message;
+    EXPECT_TRUE(sink_.events.empty()); // nothing is counted from a log that stays in place
+    EXPECT_TRUE(fs::exists(LogFile()));
+    EXPECT_EQ(ReadFile(dir_ / "qconsole999.log"), "kept");
+}
+
+TEST_F(ParseLogTest, ArchiveRefusedLeavesTheLogAndCountsNothing) {
+    WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
+    testsupport::MakeReadOnly(dir_.path());
+    ParseResult result = ParseLog(Folder(), sink_);
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    EXPECT_EQ(result.message.rfind("Cannot rename file " + LogFile().string(), 0), 0u)
+        << result.message;
+    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_TRUE(fs::exists(LogFile()));
+}
+
+TEST_F(ParseLogTest, ALogThatCannotBeReadIsReportedAndLeftAlone) {
+    fs::create_directory(LogFile()); // exists, but is no file to read
+    ParseResult result = ParseLog(Folder(), sink_);
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string());
+    fs::remove(LogFile());
+
+    WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
+    testsupport::MakeReadOnly(LogFile());
+    fs::permissions(LogFile(), fs::perms::none);
+    result = ParseLog(Folder(), sink_);
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string());
+    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_TRUE(fs::exists(LogFile()));
+    EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+}
+
+TEST_F(ParseLogTest, ARefusedGamePutsTheLogBack) {
+    sink_.refuseAt = 1;
+    const std::string log =
+        Log({std::string(GameStart), KillLine("Bob", 8, "Alice"), std::string(GameStart),
+             KillLine("Carl", 8, "Alice"), std::string(GameStart), KillLine("Dan", 8, "Alice")});
+    ParseResult result = Parse(log);
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    EXPECT_EQ(result.message, "Cannot create file games.dat");
+    // The pass stops at the refused game.
+    EXPECT_EQ(sink_.events,
+              (std::vector<std::string>{"kill 8 Alice Bob", "end", "kill 8 Alice Carl", "end"}));
+    EXPECT_EQ(ReadFile(LogFile()), log);
+    EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+}
+
+TEST_F(ParseLogTest, ARefusedGameAtTheEndPutsTheLogBackToo) {
+    sink_.refuseAt = 0;
+    ParseResult result = Parse(Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    EXPECT_TRUE(fs::exists(LogFile()));
+    EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+}
+
+} // namespace
+} // namespace fragtally

@@ -1,0 +1,543 @@
+// The statistics window, driven as a user drives it: first start, Parse Log, browsing, Options,
+// and the boxes that report what went wrong.
+
+#include "WindowDriver.h"
+#include "fragtally/core/Files.h"
+#include "fragtally/ui/ColouredName.h"
+#include "fragtally/ui/Main.h"
+#include "fragtally/ui/Panel.h"
+#include "fragtally/ui/Percent.h"
+#include "fragtally/ui/Setup.h"
+#include "fragtally/ui/StringGrid.h"
+#include "platform/testsupport/Screenshot.h"
+#include "platform/testsupport/TestSupport.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+using fragtally::StringGrid;
+using fragtally::TForm1;
+using suite::ui::MessageBox;
+
+namespace {
+
+const QString Title = QStringLiteral("Quake3Arena Stats for ");
+
+QString Percent(const char* whole, const char* tenth) {
+    return QString::fromLatin1(whole) + QLocale::system().decimalPoint() +
+           QString::fromLatin1(tenth) + QStringLiteral("%");
+}
+
+QStringList Row(const StringGrid& grid, int row, int from = 0) {
+    QStringList cells;
+    for (int c = from; c < grid.ColCount(); ++c)
+        cells << grid.Cells(c, row);
+    return cells;
+}
+
+QStringList Repeat(const QString& text, int times) {
+    QStringList list;
+    for (int i = 0; i < times; ++i)
+        list << text;
+    return list;
+}
+
+// One data folder with a log folder beside it, and the window on it.
+struct Desk {
+    testsupport::IsolatedHome home;
+    testsupport::TempDir root;
+    fs::path data = root / "data";
+    fs::path logs = root / "logs";
+    std::unique_ptr<TForm1> form;
+
+    Desk() {
+        fs::create_directories(data);
+        fs::create_directories(logs);
+        MessageBox::clearHistory();
+    }
+
+    void Settings(const std::string& name) {
+        fragtally::testing::WriteSettingsFile(data, logs.string(), name);
+    }
+    void Log() {
+        fs::copy_file(fs::path(SUITE_TEST_DATA_DIR) / "qconsole.log", logs / "qconsole.log");
+    }
+
+    // Opens the window and waits for its activation; a test that expects the setup dialog at
+    // once queues its answer before.
+    TForm1& Open() {
+        form = std::make_unique<TForm1>(data);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) qFatal("window not exposed");
+        QTest::qWait(50);
+        return *form;
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void percentText_data();
+    void percentText();
+    void nameSegments();
+    void firstStartOpensSetupAtOnce_data();
+    void firstStartOpensSetupAtOnce();
+    void parseFillsTheGrids();
+    void browsingWrapsAround();
+    void browsingWithoutGames();
+    void newNameRebuildsLifetimeGridsOnly();
+    void sameNameRebuildsNothing();
+    void longPassShowsProgress();
+    void missingLogIsReported();
+    void unreadableLogIsReportedAndKept();
+    void damagedGamesDatStaysBrowsable();
+    void unwritableDataFolderIsReported();
+};
+
+void MainWindowTest::percentText_data() {
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one of three") << 1 << qint64(3) << "33.3%";
+    QTest::newRow("two of three") << 2 << qint64(3) << "66.7%";
+    QTest::newRow("all") << 7 << qint64(7) << "100.0%";
+    QTest::newRow("nothing") << 0 << qint64(0) << "0.0%";
+    QTest::newRow("zero of some") << 0 << qint64(9) << "0.0%";
+    QTest::newRow("an eighth") << 1 << qint64(8) << "12.5%";
+    // 0.25 exactly: the half goes away from zero, not to the even digit.
+    QTest::newRow("half up") << 1 << qint64(400) << "0.3%";
+    QTest::newRow("negative half") << -1 << qint64(400) << "-0.3%";
+    QTest::newRow("big") << 2000000000 << qint64(2147483647) << "93.1%";
+}
+
+void MainWindowTest::percentText() {
+    QFETCH(int, counter);
+    QFETCH(qint64, total);
+    QFETCH(QString, text);
+    QCOMPARE(fragtally::PercentText(counter, total, QLocale::c()), text);
+    QString german = text;
+    german.replace(QLatin1Char('.'), QLatin1Char(','));
+    QCOMPARE(fragtally::PercentText(counter, total, QLocale(QLocale::German)), german);
+}
+
+void MainWindowTest::nameSegments() {
+    struct Case {
+        QString name;
+        QList<fragtally::NameSegment> segments;
+    };
+    const QColor white(QRgb(0xFFFFFF)), red(QRgb(0xFF0000)), blue(QRgb(0x0000FF)),
+        black(QRgb(0x000000));
+    const Case cases[] = {
+        {QStringLiteral("Bob"), {{QStringLiteral("Bob"), white}}},
+        {QStringLiteral("^1Bob^7"), {{QStringLiteral("Bob"), red}}},
+        {QStringLiteral("^4Sar^1ge"), {{QStringLiteral("Sar"), blue}, {QStringLiteral("ge"), red}}},
+        {QStringLiteral("\x1B"
+                        "0X"),
+         {{QStringLiteral("X"), black}}},
+        // Only a marker with a colour digit is a code.
+        {QStringLiteral("a^9b^"), {{QStringLiteral("a^9b^"), white}}},
+        {QStringLiteral("^^1x"), {{QStringLiteral("^"), white}, {QStringLiteral("x"), red}}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases) {
+        const QList<fragtally::NameSegment> got = fragtally::NameSegments(c.name);
+        QCOMPARE(got.size(), c.segments.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].text, c.segments[i].text);
+            QCOMPARE(got[i].colour, c.segments[i].colour);
+        }
+    }
+}
+
+void MainWindowTest::firstStartOpensSetupAtOnce_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cancel") << "cancel"
+                            << "";
+    QTest::newRow("ok, same name") << "Player"
+                                   << "";
+    QTest::newRow("ok, new name") << "^1Bob"
+                                  << "^1Bob";
+}
+
+void MainWindowTest::firstStartOpensSetupAtOnce() {
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    Desk desk;
+    bool seen = false;
+    qint64 iniSize = -1;
+    TForm1* form = nullptr;
+    auto act = [&] {
+        seen = true;
+        // The defaults are on disk before the dialog opens.
+        iniSize = static_cast<qint64>(fs::file_size(desk.data / fragtally::SettingsFileName));
+        fragtally::TSetupForm& setup = *form->SetupForm;
+        if (answer == QLatin1String("cancel")) {
+            QTest::keyClicks(setup.Edit1, QStringLiteral("Typed"));
+            QTest::mouseClick(setup.cancel, Qt::LeftButton);
+            return;
+        }
+        setup.Edit1->selectAll();
+        QTest::keyClicks(setup.Edit1, answer);
+        QTest::mouseClick(setup.ok, Qt::LeftButton);
+    };
+    desk.form = std::make_unique<TForm1>(desk.data);
+    form = desk.form.get();
+    fragtally::testing::WhenShown(form->SetupForm, act);
+    form->show();
+    QTRY_VERIFY(seen);
+    QTRY_VERIFY(!form->SetupForm->isVisible());
+
+    QCOMPARE(iniSize, qint64(354));
+    const fragtally::SetupRecord stored =
+        fragtally::DecodeSettings(testsupport::ReadFile(desk.data / fragtally::SettingsFileName));
+    QCOMPARE(QString::fromStdString(stored.LogDirectory),
+             QString::fromStdString(desk.data.string()));
+    QCOMPARE(QString::fromStdString(stored.PlayerName),
+             answer == QLatin1String("cancel") ? QStringLiteral("Player") : answer);
+    QCOMPARE(form->TitleBar->text(), title.isEmpty() ? QString() : Title + title);
+    QCOMPARE(form->TotalRecords->text(), QStringLiteral("0"));
+    QCOMPARE(form->CurrentRecord->text(), QStringLiteral("0"));
+    // The lifetime grids are filled only when a new name was taken.
+    QCOMPARE(form->KillGrid->Cells(0, 1), title.isEmpty() ? QString() : QStringLiteral("0"));
+    QCOMPARE(form->KillGrid->Cells(0, 2), title.isEmpty() ? QString() : Percent("0", "0"));
+    QVERIFY(fs::exists(desk.data / "games.dat"));
+    QVERIFY(MessageBox::history().empty());
+    if (answer == QLatin1String("cancel")) {
+        // Cancel keeps nothing that was typed: the next showing reads the file again.
+        fragtally::testing::WhenShown(form->SetupForm, [&] {
+            QCOMPARE(form->SetupForm->Edit1->text(), QStringLiteral("Player"));
+            form->SetupForm->reject();
+        });
+        form->DoOptions->trigger();
+        testsupport::SaveScreenshot(*form, QStringLiteral("fragtally-first-start"));
+    }
+}
+
+void MainWindowTest::parseFillsTheGrids() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open();
+    QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^1Bob"));
+    form.RunParse->trigger();
+    QVERIFY2(
+        MessageBox::history().empty(),
+        qPrintable(MessageBox::history().empty() ? QString() : MessageBox::history().front().text));
+    QVERIFY(fs::exists(desk.logs / "qconsole000.log"));
+    QVERIFY(!fs::exists(desk.logs / "qconsole.log"));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("3"));
+
+    // The newest game: Bob blew himself up, Dave railed Alice.
+    QCOMPARE(form.GameGrid->RowCount(), 4);
+    QCOMPARE(form.GameGrid->Cells(0, 1), QStringLiteral("Alice"));
+    QCOMPARE(form.GameGrid->Cells(0, 2), QStringLiteral("Dave"));
+    QCOMPARE(form.GameGrid->Cells(0, 3), QStringLiteral("^1Bob"));
+    QCOMPARE(form.GameGrid->Cells(7, 2), QStringLiteral("1"));        // Railgun
+    QCOMPARE(form.GameGrid->Cells(16, 3), QStringLiteral("1"));       // Rocket suicide
+    QCOMPARE(form.GameSuicideGrid->Cells(4, 1), QStringLiteral("1")); // Rocket, 5th column
+    QCOMPARE(Row(*form.GameKillGrid, 1), Repeat(QStringLiteral("0"), 11));
+    QCOMPARE(Row(*form.GameKillGrid, 2), Repeat(Percent("0", "0"), 11));
+
+    // Lifetime: a gauntlet kill, a railgun kill and a capture, a third each.
+    const QStringList kills = {"1", "0", "0", "0", "0", "0", "1", "0", "0", "0", "1"};
+    QCOMPARE(Row(*form.KillGrid, 1), kills);
+    QStringList shares = Repeat(Percent("0", "0"), 11);
+    for (int c : {0, 6, 10})
+        shares[c] = Percent("33", "3");
+    QCOMPARE(Row(*form.KillGrid, 2), shares);
+    QCOMPARE(Row(*form.SuicideGrid, 1), QStringList({"0", "0", "0", "0", "1", "0", "0", "0"}));
+
+    // The first game: three players, and the square of who killed whom.
+    QTest::mouseClick(form.Down, Qt::LeftButton);
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("1"));
+    QCOMPARE(form.GameGrid->RowCount(), 4);
+    QCOMPARE(Row(*form.GameGrid, 2),
+             QStringList({"Carol", "0", "0", "0", "0", "1", "0", "0", "0", "0",
+                          "0",     "0", "1", "0", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(Row(*form.GameGrid, 3),
+             QStringList({"^1Bob", "1", "0", "0", "0", "0", "0", "1", "0", "0",
+                          "0",     "1", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(form.VictimGrid->RowCount(), 4);
+    QCOMPARE(form.VictimGrid->ColCount(), 4);
+    QCOMPARE(Row(*form.VictimGrid, 0), QStringList({"", "Alice", "Carol", "^1Bob"}));
+    QCOMPARE(Row(*form.VictimGrid, 1), QStringList({"Alice", "0", "0", "0"}));
+    QCOMPARE(Row(*form.VictimGrid, 2), QStringList({"Carol", "1", "0", "0"}));
+    QCOMPARE(Row(*form.VictimGrid, 3), QStringList({"^1Bob", "1", "1", "0"}));
+    QCOMPARE(Row(*form.GameKillGrid, 1), kills);
+    QCOMPARE(Row(*form.GameKillGrid, 2), shares);
+
+    // "^1Bob" is painted red with its codes hidden, on the dark ground of a name.
+    form.PageControl1->setCurrentIndex(1);
+    QTest::qWait(20);
+    const QImage names = form.GameGrid->verticalHeader()->grab().toImage();
+    const int row3 = form.GameGrid->verticalHeader()->sectionViewportPosition(2) + 9;
+    int red = 0, white = 0;
+    for (int x = 2; x < names.width() - 2; ++x) { // inside the section's edges
+        const QColor pixel = names.pixelColor(x, row3);
+        if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80) ++red;
+        if (pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200) ++white;
+    }
+    QVERIFY2(red > 0, "no red in the name");
+    QVERIFY2(white == 0, "codes or white text in a red name");
+    testsupport::SaveScreenshot(form, QStringLiteral("fragtally-game-stats"));
+    form.PageControl1->setCurrentIndex(0);
+    testsupport::SaveScreenshot(form, QStringLiteral("fragtally-window"));
+}
+
+void MainWindowTest::browsingWrapsAround() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open();
+    form.RunParse->trigger();
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    struct Step {
+        QToolButton* button;
+        const char* shown;
+        int players;
+    };
+    const Step steps[] = {{form.Down, "1", 3}, {form.Up, "3", 3},   {form.Up, "2", 2},
+                          {form.Up, "1", 3},   {form.Down, "2", 2}, {form.Down, "3", 3},
+                          {form.Down, "1", 3}};
+    for (const Step& step : steps) {
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        QCOMPARE(form.CurrentRecord->text(), QString::fromLatin1(step.shown));
+        QCOMPARE(form.GameGrid->RowCount(), step.players + 1);
+        QCOMPARE(form.VictimGrid->ColCount(), step.players + 1);
+    }
+    // Game 2 has no Bob: zeros in the current game, his lifetime stays.
+    QTest::mouseClick(form.Down, Qt::LeftButton);
+    QCOMPARE(form.GameGrid->Cells(0, 2), QStringLiteral("Carol"));
+    QCOMPARE(Row(*form.GameKillGrid, 1), Repeat(QStringLiteral("0"), 11));
+    QCOMPARE(form.KillGrid->Cells(0, 1), QStringLiteral("1"));
+}
+
+void MainWindowTest::browsingWithoutGames() {
+    Desk desk;
+    desk.Settings("Player");
+    TForm1& form = desk.Open();
+    for (QToolButton* button : {form.Up, form.Down, form.Up}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.CurrentRecord->text(), QStringLiteral("0"));
+        QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
+        QCOMPARE(form.GameGrid->RowCount(), 2);
+        QCOMPARE(Row(*form.GameGrid, 1), Repeat(QString(), 20));
+        QCOMPARE(form.VictimGrid->RowCount(), 2);
+        QCOMPARE(form.VictimGrid->ColCount(), 2);
+        QCOMPARE(Row(*form.VictimGrid, 0), Repeat(QString(), 2));
+        QCOMPARE(Row(*form.KillGrid, 1), Repeat(QStringLiteral("0"), 11));
+        QCOMPARE(Row(*form.GameKillGrid, 2), Repeat(Percent("0", "0"), 11));
+    }
+    QVERIFY(MessageBox::history().empty());
+}
+
+void MainWindowTest::newNameRebuildsLifetimeGridsOnly() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open();
+    form.RunParse->trigger();
+    QTest::mouseClick(form.Down, Qt::LeftButton); // game 1 on display
+    fragtally::testing::WhenShown(form.SetupForm, [&] {
+        form.SetupForm->Edit1->clear();
+        QTest::keyClicks(form.SetupForm->Edit1, QStringLiteral("Carol"));
+        QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton);
+    });
+    form.DoOptions->trigger();
+    QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("Carol"));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("1"));
+    // Carol's lifetime: a machine-gun kill in game 2, a rocket kill and a fall in game 1.
+    QCOMPARE(Row(*form.KillGrid, 1),
+             QStringList({"0", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(form.KillGrid->Cells(1, 2), Percent("50", "0"));
+    QCOMPARE(Row(*form.SuicideGrid, 1), QStringList({"1", "0", "0", "0", "0", "0", "0", "0"}));
+    // Her row of the game on display.
+    QCOMPARE(Row(*form.GameKillGrid, 1),
+             QStringList({"0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(form.GameKillGrid->Cells(4, 2), Percent("100", "0"));
+    QCOMPARE(form.GameSuicideGrid->Cells(0, 1), QStringLiteral("1"));
+    const std::string totals = testsupport::ReadFile(desk.data / "totals.dat");
+    QCOMPARE(totals.size(), size_t(76));
+    QCOMPARE(int(totals[4]), 1); // Machine Gun
+}
+
+void MainWindowTest::sameNameRebuildsNothing() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open();
+    form.RunParse->trigger();
+    // A hand-changed totals.dat shows whether the window rebuilt it.
+    const std::string marker(76, '\x02');
+    testsupport::WriteFile(desk.data / "totals.dat", marker);
+    const fs::path other = desk.root / "other";
+    fs::create_directories(other);
+    fragtally::testing::WhenShown(form.SetupForm, [&] {
+        fragtally::TSetupForm& setup = *form.SetupForm;
+        const QString folder = QString::fromStdString(other.string());
+        QTRY_VERIFY(setup.FolderIndex(folder).isValid());
+        setup.DirBox->scrollTo(setup.FolderIndex(folder));
+        const QRect place = setup.DirBox->visualRect(setup.FolderIndex(folder));
+        QTest::mouseDClick(setup.DirBox->viewport(), Qt::LeftButton, {}, place.center());
+        QCOMPARE(setup.OpenFolder(), folder);
+        QTest::mouseClick(setup.ok, Qt::LeftButton);
+    });
+    form.DoOptions->trigger();
+    QCOMPARE(testsupport::ReadFile(desk.data / "totals.dat"), marker);
+    QCOMPARE(QString::fromStdString(form.Setup().LogDirectory),
+             QString::fromStdString(other.string()));
+    // The next pass reads from the new folder.
+    fs::copy_file(fs::path(SUITE_TEST_DATA_DIR) / "qconsole.log", other / "qconsole.log");
+    form.RunParse->trigger();
+    QVERIFY(fs::exists(other / "qconsole000.log"));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("6"));
+}
+
+void MainWindowTest::longPassShowsProgress() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    // The fixture's games, then megabytes of chat that no count depends on: enough for the
+    // pass to report its progress a few times before the end.
+    std::string log = testsupport::ReadFile(fs::path(SUITE_TEST_DATA_DIR) / "qconsole.log");
+    const std::string chat = "Alice: " + std::string(90, 'g') + "\n";
+    while (log.size() <= 6 * TForm1::ProgressThreshold)
+        log += chat;
+    testsupport::WriteFile(desk.logs / "qconsole.log", log);
+    TForm1& form = desk.Open();
+    int shown = -1;
+    bool busy = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* progress = form.findChild<QProgressDialog*>(); progress && progress->isVisible())
+            shown = std::max(shown, progress->value());
+        if (QApplication::overrideCursor() &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            busy = true;
+    });
+    watch.start();
+    form.RunParse->trigger();
+    watch.stop();
+    QVERIFY2(shown > 0, "no progress shown");
+    QVERIFY(busy);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!form.findChild<QProgressDialog*>());
+    QVERIFY(MessageBox::history().empty());
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    QCOMPARE(form.KillGrid->Cells(10, 1), QStringLiteral("1"));
+}
+
+void MainWindowTest::missingLogIsReported() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    TForm1& form = desk.Open();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.caption, QStringLiteral("fragtally"));
+    QCOMPARE(box.text, QStringLiteral("No log file"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
+}
+
+void MainWindowTest::unreadableLogIsReportedAndKept() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    // The log can be read but not given its numbered name.
+    testsupport::MakeReadOnly(desk.logs);
+    TForm1& form = desk.Open();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.caption, QStringLiteral("fragtally"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.contains(QStringLiteral("qconsole")), qPrintable(box.text));
+    QVERIFY(fs::exists(desk.logs / "qconsole.log"));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
+    QCOMPARE(testsupport::ReadFile(desk.data / "games.dat"), std::string(4, '\0'));
+    // The window goes on: browsing still answers.
+    QTest::mouseClick(form.Up, Qt::LeftButton);
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("0"));
+}
+
+void MainWindowTest::damagedGamesDatStaysBrowsable() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    {
+        TForm1& form = desk.Open();
+        form.RunParse->trigger();
+        QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+        desk.form.reset();
+    }
+    // Cut the file in the middle of its last game.
+    const fs::path games = desk.data / "games.dat";
+    fs::resize_file(games, fs::file_size(games) - 100);
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    TForm1& form = desk.Open();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.caption, QStringLiteral("fragtally"));
+    QVERIFY2(box.text.contains(QStringLiteral("games.dat")), qPrintable(box.text));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("2"));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("2"));
+    QCOMPARE(form.GameGrid->Cells(0, 2), QStringLiteral("Carol"));
+    QTest::mouseClick(form.Down, Qt::LeftButton);
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("1"));
+    QCOMPARE(form.GameGrid->Cells(0, 3), QStringLiteral("^1Bob"));
+    QTest::mouseClick(form.Up, Qt::LeftButton);
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("2"));
+    // The damage is told once, not at every game shown.
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    // A pass is refused rather than appended after the damage; the log waits.
+    fs::copy_file(fs::path(SUITE_TEST_DATA_DIR) / "qconsole.log", desk.logs / "qconsole.log");
+    const std::string before = testsupport::ReadFile(games);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(2));
+    QCOMPARE(MessageBox::history().back().icon, QMessageBox::Critical);
+    QCOMPARE(testsupport::ReadFile(games), before);
+    QVERIFY(fs::exists(desk.logs / "qconsole.log"));
+    testsupport::SaveScreenshot(form, QStringLiteral("fragtally-damaged"));
+}
+
+void MainWindowTest::unwritableDataFolderIsReported() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    testsupport::MakeReadOnly(desk.data);
+    // One box per failing file at most; the rest of the answers stay unused.
+    for (int i = 0; i < 3; ++i)
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+    TForm1& form = desk.Open();
+    // One box for the folder, not one for every file the activation reads.
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.contains(QStringLiteral("games.dat")), qPrintable(box.text));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
+    QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^1Bob"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,103 @@
+#pragma once
+// fragtally's main window: the configured player's lifetime and current-game figures, every
+// player's figures and the killer-victim square of the game on display, a bar to browse the
+// stored games, and the File menu that reads the log, opens the setup dialog or ends.
+
+#include "fragtally/core/Files.h"
+#include "fragtally/core/Setup.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+
+namespace fragtally {
+
+class Panel;
+class StringGrid;
+class TitlePanel;
+class TSetupForm;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `dataFolder` holds games.dat, totals.dat and fragtally.ini: the working folder at start.
+    explicit TForm1(std::filesystem::path dataFolder, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    TitlePanel* TitleBar;
+    Panel* Panel6;
+    StringGrid* KillGrid;
+    StringGrid* SuicideGrid;
+    Panel* Panel4;
+    StringGrid* GameKillGrid;
+    StringGrid* GameSuicideGrid;
+    QWidget* TabSheet2;
+    Panel* Panel1;
+    StringGrid* GameGrid;
+    Panel* Panel9;
+    StringGrid* VictimGrid;
+    QWidget* Panel3;
+    QWidget* Panel2;
+    QLabel* Label1;
+    QToolButton* Up;
+    QToolButton* Down;
+    Panel* CurrentRecord;
+    Panel* Panel5;
+    Panel* TotalRecords;
+    QMenu* FileMenu;
+    QAction* RunParse;
+    QAction* DoOptions;
+    QAction* CloseProg;
+    TSetupForm* SetupForm;
+
+    // The window's copy of the settings.
+    const SetupRecord& Setup() const { return setup_; }
+
+    // A log larger than this shows a progress dialog while it is read.
+    static constexpr std::uint64_t ProgressThreshold = 4u << 20;
+
+    void FormCreate();
+    void FormActivate();
+    void FormResize();
+    void RunParseClick();
+    void DoOptionsClick();
+    void CloseProgClick();
+    void UpClick();
+    void DownClick();
+    void ShowGame();
+    void ShowTotals();
+    Totals ReadPlayerRow() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ShowTitle();
+    void SetCounts(std::int32_t games);
+    void BeginCommand();
+    void ShowFailure(const std::string& message);
+    void ShowDamage();
+
+    GameStore store_;
+    SettingsFile settings_;
+    SetupRecord setup_;
+    bool activated_ = false;
+    bool busy_ = false;
+    std::optional<std::string> damageShown_;
+    std::vector<std::string> failuresShown_;
+};
+
+} // namespace fragtally
