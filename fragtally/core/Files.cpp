@@ -1,6 +1,7 @@
 #include "fragtally/core/Files.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace fragtally {
+
+using platform::FileDescriptor;
 
 namespace {
 
@@ -51,29 +54,6 @@ std::uint64_t RecordSize(std::uint64_t players) {
 std::string CountText(std::int64_t n) {
     return std::to_string(n) + (n == 1 ? " game" : " games");
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool Close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
     while (!bytes.empty()) {

@@ -1,6 +1,7 @@
 #include "fragtally/core/Parse.h"
 
 #include "game/Game.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace fragtally {
+
+using platform::FileDescriptor;
 
 const std::array<KillMessage, 14> KillMessages{{
     {" was pummeled by ", ""},
@@ -479,20 +482,6 @@ private:
     std::array<Block, 2> blocks_;
     bool started_ = false;
     std::string failure_;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 ParseResult Failed(std::string message) {
