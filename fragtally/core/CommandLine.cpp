@@ -2,6 +2,7 @@
 
 #include "fragtally/core/Files.h"
 #include "fragtally/core/GameTally.h"
+#include "fragtally/core/Repair.h"
 #include "fragtally/core/Setup.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr std::string_view Usage =
     "  totals [NAME] [--format FORMAT]\n"
     "                               print the lifetime totals of NAME (default: the configured\n"
     "                               player); totals.dat is rewritten for the configured player\n"
+    "  repair                       keep a damaged games.dat whole as games.dat.damaged and go\n"
+    "                               on with its whole games, so that passes store games again\n"
     "  --help                       print this help\n"
     "FORMAT is text (the default), csv or json.\n"
     "\n"
@@ -243,7 +246,7 @@ public:
                          (count == 1 ? " game is" : " games are") + " stored)");
         auto game = store_.LoadGame(*n);
         if (!game) return FileError(game.error());
-        if (store_.Damage()) return Failed{ExitDamaged, *store_.Damage()};
+        if (store_.Damage()) return Damaged();
         if (!*game) return Failed{ExitDamaged, "game " + a.words[0] + " is not whole"};
         PrintGame(*n, count, **game, a.format);
         return std::nullopt;
@@ -267,6 +270,20 @@ public:
         return std::nullopt;
     }
 
+    std::optional<Failed> RunRepair(const Arguments& a) {
+        if (!a.words.empty()) return Usage("repair takes no argument");
+        auto repaired = RepairGames(store_);
+        if (!repaired) return FileError(repaired.error());
+        if (repaired->keptAs.empty()) {
+            out_ << store_.GamesPath().string() << " is not damaged\n";
+        } else {
+            out_ << "Kept the damaged file as " << repaired->keptAs << '\n'
+                 << store_.GamesPath().string() << " holds its " << repaired->games
+                 << (repaired->games == 1 ? " whole game" : " whole games") << '\n';
+        }
+        return std::nullopt;
+    }
+
 private:
     static Failed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
     static Failed FileError(std::string message) { return {ExitFileError, std::move(message)}; }
@@ -278,8 +295,13 @@ private:
 
     template <class T> std::optional<Failed> Check(const platform::Result<T>& result) const {
         if (!result) return FileError(result.error());
-        if (store_.Damage()) return Failed{ExitDamaged, *store_.Damage()};
+        if (store_.Damage()) return Damaged();
         return std::nullopt;
+    }
+
+    Failed Damaged() const {
+        return {ExitDamaged, *store_.Damage() + " ('fragtally repair' keeps it and goes on with "
+                                                "its whole games)"};
     }
 
     std::pair<std::int32_t, std::optional<Failed>> Count() {
@@ -392,6 +414,8 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFol
             failed = commands.RunGame(*arguments);
         } else if (command == "totals") {
             failed = commands.RunTotals(*arguments);
+        } else if (command == "repair") {
+            failed = commands.RunRepair(*arguments);
         } else {
             failed = Failed{ExitUsage, "unknown command '" + command + "'"};
         }

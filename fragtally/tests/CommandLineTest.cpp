@@ -194,7 +194,8 @@ TEST_F(CommandLineTest, ADamagedFileStopsEveryCommandAndNothingIsWritten) {
     WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
 
     const std::string message = "fragtally: " + (data_ / "games.dat").string() +
-                                " is damaged: it says 9 games but holds 2 whole ones\n";
+                                " is damaged: it says 9 games but holds 2 whole ones ('fragtally "
+                                "repair' keeps it and goes on with its whole games)\n";
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"games"}, {"game", "1"}, {"totals"}, {"parse"}}) {
         Outcome run = Fragtally(args);
@@ -205,6 +206,26 @@ TEST_F(CommandLineTest, ADamagedFileStopsEveryCommandAndNothingIsWritten) {
     EXPECT_EQ(ReadFile(data_ / "games.dat"), games);
     EXPECT_EQ(ReadFile(data_ / "totals.dat"), "old");
     EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
+}
+
+TEST_F(CommandLineTest, RepairKeepsTheDamagedFileAndPassesStoreGamesAgain) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    StoreTwoGames();
+    std::string games = ReadFile(data_ / "games.dat");
+    games[0] = 9;
+    WriteFile(data_ / "games.dat", games);
+
+    Outcome repaired = Fragtally({"repair"});
+    EXPECT_EQ(repaired.status, 0) << repaired.err;
+    EXPECT_EQ(repaired.out, "Kept the damaged file as " + (data_ / "games.dat.damaged").string() +
+                                "\n" + (data_ / "games.dat").string() +
+                                " holds its 2 whole games\n");
+    EXPECT_EQ(ReadFile(data_ / "games.dat.damaged"), games);
+
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+    EXPECT_EQ(Fragtally({"parse"}).status, 0);
+    EXPECT_EQ(Fragtally({"games"}).out, "3\n");
+    EXPECT_EQ(Fragtally({"repair"}).out, (data_ / "games.dat").string() + " is not damaged\n");
 }
 
 TEST_F(CommandLineTest, AFolderThatRefusesWrites) {

@@ -1,5 +1,6 @@
 #include "fragtally/core/Files.h"
 
+#include "fragtally/core/Repair.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,10 @@ struct DamageCase {
     std::string message; // after "<path> is damaged: "
 };
 
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class DamagedGamesTest : public ::testing::TestWithParam<DamageCase> {};
 
 std::string NoNul() {
@@ -241,6 +246,28 @@ TEST_P(DamagedGamesTest, OnlyWholeGamesAreRead) {
     EXPECT_EQ(ReadFile(dir / "games.dat"), before);
 }
 
+TEST_P(DamagedGamesTest, RepairKeepsTheDamagedFileAndGoesOnWithTheWholeGames) {
+    const DamageCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "games.dat", c.file);
+    GameStore store(dir.path());
+
+    auto repaired = RepairGames(store);
+    ASSERT_TRUE(repaired) << repaired.error();
+    EXPECT_EQ(repaired->games, c.whole);
+    EXPECT_EQ(repaired->keptAs, (dir / "games.dat.damaged").string());
+    EXPECT_EQ(ReadFile(dir / "games.dat.damaged"), c.file);
+    EXPECT_FALSE(store.Damage());
+    EXPECT_EQ(store.CountGames().value(), c.whole);
+
+    PlayerIndex index = RailgunGame();
+    ASSERT_TRUE(store.AppendGame(index, CompleteVictims(index)));
+    GameStore fresh(dir.path());
+    EXPECT_EQ(fresh.CountGames().value(), c.whole + 1);
+    EXPECT_FALSE(fresh.Damage());
+    EXPECT_TRUE(fresh.LoadGame(c.whole + 1).value().has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedGamesTest,
     ::testing::Values(
@@ -264,6 +291,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HugeCount", LE(0x7FFFFFFF), 0,
                    "it says 2147483647 games but holds 0 whole ones"}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return param.param.what; });
+
+TEST(RepairGames, LeavesAWholeFileAloneAndNeverReplacesAnEarlierCopy) {
+    TempDir dir;
+    const std::string whole = LE(1) + GameRecord({"A"});
+    WriteFile(dir / "games.dat", whole);
+    GameStore store(dir.path());
+    auto untouched = RepairGames(store);
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(untouched->keptAs, "");
+    EXPECT_EQ(ReadFile(dir / "games.dat"), whole);
+    EXPECT_FALSE(fs::exists(dir / "games.dat.damaged"));
+
+    WriteFile(dir / "games.dat.damaged", "an earlier copy");
+    WriteFile(dir / "games.dat", LE(2) + GameRecord({"A"}));
+    auto repaired = RepairGames(store);
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->keptAs, (dir / "games.dat.damaged.2").string());
+    EXPECT_EQ(ReadFile(dir / "games.dat.damaged"), "an earlier copy");
+    EXPECT_EQ(ReadFile(dir / "games.dat"), whole);
+}
 
 TEST(ShortFiles, TotalsReadAsFarAsTheyGo) {
     TempDir dir;
