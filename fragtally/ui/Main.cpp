@@ -2,6 +2,7 @@
 
 #include "fragtally/core/GameTally.h"
 #include "fragtally/core/Parse.h"
+#include "fragtally/core/Repair.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"
 #include "fragtally/ui/Setup.h"
@@ -338,8 +339,12 @@ void TForm1::RunParseClick() {
         return;
     case ParseOutcome::Failed:
         // A pass refused for a damaged games.dat says so itself; its damage needs no second box.
+        if (store_.Damage() && *store_.Damage() == result.message) {
+            damageShown_ = store_.Damage();
+            if (OfferRepair()) RunParseClick();
+            return;
+        }
         ShowFailure(result.message);
-        if (store_.Damage() && *store_.Damage() == result.message) damageShown_ = store_.Damage();
         ShowDamage();
         return;
     case ParseOutcome::Read:
@@ -489,6 +494,28 @@ void TForm1::ShowFailure(const std::string& message) {
         return;
     failuresShown_.push_back(message);
     suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption, PathText(message));
+}
+
+// Nothing is stored in a damaged games.dat, lest its damaged part be written over; the user may
+// keep that file aside, whole, and go on with its whole games.
+bool TForm1::OfferRepair() {
+    const QString question =
+        PathText(*store_.Damage()) +
+        QStringLiteral("\n\nNo game can be stored in a damaged file. Keep this file as it is "
+                       "under a new name, and go on with its whole games?");
+    if (suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, question,
+                                    QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    platform::Result<Repaired> repaired = RepairGames(store_);
+    if (!repaired) {
+        ShowFailure(repaired.error());
+        return false;
+    }
+    suite::ui::MessageBox::show(
+        this, QMessageBox::Information, Caption,
+        QStringLiteral("The damaged file was kept as %1.").arg(PathText(repaired->keptAs)));
+    return true;
 }
 
 // A damaged games.dat is told once; its whole games stay browsable.

@@ -90,6 +90,7 @@ private:
     void BeginCommand();
     void ShowFailure(const std::string& message);
     void ShowDamage();
+    bool OfferRepair();
 
     GameStore store_;
     SettingsFile settings_;

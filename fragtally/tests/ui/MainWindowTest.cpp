@@ -513,13 +513,27 @@ void MainWindowTest::damagedGamesDatStaysBrowsable() {
     // A pass is refused rather than appended after the damage; the log waits.
     fs::copy_file(fs::path(SUITE_TEST_DATA_DIR) / "qconsole.log", desk.logs / "qconsole.log");
     const std::string before = testsupport::ReadFile(games);
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setNextAnswer(QMessageBox::No);
     form.RunParse->trigger();
     QCOMPARE(MessageBox::history().size(), size_t(2));
-    QCOMPARE(MessageBox::history().back().icon, QMessageBox::Critical);
+    QCOMPARE(MessageBox::history().back().icon, QMessageBox::Warning);
+    QCOMPARE(MessageBox::history().back().defaultButton, QMessageBox::No);
     QCOMPARE(testsupport::ReadFile(games), before);
     QVERIFY(fs::exists(desk.logs / "qconsole.log"));
     testsupport::SaveScreenshot(form, QStringLiteral("fragtally-damaged"));
+
+    // Yes keeps the damaged file whole beside it, and the pass goes on after the whole games.
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(4));
+    QCOMPARE(MessageBox::history().back().icon, QMessageBox::Information);
+    QVERIFY2(MessageBox::history().back().text.contains(QStringLiteral("games.dat.damaged")),
+             qPrintable(MessageBox::history().back().text));
+    QCOMPARE(testsupport::ReadFile(desk.data / "games.dat.damaged"), before);
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("5"));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("5"));
+    QVERIFY(!fs::exists(desk.logs / "qconsole.log"));
 }
 
 void MainWindowTest::unwritableDataFolderIsReported() {
