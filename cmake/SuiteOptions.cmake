@@ -16,3 +16,8 @@ if(SUITE_SANITIZE)
                                                     -fno-omit-frame-pointer)
     target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(SUITE_FUZZ)
+    # Every library is instrumented, so the fuzzers see the readers' branches, not only their own.
+    target_compile_options(suite_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,34 @@
+// Any games.dat: counting, loading every game and summing never crash or read past the file,
+// and every game that loads is whole.
+#include "fragtally/core/Files.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "fuzz-games-XXXXXX").string();
+        return fs::path(::mkdtemp(pattern.data()));
+    }();
+    {
+        std::ofstream out(folder / "games.dat", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    fragtally::GameStore store(folder);
+    auto games = store.CountGames();
+    if (!games) return 0;
+    for (std::int32_t n = 1; n <= *games && n <= 64; ++n) {
+        auto game = store.LoadGame(n);
+        if (game && *game) {
+            int players = 0;
+            fragtally::ForEachPlayer(**game, [&](const fragtally::PlayerEntry&) { ++players; });
+            if (players < 1) std::abort();
+        }
+    }
+    (void)store.SumTotals("A");
+    return 0;
+}
