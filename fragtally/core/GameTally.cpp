@@ -5,21 +5,22 @@ namespace fragtally {
 GameTally::GameTally(StoreGame store) : store_(std::move(store)) {}
 
 void GameTally::OnKill(int index, std::string_view killer, std::string_view victim) {
-    CountKill(index_, index, killer, victim);
+    cache_.CountKill(index, killer, victim);
 }
 
 void GameTally::OnSuicide(int index, std::string_view name) {
-    CountSuicide(index_, index, name);
+    cache_.CountSuicide(index, name);
 }
 
 platform::Status GameTally::OnGameEnd() {
-    int players = CompleteVictims(index_);
+    int players = cache_.CompleteVictims();
     platform::Status status;
     if (players > 0) {
         status = store_(index_, players);
         if (status) ++stored_;
     }
     FreeIndex(index_);
+    cache_.Clear();
     return status;
 }
 

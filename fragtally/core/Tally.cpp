@@ -1,5 +1,6 @@
 #include "fragtally/core/Tally.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fragtally {
@@ -119,6 +120,94 @@ int CompleteVictims(PlayerIndex& index) {
         for (const PlayerEntry* other : players)
             FindOrAdd(player->Victims, other->Name);
     return static_cast<int>(players.size());
+}
+
+namespace {
+
+std::uint64_t HashName(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return hash;
+}
+
+} // namespace
+
+std::size_t IndexCache::Find(std::string_view name) {
+    name = CutName(name);
+    const std::uint64_t hash = HashName(name);
+    std::size_t mask = table_.size() - 1;
+    if (!table_.empty())
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint32_t slot = table_[at];
+            if (slot == 0) break;
+            const Slot& candidate = slots_[slot - 1];
+            if (candidate.hash == hash && candidate.entry->Name == name) return slot - 1;
+        }
+    if (used_ == slots_.size()) slots_.emplace_back();
+    Slot& added = slots_[used_];
+    added.entry = &FindOrAdd(index_.Root, name);
+    added.hash = hash;
+    ++used_;
+    // Kept at most half full; grown by rehashing every slot.
+    if (used_ * 2 > table_.size()) {
+        table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
+        mask = table_.size() - 1;
+        for (std::size_t s = 0; s < used_; ++s) {
+            std::size_t at = slots_[s].hash & mask;
+            while (table_[at] != 0)
+                at = (at + 1) & mask;
+            table_[at] = static_cast<std::uint32_t>(s + 1);
+        }
+    } else {
+        std::size_t at = hash & mask;
+        while (table_[at] != 0)
+            at = (at + 1) & mask;
+        table_[at] = static_cast<std::uint32_t>(used_);
+    }
+    return used_ - 1;
+}
+
+void IndexCache::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
+    const std::size_t k = Find(killer);
+    ++slots_[k].entry->Kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
+    // The victim's player entry is added before his victim entry, unlike in CountKill: the two
+    // trees are apart, so either order builds the same ones.
+    const std::size_t v = Find(victim);
+    if (messageIndex >= FirstCapture) return;
+    std::vector<VictimEntry*>& victims = slots_[k].victims;
+    if (victims.size() <= v) victims.resize(v + 1, nullptr);
+    if (!victims[v]) victims[v] = &FindOrAdd(slots_[k].entry->Victims, slots_[v].entry->Name);
+    ++victims[v]->Count;
+}
+
+void IndexCache::CountSuicide(int messageIndex, std::string_view name) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
+    ++slots_[Find(name)].entry->Suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
+}
+
+int IndexCache::CompleteVictims() {
+    // The same additions in the same order as CompleteVictims; only the look for a name that is
+    // there already is spared.
+    std::vector<std::size_t> order;
+    order.reserve(used_);
+    WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) { order.push_back(Find(entry.Name)); });
+    for (std::size_t p : order) {
+        std::vector<VictimEntry*>& victims = slots_[p].victims;
+        victims.resize(used_, nullptr);
+        for (std::size_t o : order)
+            if (!victims[o])
+                victims[o] = &FindOrAdd(slots_[p].entry->Victims, slots_[o].entry->Name);
+    }
+    return static_cast<int>(order.size());
+}
+
+void IndexCache::Clear() {
+    for (std::size_t s = 0; s < used_; ++s)
+        slots_[s].victims.clear();
+    used_ = 0;
+    std::fill(table_.begin(), table_.end(), 0);
 }
 
 void FreeIndex(PlayerIndex& index) {
