@@ -1,6 +1,7 @@
 #include "fragtally/core/Tally.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace fragtally {
@@ -124,11 +125,17 @@ int CompleteVictims(PlayerIndex& index) {
 
 namespace {
 
+// The first and the last eight bytes and the length: names of one game seldom share all three,
+// and an equal hash is always checked by comparing the names.
 std::uint64_t HashName(std::string_view name) {
-    std::uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a
-    for (char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    return hash;
+    std::uint64_t head = 0, tail = 0;
+    const std::size_t n = name.size();
+    std::memcpy(&head, name.data(), std::min<std::size_t>(8, n));
+    if (n > 8)
+        std::memcpy(&tail, name.data() + n - std::min<std::size_t>(8, n - 8),
+                    std::min<std::size_t>(8, n - 8));
+    std::uint64_t hash = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ n) * 0xFF51AFD7ED558CCDull;
+    return hash ^ hash >> 29;
 }
 
 } // namespace
