@@ -33,7 +33,9 @@ ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
     GameTally tally([&store](const PlayerIndex& index, int players) {
         return store.AppendGame(index, players);
     });
+    store.BeginAppending();
     ParseResult result = ParseLog(logFolder, tally, progress);
+    store.EndAppending();
     if (result.outcome == ParseOutcome::Failed) {
         // A game refused part way leaves at most unused bytes after the count; only games that
         // were stored whole need taking back.

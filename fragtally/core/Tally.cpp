@@ -125,15 +125,29 @@ int CompleteVictims(PlayerIndex& index) {
 
 namespace {
 
-// The first and the last eight bytes and the length: names of one game seldom share all three,
-// and an equal hash is always checked by comparing the names.
+template <class Word> Word Load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The first and the last bytes and the length, read as whole words (overlapping in a short name):
+// names of one game seldom share all three, and an equal hash is always checked by comparing the
+// names.
 std::uint64_t HashName(std::string_view name) {
-    std::uint64_t head = 0, tail = 0;
+    const char* p = name.data();
     const std::size_t n = name.size();
-    std::memcpy(&head, name.data(), std::min<std::size_t>(8, n));
-    if (n > 8)
-        std::memcpy(&tail, name.data() + n - std::min<std::size_t>(8, n - 8),
-                    std::min<std::size_t>(8, n - 8));
+    std::uint64_t head = 0, tail = 0;
+    if (n >= 8) {
+        head = Load<std::uint64_t>(p);
+        tail = Load<std::uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+        head = Load<std::uint32_t>(p);
+        tail = Load<std::uint32_t>(p + n - 4);
+    } else if (n > 0) {
+        head = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
     std::uint64_t hash = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ n) * 0xFF51AFD7ED558CCDull;
     return hash ^ hash >> 29;
 }
