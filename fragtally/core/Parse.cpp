@@ -374,7 +374,7 @@ public:
                 c.ready = false;
                 ++consumed_;
             }
-            free_.notify_all();
+            free_.notify_one(); // one slot is free: one worker can go on
             if (progress_ && (last || (chunk + 1) % every == 0)) progress_(done, size_);
             if (!accepted || last) {
                 Stop();
@@ -436,7 +436,7 @@ private:
                 if (c.last || c.error != 0) end_ = std::min(end_, chunk);
                 c.ready = true;
             }
-            ready_.notify_all();
+            ready_.notify_one(); // only the calling thread waits for chunks
         }
     }
 
@@ -511,7 +511,7 @@ private:
     bool Replay(const Chunk& chunk) {
         // The names were written by another thread: fetching them some lines ahead hides the
         // wait for them, which would otherwise be most of the time the sink takes.
-        constexpr std::size_t Ahead = 16;
+        constexpr std::size_t Ahead = 32;
         const std::vector<LineEvent>& events = chunk.events;
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (i + Ahead < events.size()) {
