@@ -209,17 +209,36 @@ void IndexCache::CountSuicide(int messageIndex, std::string_view name) {
 }
 
 int IndexCache::CompleteVictims() {
-    // The same additions in the same order as CompleteVictims; only the look for a name that is
-    // there already is spared.
+    // The same additions in the same order as CompleteVictims, each put where the search for it
+    // would end without searching: a name missing from a tree goes under its nearest lower name
+    // in the tree when that has no higher subtree, else under its nearest higher one.
     std::vector<std::size_t> order;
     order.reserve(used_);
     WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) { order.push_back(Find(entry.Name)); });
+    std::vector<VictimEntry*> higher(order.size());
     for (std::size_t p : order) {
         std::vector<VictimEntry*>& victims = slots_[p].victims;
         victims.resize(used_, nullptr);
-        for (std::size_t o : order)
-            if (!victims[o])
-                victims[o] = &FindOrAdd(slots_[p].entry->Victims, slots_[o].entry->Name);
+        VictimEntry* next = nullptr;
+        for (std::size_t i = order.size(); i-- > 0;) {
+            higher[i] = next;
+            if (victims[order[i]]) next = victims[order[i]];
+        }
+        VictimEntry* lower = nullptr;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            VictimEntry*& victim = victims[order[i]];
+            if (!victim) {
+                std::unique_ptr<VictimEntry>* link = &slots_[p].entry->Victims;
+                if (lower && !lower->Higher)
+                    link = &lower->Higher;
+                else if (higher[i])
+                    link = &higher[i]->Lower;
+                *link = std::make_unique<VictimEntry>();
+                (*link)->Name = slots_[order[i]].entry->Name;
+                victim = link->get();
+            }
+            lower = victim;
+        }
     }
     return static_cast<int>(order.size());
 }
