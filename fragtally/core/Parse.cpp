@@ -509,16 +509,7 @@ private:
 
     // Hands the chunk's lines to the sink; false when the sink refused a game.
     bool Replay(const Chunk& chunk) {
-        // The names were written by another thread: fetching them some lines ahead hides the
-        // wait for them, which would otherwise be most of the time the sink takes.
-        constexpr std::size_t Ahead = 32;
-        const std::vector<LineEvent>& events = chunk.events;
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            if (i + Ahead < events.size()) {
-                __builtin_prefetch(events[i + Ahead].line.first.data());
-                __builtin_prefetch(events[i + Ahead].line.second.data());
-            }
-            const LineEvent& event = events[i];
+        for (const LineEvent& event : chunk.events) {
             if (!started_) {
                 started_ = event.start; // before the first game only the marker counts
             } else if (event.caret) {
