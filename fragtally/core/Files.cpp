@@ -31,9 +31,10 @@ std::int32_t ReadLE32(const char* bytes) {
 }
 
 void AppendLE32(std::string& out, std::int32_t value) {
-    auto v = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<char>(v >> shift & 0xFF));
+    const auto v = static_cast<std::uint32_t>(value);
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+                           static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24 & 0xFF)};
+    out.append(bytes, sizeof bytes); // one append: a record holds hundreds of these
 }
 
 std::string EncodeLE32(std::int32_t value) {
