@@ -19,8 +19,7 @@ platform::Status GameTally::OnGameEnd() {
         status = store_(index_, players);
         if (status) ++stored_;
     }
-    FreeIndex(index_);
-    cache_.Clear();
+    cache_.Recycle(); // FreeIndex, keeping the entries for the next game
     return status;
 }
 

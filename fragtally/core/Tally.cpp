@@ -25,17 +25,31 @@ constexpr std::array<Suicide, 12> SuicideCounterOf{
     BFGSuicide,     Fell,           Lava,          Fog,           SelfSuicide,   SelfSuicide};
 constexpr int FirstCapture = 12;
 
-// Finds `name` in a tree of entries with Name, Lower and Higher, adding it where the search ends.
-template <class Entry> Entry& FindOrAdd(std::unique_ptr<Entry>& root, std::string_view name) {
+// Finds `name` in a tree of entries with Name, Lower and Higher, adding an entry from `make` where
+// the search ends.
+template <class Entry, class Make>
+Entry& FindOrAdd(std::unique_ptr<Entry>& root, std::string_view name, const Make& make) {
     std::unique_ptr<Entry>* link = &root;
     while (*link) {
         int order = name.compare((*link)->Name);
         if (order == 0) return **link;
         link = order < 0 ? &(*link)->Lower : &(*link)->Higher;
     }
-    *link = std::make_unique<Entry>();
-    (*link)->Name = std::string(name);
+    *link = make();
+    (*link)->Name.assign(name);
     return **link;
+}
+
+template <class Entry> Entry& FindOrAdd(std::unique_ptr<Entry>& root, std::string_view name) {
+    return FindOrAdd(root, name, [] { return std::make_unique<Entry>(); });
+}
+
+// A spare entry, already cleared, or a new one.
+template <class Entry> std::unique_ptr<Entry> Take(std::vector<std::unique_ptr<Entry>>& spares) {
+    if (spares.empty()) return std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry = std::move(spares.back());
+    spares.pop_back();
+    return entry;
 }
 
 // In-order walk with an explicit stack: a loaded game is one long chain of Higher links.
@@ -53,7 +67,8 @@ template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& v
     }
 }
 
-// Frees a tree without recursion: subtrees are taken off each entry before it is destroyed.
+// Frees a tree without recursion: subtrees are taken off each entry before it is handed to `each`,
+// which may keep it.
 template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, const Each& each) {
     std::vector<std::unique_ptr<Entry>> pending;
     if (root) pending.push_back(std::move(root));
@@ -62,7 +77,7 @@ template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, co
         pending.pop_back();
         if (entry->Lower) pending.push_back(std::move(entry->Lower));
         if (entry->Higher) pending.push_back(std::move(entry->Higher));
-        each(*entry);
+        each(entry);
     }
 }
 
@@ -167,7 +182,7 @@ std::size_t IndexCache::Find(std::string_view name) {
         }
     if (used_ == slots_.size()) slots_.emplace_back();
     Slot& added = slots_[used_];
-    added.entry = &FindOrAdd(index_.Root, name);
+    added.entry = &FindOrAdd(index_.Root, name, [this] { return Take(sparePlayers_); });
     added.hash = hash;
     ++used_;
     // Kept at most half full; grown by rehashing every slot.
@@ -199,7 +214,9 @@ void IndexCache::CountKill(int messageIndex, std::string_view killer, std::strin
     if (messageIndex >= FirstCapture) return;
     std::vector<VictimEntry*>& victims = slots_[k].victims;
     if (victims.size() <= v) victims.resize(v + 1, nullptr);
-    if (!victims[v]) victims[v] = &FindOrAdd(slots_[k].entry->Victims, slots_[v].entry->Name);
+    if (!victims[v])
+        victims[v] = &FindOrAdd(slots_[k].entry->Victims, slots_[v].entry->Name,
+                                [this] { return Take(spareVictims_); });
     ++victims[v]->Count;
 }
 
@@ -233,14 +250,28 @@ int IndexCache::CompleteVictims() {
                     link = &lower->Higher;
                 else if (higher[i])
                     link = &higher[i]->Lower;
-                *link = std::make_unique<VictimEntry>();
-                (*link)->Name = slots_[order[i]].entry->Name;
+                *link = Take(spareVictims_);
+                (*link)->Name.assign(slots_[order[i]].entry->Name);
                 victim = link->get();
             }
             lower = victim;
         }
     }
     return static_cast<int>(order.size());
+}
+
+void IndexCache::Recycle() {
+    // As FreeIndex, subtrees taken off each entry first; the entries are cleared and kept.
+    FreeTree(std::move(index_.Root), [this](std::unique_ptr<PlayerEntry>& entry) {
+        FreeTree(std::move(entry->Victims), [this](std::unique_ptr<VictimEntry>& victim) {
+            victim->Count = 0;
+            spareVictims_.push_back(std::move(victim));
+        });
+        entry->Kills = {};
+        entry->Suicides = {};
+        sparePlayers_.push_back(std::move(entry));
+    });
+    Clear();
 }
 
 void IndexCache::Clear() {
@@ -251,8 +282,9 @@ void IndexCache::Clear() {
 }
 
 void FreeIndex(PlayerIndex& index) {
-    FreeTree(std::move(index.Root),
-             [](PlayerEntry& entry) { FreeTree(std::move(entry.Victims), [](VictimEntry&) {}); });
+    FreeTree(std::move(index.Root), [](std::unique_ptr<PlayerEntry>& entry) {
+        FreeTree(std::move(entry->Victims), [](std::unique_ptr<VictimEntry>&) {});
+    });
 }
 
 void ForEachPlayer(const PlayerIndex& index, const std::function<void(const PlayerEntry&)>& visit) {

@@ -96,7 +96,7 @@ void FreeIndex(PlayerIndex& index);
 // Counts the lines of one game into `index` as CountKill, CountSuicide and CompleteVictims do,
 // building the very same trees, but remembers where every name stands: a counted line then costs
 // a hash lookup instead of walks down trees that are never balanced. Every entry of the index must
-// be added through it; Clear() after the index is freed.
+// be added through it; Clear() after the index is freed, or Recycle() in place of FreeIndex.
 class IndexCache {
 public:
     explicit IndexCache(PlayerIndex& index) : index_(index) {}
@@ -104,6 +104,9 @@ public:
     void CountKill(int messageIndex, std::string_view killer, std::string_view victim);
     void CountSuicide(int messageIndex, std::string_view name);
     int CompleteVictims();
+    // Empties the index as FreeIndex does, keeping its entries for the next game's players: a
+    // game costs no allocations once the games before it were as big.
+    void Recycle();
     void Clear();
 
 private:
@@ -119,6 +122,8 @@ private:
     std::vector<Slot> slots_; // slots past used_ keep their vectors' memory for the next game
     std::size_t used_ = 0;
     std::vector<std::uint32_t> table_; // open addressing: slot number + 1, 0 for empty
+    std::vector<std::unique_ptr<PlayerEntry>> sparePlayers_;
+    std::vector<std::unique_ptr<VictimEntry>> spareVictims_;
 };
 
 // In-order walks, ascending by name (for a loaded game: in file order).

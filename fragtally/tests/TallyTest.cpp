@@ -217,8 +217,14 @@ TEST(IndexCache, BuildsTheTreesTheFreeFunctionsBuild) {
         EXPECT_EQ(cache.CompleteVictims(), CompleteVictims(plain));
         ASSERT_EQ(Shape(cached), Shape(plain)) << "game " << game;
         FreeIndex(plain);
-        FreeIndex(cached);
-        cache.Clear();
+        // Every other game the next one is built from the entries of this one.
+        if (game % 2 == 0) {
+            cache.Recycle();
+        } else {
+            FreeIndex(cached);
+            cache.Clear();
+        }
+        EXPECT_FALSE(cached.Root);
     }
 }
 
