@@ -81,11 +81,16 @@ template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, co
     }
 }
 
+// CutName, for this file's callers to inline: only the bytes the field can hold are searched.
+inline std::string_view Cut(std::string_view name) {
+    name = name.substr(0, MaxNameLength);
+    return name.substr(0, name.find('\0'));
+}
+
 } // namespace
 
 std::string_view CutName(std::string_view name) {
-    name = name.substr(0, name.find('\0'));
-    return name.substr(0, MaxNameLength);
+    return Cut(name);
 }
 
 PlayerIndex& PlayerIndex::operator=(PlayerIndex&& other) noexcept {
@@ -170,7 +175,7 @@ std::uint64_t HashName(std::string_view name) {
 } // namespace
 
 std::size_t IndexCache::Find(std::string_view name) {
-    name = CutName(name);
+    name = Cut(name);
     const std::uint64_t hash = HashName(name);
     std::size_t mask = table_.size() - 1;
     if (!table_.empty())
@@ -178,12 +183,13 @@ std::size_t IndexCache::Find(std::string_view name) {
             const std::uint32_t slot = table_[at];
             if (slot == 0) break;
             const Slot& candidate = slots_[slot - 1];
-            if (candidate.hash == hash && candidate.entry->Name == name) return slot - 1;
+            if (candidate.hash == hash && candidate.name == name) return slot - 1;
         }
     if (used_ == slots_.size()) slots_.emplace_back();
     Slot& added = slots_[used_];
     added.entry = &FindOrAdd(index_.Root, name, [this] { return Take(sparePlayers_); });
     added.hash = hash;
+    added.name = added.entry->Name;
     ++used_;
     // Kept at most half full; grown by rehashing every slot.
     if (used_ * 2 > table_.size()) {

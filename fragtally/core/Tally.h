@@ -112,6 +112,7 @@ public:
 private:
     struct Slot {
         PlayerEntry* entry = nullptr;
+        std::string_view name; // the entry's, which stays put while the entry lives
         std::uint64_t hash = 0;
         std::vector<VictimEntry*> victims; // by slot number, null until counted
     };
