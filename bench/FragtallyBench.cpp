@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -115,6 +116,40 @@ void BuildGames(const fs::path& folder, int games) {
     }
 }
 
+// games.dat as a plain pass stores it: the log read line by line, each line classified and counted
+// with the free functions, every game stored as it ends. The fast pass must write the same bytes.
+void PlainPass(const fs::path& log, const fs::path& data) {
+    fs::create_directories(data);
+    fragtally::GameStore store(data);
+    fragtally::PlayerIndex index;
+    auto end = [&] {
+        if (int players = fragtally::CompleteVictims(index); !store.AppendGame(index, players)) {
+            std::cerr << "cannot store a plain game\n";
+            std::exit(1);
+        }
+        fragtally::FreeIndex(index);
+    };
+    std::ifstream in(log, std::ios::binary);
+    std::string line;
+    bool started = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool start = line.find("finished R_Init") != std::string::npos;
+        if (!started) {
+            started = start;
+        } else if (line.find("^7") != std::string::npos) {
+            fragtally::LineClass c = fragtally::ClassifyLine(line);
+            if (c.kind == fragtally::LineKind::KillOrCapture)
+                fragtally::CountKill(index, c.index, c.first, c.second);
+            if (c.kind == fragtally::LineKind::SelfKill)
+                fragtally::CountSuicide(index, c.index, c.first);
+        } else if (start) {
+            end();
+        }
+    }
+    if (started) end();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +175,22 @@ int main(int argc, char** argv) {
     BuildGames(f.games, games);
     const std::uint64_t logBytes = fs::file_size(log);
     const std::string wc = "wc -l < '" + log.string() + "' > /dev/null";
+
+    ResetPass(f);
+    RunPass(f);
+    const fs::path passGames = f.root / "pass-games.dat", plainGames = f.root / "plain/games.dat";
+    fs::rename(f.data / "games.dat", passGames);
+    ResetPass(f); // the log back under its name
+    PlainPass(log, plainGames.parent_path());
+    const bool same =
+        std::system(
+            ("cmp -s '" + passGames.string() + "' '" + plainGames.string() + "'").c_str()) == 0;
+    std::cout << "games.dat of the pass " << (same ? "equals" : "DIFFERS FROM")
+              << " that of a plain line-by-line pass\n";
+    if (!same) {
+        fs::remove_all(f.root);
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("wc -l",

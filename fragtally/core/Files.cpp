@@ -31,9 +31,10 @@ std::int32_t ReadLE32(const char* bytes) {
 }
 
 void AppendLE32(std::string& out, std::int32_t value) {
-    auto v = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<char>(v >> shift & 0xFF));
+    const auto v = static_cast<std::uint32_t>(value);
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+                           static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24 & 0xFF)};
+    out.append(bytes, sizeof bytes); // one append: a record holds hundreds of these
 }
 
 std::string EncodeLE32(std::int32_t value) {
@@ -132,12 +133,15 @@ platform::Status GameStore::Refresh() {
     return Follow(file.get());
 }
 
+GameStore::FileStamp GameStore::StampOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size,
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 platform::Status GameStore::Follow(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return platform::CannotOpen(GamesPath().string());
-    FileStamp stamp{info.st_dev, info.st_ino, info.st_size,
-                    static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
-                        info.st_mtim.tv_nsec};
+    const FileStamp stamp = StampOf(info);
     if (stamp == stamp_) return {};
     return Scan(fd, stamp);
 }
@@ -293,30 +297,55 @@ platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
     if (walked != players || !square)
         return platform::Failure{"The game to store is not complete: " + path + " is unchanged"};
 
-    // One opening serves both to follow the file and to write: a pass appends many games.
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.get() < 0 && errno == ENOENT) {
-        if (auto status = EnsureDataFiles(); !status) return status;
-        file = FileDescriptor(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    // One opening serves both to follow the file and to write; while appending is held, the
+    // opening serves every game of the pass.
+    FileDescriptor opened(-1);
+    int fd = held_.get();
+    if (fd < 0) {
+        opened = FileDescriptor(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+        if (opened.get() < 0 && errno == ENOENT) {
+            if (auto status = EnsureDataFiles(); !status) return status;
+            opened = FileDescriptor(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+        }
+        if (opened.get() < 0) return platform::CannotOpen(path);
+        if (auto status = Follow(opened.get()); !status) return status;
+        fd = opened.get();
     }
-    if (file.get() < 0) return platform::CannotOpen(path);
-    if (auto status = Follow(file.get()); !status) return status;
     if (damage_) return platform::Failure{*damage_};
     // The record goes after the last whole one (over whatever an interrupted pass left there) and
     // only then does the count take it in: a count never points at a record that is not whole.
     const std::uint64_t start = starts_.back();
-    struct stat info {};
-    if (!WriteAllAt(file.get(), record, start) ||
-        !WriteAllAt(file.get(), EncodeLE32(WholeGames() + 1), 0) ||
-        ::fstat(file.get(), &info) != 0 || !file.Close()) {
+    if (!WriteAllAt(fd, record, start) || !WriteAllAt(fd, EncodeLE32(WholeGames() + 1), 0)) {
         stamp_ = {};
         return platform::CannotCreate(path);
     }
     starts_.push_back(start + record.size());
     declared_ = WholeGames();
-    stamp_ = {info.st_dev, info.st_ino, info.st_size,
-              static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    if (holding_) {
+        if (held_.get() < 0) held_ = std::move(opened);
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !opened.Close()) {
+        stamp_ = {};
+        return platform::CannotCreate(path);
+    }
+    stamp_ = StampOf(info);
     return {};
+}
+
+void GameStore::BeginAppending() {
+    holding_ = true;
+}
+
+void GameStore::EndAppending() {
+    holding_ = false;
+    if (held_.get() < 0) return;
+    // The index follows the file as the appends left it, unless a failed write left it to be
+    // scanned again.
+    struct stat info {};
+    const bool followed = stamp_ != FileStamp{} && ::fstat(held_.get(), &info) == 0;
+    stamp_ = held_.Close() && followed ? StampOf(info) : FileStamp{};
 }
 
 platform::Result<StoreMark> GameStore::Mark() {

@@ -3,6 +3,7 @@
 // configured player summed over them. Both files keep the exact binary layout other tools read.
 
 #include "fragtally/core/Tally.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -49,6 +51,10 @@ public:
     // Writes the record after the last whole one, then the new count: a pass that is killed
     // leaves the old games and every whole new one. Refused while games.dat is damaged.
     platform::Status AppendGame(const PlayerIndex& index, int players);
+    // Between these two, as during a pass, games.dat stays open once AppendGame has opened it and
+    // is taken to be this store's alone, so that a game costs only its two writes.
+    void BeginAppending();
+    void EndAppending();
     // Sums the whole games only; check Damage() afterwards.
     platform::Status RebuildTotals(std::string_view playerName);
     platform::Result<Totals>
@@ -78,6 +84,7 @@ private:
         bool operator==(const FileStamp&) const = default;
     };
 
+    static FileStamp StampOf(const struct stat& info);
     platform::Status Refresh();      // brings the index up to date with games.dat
     platform::Status Follow(int fd); // the same with games.dat open already
     platform::Status Scan(int fd, const FileStamp& stamp);
@@ -90,6 +97,8 @@ private:
     std::int32_t declared_ = 0;         // the count games.dat gives
     std::vector<std::uint64_t> starts_; // the record positions of the whole games, and the end
     std::optional<std::string> damage_;
+    bool holding_ = false;
+    platform::FileDescriptor held_{-1}; // games.dat, open between BeginAppending and EndAppending
 };
 
 } // namespace fragtally

@@ -5,21 +5,21 @@ namespace fragtally {
 GameTally::GameTally(StoreGame store) : store_(std::move(store)) {}
 
 void GameTally::OnKill(int index, std::string_view killer, std::string_view victim) {
-    CountKill(index_, index, killer, victim);
+    cache_.CountKill(index, killer, victim);
 }
 
 void GameTally::OnSuicide(int index, std::string_view name) {
-    CountSuicide(index_, index, name);
+    cache_.CountSuicide(index, name);
 }
 
 platform::Status GameTally::OnGameEnd() {
-    int players = CompleteVictims(index_);
+    int players = cache_.CompleteVictims();
     platform::Status status;
     if (players > 0) {
         status = store_(index_, players);
         if (status) ++stored_;
     }
-    FreeIndex(index_);
+    cache_.Recycle(); // FreeIndex, keeping the entries for the next game
     return status;
 }
 
@@ -32,7 +32,9 @@ ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
     GameTally tally([&store](const PlayerIndex& index, int players) {
         return store.AppendGame(index, players);
     });
+    store.BeginAppending();
     ParseResult result = ParseLog(logFolder, tally, progress);
+    store.EndAppending();
     if (result.outcome == ParseOutcome::Failed) {
         // A game refused part way leaves at most unused bytes after the count; only games that
         // were stored whole need taking back.

@@ -15,6 +15,8 @@ public:
     using StoreGame = std::function<platform::Status(const PlayerIndex&, int players)>;
 
     explicit GameTally(StoreGame store);
+    GameTally(const GameTally&) = delete; // the cache points into this tally's index
+    GameTally& operator=(const GameTally&) = delete;
 
     void OnKill(int index, std::string_view killer, std::string_view victim) override;
     void OnSuicide(int index, std::string_view name) override;
@@ -27,6 +29,7 @@ public:
 private:
     StoreGame store_;
     PlayerIndex index_;
+    IndexCache cache_{index_};
     int stored_ = 0;
 };
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
+#include <limits>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -274,7 +276,7 @@ struct LineEvent {
 // every other line is passed over at the speed of the search. Runs on any thread: it only reads.
 void ScanLines(std::string_view data, std::size_t from, std::size_t to, std::size_t maxLine,
                std::vector<LineEvent>& events) {
-    events.clear(); // keeps its capacity: blocks reuse their event lists
+    events.clear(); // keeps its capacity: chunks reuse their event lists
     const std::string_view part = data.substr(0, to);
     auto find = [&](std::size_t at, std::string_view text) {
         if (at >= part.size()) return part.size();
@@ -323,154 +325,204 @@ void ScanLines(std::string_view data, std::size_t from, std::size_t to, std::siz
     }
 }
 
-// Reads one log in large blocks and hands its lines to the sink in log order. While the calling
-// thread hands one block's lines to the sink, the next block is read and scanned by other threads,
-// each taking a share of it: the sink only ever runs on the calling thread.
+// Reads one log in chunks and hands its lines to the sink in log order. Worker threads each read
+// a chunk of their own with pread and scan it, a few chunks ahead of the calling thread, which
+// hands the chunks' lines to the sink one chunk after the other: the sink only ever runs on the
+// calling thread. A line belongs to the chunk that holds its first byte; the worker of that chunk
+// reads on past the chunk's end as far as the line goes.
 class LogReader {
 public:
     LogReader(int fd, std::uint64_t size, LogSink& sink, const ParseProgress& progress)
-        : fd_(fd), size_(size), sink_(sink), progress_(progress) {
-        unsigned cores = std::thread::hardware_concurrency();
-        workers_ = std::clamp(cores, 1u, 8u);
-    }
+        : fd_(fd), size_(size), sink_(sink), progress_(progress) {}
 
-    // Reads the first block; a log that cannot be read fails here, before it is renamed.
-    bool Start() { return Fill(blocks_[0], nullptr); }
+    ~LogReader() { Stop(); }
+
+    // Reads the log's first byte; a log that cannot be read fails here, before it is renamed.
+    bool Start() {
+        char byte = 0;
+        for (;;) {
+            if (::pread(fd_, &byte, 1, 0) >= 0) return true;
+            if (errno != EINTR) return false;
+        }
+    }
 
     // Reads to the end. False with errno set for a read error; a refused game ends it with
     // failure_ set.
     bool Run() {
-        Block* current = &blocks_[0];
-        Block* next = &blocks_[1];
-        Scan(*current);
-        for (;;) {
-            std::future<bool> ahead;
-            if (!current->eof)
-                ahead =
-                    std::async(std::launch::async | std::launch::deferred, [this, next, current] {
-                        if (!Fill(*next, current)) return false;
-                        Scan(*next);
-                        return true;
-                    });
-            const bool accepted = Replay(*current);
-            if (progress_) progress_(current->done, size_);
-            if (!accepted || current->eof) {
-                if (ahead.valid()) ahead.wait();
+        const unsigned cores = std::thread::hardware_concurrency();
+        // A log of a chunk or two is not worth the threads.
+        const std::size_t workers = size_ <= ChunkSize ? 1 : std::clamp(cores, 1u, 8u);
+        for (std::size_t w = 0; w < workers; ++w)
+            threads_.emplace_back([this] { Work(); });
+        const std::uint64_t every = ProgressEvery / ChunkSize;
+        for (std::uint64_t chunk = 0;; ++chunk) {
+            Chunk& c = slots_[chunk % Slots];
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return c.ready; });
+            }
+            if (c.error != 0) {
+                Stop();
+                errno = c.error;
+                return false;
+            }
+            const bool accepted = Replay(c);
+            const bool last = c.last;
+            const std::uint64_t done = c.done;
+            {
+                std::lock_guard lock(mutex_);
+                c.ready = false;
+                ++consumed_;
+            }
+            free_.notify_one(); // one slot is free: one worker can go on
+            if (progress_ && (last || (chunk + 1) % every == 0)) progress_(done, size_);
+            if (!accepted || last) {
+                Stop();
                 if (accepted && started_) {
                     if (auto status = sink_.OnGameEnd(); !status) failure_ = status.error();
                 }
                 return true;
             }
-            if (!ahead.get()) return false;
-            std::swap(current, next);
         }
     }
 
     const std::string& failure() const { return failure_; }
 
 private:
-    static constexpr std::size_t BlockSize = 8 << 20;
+    static constexpr std::uint64_t ChunkSize = 1 << 20;
+    static constexpr std::uint64_t ProgressEvery = 4 << 20;
+    static constexpr std::size_t Slots = 16; // chunks read ahead at most
     // A line is held whole up to this length; a longer one (no console writes such a line) is
     // passed over whole, so that memory stays bounded whatever the file holds.
     static constexpr std::size_t MaxLine = 1 << 20;
+    // Read with the chunk to find the end of its last line, mostly enough.
+    static constexpr std::size_t Margin = 4096;
 
-    struct Block {
-        std::vector<char> buffer;
-        std::size_t filled = 0;
-        std::size_t from = 0;  // where its whole lines begin (past an overlong line's end)
-        std::size_t limit = 0; // where they end: the rest is the start of an unfinished line
-        bool eof = false;
-        bool skipping = false; // the block begins inside an overlong line
-        std::uint64_t done = 0;
-        std::vector<std::vector<LineEvent>> events; // one list per share
-        std::size_t shares = 0;
+    struct Chunk {
+        std::vector<char> buffer; // from the byte before the chunk: is the chunk at a line start?
+        std::vector<LineEvent> events;
+        std::uint64_t done = 0; // the bytes of the file up to the chunk's end
+        bool last = false;      // the file ends in this chunk
+        int error = 0;
+        bool ready = false;
     };
 
-    // Starts `block` with the unfinished line of `previous`, then reads into it.
-    bool Fill(Block& block, const Block* previous) {
-        block.buffer.resize(BlockSize + MaxLine);
-        block.filled = 0;
-        block.skipping = false;
-        block.done = previous ? previous->done : 0;
-        if (previous) {
-            std::size_t rest = previous->filled - previous->limit;
-            block.skipping = previous->skipping && previous->limit == 0;
-            if (rest >= MaxLine) {
-                block.skipping = true;
-            } else {
-                std::memcpy(block.buffer.data(), previous->buffer.data() + previous->limit, rest);
-                block.filled = rest;
-            }
+    // Reads up to `size` bytes at `offset` into `into`; fewer only at the end of the file.
+    static ssize_t ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
         }
+        return static_cast<ssize_t>(got);
+    }
+
+    void Work() {
         for (;;) {
-            ssize_t got =
-                ::read(fd_, block.buffer.data() + block.filled, block.buffer.size() - block.filled);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return false;
-            block.eof = got == 0;
-            block.filled += static_cast<std::size_t>(got);
-            block.done += static_cast<std::uint64_t>(got);
-            break;
-        }
-        std::string_view data(block.buffer.data(), block.filled);
-        block.limit = data.size();
-        if (!block.eof) {
-            const void* last = ::memrchr(data.data(), '\n', data.size());
-            block.limit =
-                last ? static_cast<std::size_t>(static_cast<const char*>(last) - data.data()) + 1
-                     : 0;
-        }
-        block.from = 0;
-        if (block.skipping) {
-            std::size_t end = data.substr(0, block.limit).find('\n');
-            block.from = end == NotFound ? block.limit : end + 1;
-            // Still inside the overlong line when the block has no line end at all.
-            block.skipping = end == NotFound;
-        }
-        return true;
-    }
-
-    // Scans the block's whole lines, in shares cut at line ends, one share per worker.
-    void Scan(Block& block) {
-        const std::string_view data(block.buffer.data(), block.limit);
-        std::vector<std::size_t> cuts{block.from};
-        const std::size_t length = block.limit - block.from;
-        const std::size_t shares = length < (1 << 20) ? 1 : workers_;
-        for (std::size_t i = 1; i < shares; ++i) {
-            std::size_t at = block.from + length * i / shares;
-            std::size_t end = data.find('\n', std::max(at, cuts.back()));
-            if (end == NotFound) break;
-            cuts.push_back(end + 1);
-        }
-        cuts.push_back(block.limit);
-        block.shares = cuts.size() - 1;
-        if (block.events.size() < block.shares) block.events.resize(block.shares);
-        std::vector<std::future<void>> others;
-        for (std::size_t i = 1; i < block.shares; ++i)
-            others.push_back(std::async(std::launch::async | std::launch::deferred, ScanLines, data,
-                                        cuts[i], cuts[i + 1], MaxLine, std::ref(block.events[i])));
-        ScanLines(data, cuts[0], cuts[1], MaxLine, block.events[0]);
-        for (auto& other : others)
-            other.get();
-    }
-
-    // Hands the block's lines to the sink; false when the sink refused a game.
-    bool Replay(const Block& block) {
-        for (std::size_t share = 0; share < block.shares; ++share)
-            for (const LineEvent& event : block.events[share]) {
-                if (!started_) {
-                    started_ = event.start; // before the first game only the marker counts
-                } else if (event.caret) {
-                    // A line that holds "^7" is classified even when it also holds the marker.
-                    if (event.line.kind == LineKind::KillOrCapture)
-                        sink_.OnKill(event.line.index, event.line.first, event.line.second);
-                    if (event.line.kind == LineKind::SelfKill)
-                        sink_.OnSuicide(event.line.index, event.line.first);
-                } else if (auto status = sink_.OnGameEnd(); !status) {
-                    failure_ = status.error();
-                    return false;
-                }
+            std::uint64_t chunk = 0;
+            {
+                std::unique_lock lock(mutex_);
+                free_.wait(lock, [&] { return stop_ || next_ < consumed_ + Slots; });
+                if (stop_ || next_ > end_) return;
+                chunk = next_++;
             }
+            Chunk& c = slots_[chunk % Slots];
+            Read(c, chunk);
+            {
+                std::lock_guard lock(mutex_);
+                if (c.last || c.error != 0) end_ = std::min(end_, chunk);
+                c.ready = true;
+            }
+            ready_.notify_one(); // only the calling thread waits for chunks
+        }
+    }
+
+    // Reads chunk number `chunk` and the rest of its last line, and scans its lines.
+    void Read(Chunk& c, std::uint64_t chunk) {
+        c.events.clear();
+        c.error = 0;
+        const std::uint64_t start = chunk * ChunkSize;
+        const std::uint64_t from = start == 0 ? 0 : start - 1; // the file offset of buffer[0]
+        const std::size_t skip = static_cast<std::size_t>(start - from);
+        const std::size_t regionEnd = skip + ChunkSize; // buffer position of the chunk's end
+        c.buffer.resize(regionEnd + Margin);
+        ssize_t got = ReadAt(fd_, c.buffer.data(), c.buffer.size(), from);
+        if (got < 0) {
+            c.error = errno;
+            return;
+        }
+        auto filled = static_cast<std::size_t>(got);
+        c.last = filled < regionEnd;
+        c.done = from + std::min(filled, regionEnd);
+        const std::string_view head(c.buffer.data(), std::min(filled, regionEnd));
+        // The first line that begins in the chunk.
+        std::size_t first = skip;
+        if (start != 0 && c.buffer[0] != '\n') {
+            const std::size_t at = head.find('\n', skip);
+            if (at == NotFound) return; // inside a line that began before
+            first = at + 1;
+        }
+        if (first >= head.size()) return;
+        // The end of the last line that begins in the chunk: read on until a line end, the end of
+        // the file, or a line too long to hold.
+        std::size_t lastBegin = first;
+        if (const void* nl = ::memrchr(head.data() + first, '\n', head.size() - 1 - first))
+            lastBegin = static_cast<std::size_t>(static_cast<const char*>(nl) - head.data()) + 1;
+        std::size_t to = head.size();
+        if (!c.last) {
+            std::size_t searched = head.size() - 1; // the chunk's last byte may be the line end
+            for (;;) {
+                const void* nl = std::memchr(c.buffer.data() + searched, '\n', filled - searched);
+                if (nl) {
+                    to = static_cast<std::size_t>(static_cast<const char*>(nl) - c.buffer.data());
+                    break;
+                }
+                to = filled;
+                if (filled < c.buffer.size() || filled - lastBegin > MaxLine) break;
+                searched = filled;
+                c.buffer.resize(std::min(c.buffer.size() * 2, lastBegin + MaxLine + 2));
+                got =
+                    ReadAt(fd_, c.buffer.data() + filled, c.buffer.size() - filled, from + filled);
+                if (got < 0) {
+                    c.error = errno;
+                    return;
+                }
+                filled += static_cast<std::size_t>(got);
+            }
+        }
+        ScanLines(std::string_view(c.buffer.data(), c.buffer.size()), first, to, MaxLine, c.events);
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        free_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+    // Hands the chunk's lines to the sink; false when the sink refused a game.
+    bool Replay(const Chunk& chunk) {
+        for (const LineEvent& event : chunk.events) {
+            if (!started_) {
+                started_ = event.start; // before the first game only the marker counts
+            } else if (event.caret) {
+                // A line that holds "^7" is classified even when it also holds the marker.
+                if (event.line.kind == LineKind::KillOrCapture)
+                    sink_.OnKill(event.line.index, event.line.first, event.line.second);
+                if (event.line.kind == LineKind::SelfKill)
+                    sink_.OnSuicide(event.line.index, event.line.first);
+            } else if (auto status = sink_.OnGameEnd(); !status) {
+                failure_ = status.error();
+                return false;
+            }
+        }
         return true;
     }
 
@@ -478,8 +530,14 @@ private:
     std::uint64_t size_;
     LogSink& sink_;
     const ParseProgress& progress_;
-    unsigned workers_ = 1;
-    std::array<Block, 2> blocks_;
+    std::array<Chunk, Slots> slots_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable ready_, free_;
+    std::uint64_t next_ = 0;                                        // the next chunk to read
+    std::uint64_t consumed_ = 0;                                    // chunks handed to the sink
+    std::uint64_t end_ = std::numeric_limits<std::uint64_t>::max(); // the last chunk to read
+    bool stop_ = false;
     bool started_ = false;
     std::string failure_;
 };

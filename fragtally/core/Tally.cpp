@@ -1,5 +1,7 @@
 #include "fragtally/core/Tally.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace fragtally {
@@ -23,17 +25,31 @@ constexpr std::array<Suicide, 12> SuicideCounterOf{
     BFGSuicide,     Fell,           Lava,          Fog,           SelfSuicide,   SelfSuicide};
 constexpr int FirstCapture = 12;
 
-// Finds `name` in a tree of entries with Name, Lower and Higher, adding it where the search ends.
-template <class Entry> Entry& FindOrAdd(std::unique_ptr<Entry>& root, std::string_view name) {
+// Finds `name` in a tree of entries with Name, Lower and Higher, adding an entry from `make` where
+// the search ends.
+template <class Entry, class Make>
+Entry& FindOrAdd(std::unique_ptr<Entry>& root, std::string_view name, const Make& make) {
     std::unique_ptr<Entry>* link = &root;
     while (*link) {
         int order = name.compare((*link)->Name);
         if (order == 0) return **link;
         link = order < 0 ? &(*link)->Lower : &(*link)->Higher;
     }
-    *link = std::make_unique<Entry>();
-    (*link)->Name = std::string(name);
+    *link = make();
+    (*link)->Name.assign(name);
     return **link;
+}
+
+template <class Entry> Entry& FindOrAdd(std::unique_ptr<Entry>& root, std::string_view name) {
+    return FindOrAdd(root, name, [] { return std::make_unique<Entry>(); });
+}
+
+// A spare entry, already cleared, or a new one.
+template <class Entry> std::unique_ptr<Entry> Take(std::vector<std::unique_ptr<Entry>>& spares) {
+    if (spares.empty()) return std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry = std::move(spares.back());
+    spares.pop_back();
+    return entry;
 }
 
 // In-order walk with an explicit stack: a loaded game is one long chain of Higher links.
@@ -51,7 +67,8 @@ template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& v
     }
 }
 
-// Frees a tree without recursion: subtrees are taken off each entry before it is destroyed.
+// Frees a tree without recursion: subtrees are taken off each entry before it is handed to `each`,
+// which may keep it.
 template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, const Each& each) {
     std::vector<std::unique_ptr<Entry>> pending;
     if (root) pending.push_back(std::move(root));
@@ -60,15 +77,20 @@ template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, co
         pending.pop_back();
         if (entry->Lower) pending.push_back(std::move(entry->Lower));
         if (entry->Higher) pending.push_back(std::move(entry->Higher));
-        each(*entry);
+        each(entry);
     }
+}
+
+// CutName, for this file's callers to inline: only the bytes the field can hold are searched.
+inline std::string_view Cut(std::string_view name) {
+    name = name.substr(0, MaxNameLength);
+    return name.substr(0, name.find('\0'));
 }
 
 } // namespace
 
 std::string_view CutName(std::string_view name) {
-    name = name.substr(0, name.find('\0'));
-    return name.substr(0, MaxNameLength);
+    return Cut(name);
 }
 
 PlayerIndex& PlayerIndex::operator=(PlayerIndex&& other) noexcept {
@@ -121,9 +143,154 @@ int CompleteVictims(PlayerIndex& index) {
     return static_cast<int>(players.size());
 }
 
+namespace {
+
+template <class Word> Word Load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The first and the last bytes and the length, read as whole words (overlapping in a short name):
+// names of one game seldom share all three, and an equal hash is always checked by comparing the
+// names.
+std::uint64_t HashName(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    std::uint64_t head = 0, tail = 0;
+    if (n >= 8) {
+        head = Load<std::uint64_t>(p);
+        tail = Load<std::uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+        head = Load<std::uint32_t>(p);
+        tail = Load<std::uint32_t>(p + n - 4);
+    } else if (n > 0) {
+        head = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    std::uint64_t hash = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ n) * 0xFF51AFD7ED558CCDull;
+    return hash ^ hash >> 29;
+}
+
+} // namespace
+
+std::size_t IndexCache::Find(std::string_view name) {
+    name = Cut(name);
+    const std::uint64_t hash = HashName(name);
+    std::size_t mask = table_.size() - 1;
+    if (!table_.empty())
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint32_t slot = table_[at];
+            if (slot == 0) break;
+            const Slot& candidate = slots_[slot - 1];
+            if (candidate.hash == hash && candidate.name == name) return slot - 1;
+        }
+    if (used_ == slots_.size()) slots_.emplace_back();
+    Slot& added = slots_[used_];
+    added.entry = &FindOrAdd(index_.Root, name, [this] { return Take(sparePlayers_); });
+    added.hash = hash;
+    added.name = added.entry->Name;
+    ++used_;
+    // Kept at most half full; grown by rehashing every slot.
+    if (used_ * 2 > table_.size()) {
+        table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
+        mask = table_.size() - 1;
+        for (std::size_t s = 0; s < used_; ++s) {
+            std::size_t at = slots_[s].hash & mask;
+            while (table_[at] != 0)
+                at = (at + 1) & mask;
+            table_[at] = static_cast<std::uint32_t>(s + 1);
+        }
+    } else {
+        std::size_t at = hash & mask;
+        while (table_[at] != 0)
+            at = (at + 1) & mask;
+        table_[at] = static_cast<std::uint32_t>(used_);
+    }
+    return used_ - 1;
+}
+
+void IndexCache::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
+    const std::size_t k = Find(killer);
+    ++slots_[k].entry->Kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
+    // The victim's player entry is added before his victim entry, unlike in CountKill: the two
+    // trees are apart, so either order builds the same ones.
+    const std::size_t v = Find(victim);
+    if (messageIndex >= FirstCapture) return;
+    std::vector<VictimEntry*>& victims = slots_[k].victims;
+    if (victims.size() <= v) victims.resize(v + 1, nullptr);
+    if (!victims[v])
+        victims[v] = &FindOrAdd(slots_[k].entry->Victims, slots_[v].entry->Name,
+                                [this] { return Take(spareVictims_); });
+    ++victims[v]->Count;
+}
+
+void IndexCache::CountSuicide(int messageIndex, std::string_view name) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
+    ++slots_[Find(name)].entry->Suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
+}
+
+int IndexCache::CompleteVictims() {
+    // The same additions in the same order as CompleteVictims, each put where the search for it
+    // would end without searching: a name missing from a tree goes under its nearest lower name
+    // in the tree when that has no higher subtree, else under its nearest higher one.
+    std::vector<std::size_t> order;
+    order.reserve(used_);
+    WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) { order.push_back(Find(entry.Name)); });
+    std::vector<VictimEntry*> higher(order.size());
+    for (std::size_t p : order) {
+        std::vector<VictimEntry*>& victims = slots_[p].victims;
+        victims.resize(used_, nullptr);
+        VictimEntry* next = nullptr;
+        for (std::size_t i = order.size(); i-- > 0;) {
+            higher[i] = next;
+            if (victims[order[i]]) next = victims[order[i]];
+        }
+        VictimEntry* lower = nullptr;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            VictimEntry*& victim = victims[order[i]];
+            if (!victim) {
+                std::unique_ptr<VictimEntry>* link = &slots_[p].entry->Victims;
+                if (lower && !lower->Higher)
+                    link = &lower->Higher;
+                else if (higher[i])
+                    link = &higher[i]->Lower;
+                *link = Take(spareVictims_);
+                (*link)->Name.assign(slots_[order[i]].entry->Name);
+                victim = link->get();
+            }
+            lower = victim;
+        }
+    }
+    return static_cast<int>(order.size());
+}
+
+void IndexCache::Recycle() {
+    // As FreeIndex, subtrees taken off each entry first; the entries are cleared and kept.
+    FreeTree(std::move(index_.Root), [this](std::unique_ptr<PlayerEntry>& entry) {
+        FreeTree(std::move(entry->Victims), [this](std::unique_ptr<VictimEntry>& victim) {
+            victim->Count = 0;
+            spareVictims_.push_back(std::move(victim));
+        });
+        entry->Kills = {};
+        entry->Suicides = {};
+        sparePlayers_.push_back(std::move(entry));
+    });
+    Clear();
+}
+
+void IndexCache::Clear() {
+    for (std::size_t s = 0; s < used_; ++s)
+        slots_[s].victims.clear();
+    used_ = 0;
+    std::fill(table_.begin(), table_.end(), 0);
+}
+
 void FreeIndex(PlayerIndex& index) {
-    FreeTree(std::move(index.Root),
-             [](PlayerEntry& entry) { FreeTree(std::move(entry.Victims), [](VictimEntry&) {}); });
+    FreeTree(std::move(index.Root), [](std::unique_ptr<PlayerEntry>& entry) {
+        FreeTree(std::move(entry->Victims), [](std::unique_ptr<VictimEntry>&) {});
+    });
 }
 
 void ForEachPlayer(const PlayerIndex& index, const std::function<void(const PlayerEntry&)>& visit) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fragtally {
 
@@ -91,6 +92,40 @@ void CountSuicide(PlayerIndex& index, int messageIndex, std::string_view name);
 // Completes every victim index with all players; returns the number of players.
 int CompleteVictims(PlayerIndex& index);
 void FreeIndex(PlayerIndex& index);
+
+// Counts the lines of one game into `index` as CountKill, CountSuicide and CompleteVictims do,
+// building the very same trees, but remembers where every name stands: a counted line then costs
+// a hash lookup instead of walks down trees that are never balanced. Every entry of the index must
+// be added through it; Clear() after the index is freed, or Recycle() in place of FreeIndex.
+class IndexCache {
+public:
+    explicit IndexCache(PlayerIndex& index) : index_(index) {}
+
+    void CountKill(int messageIndex, std::string_view killer, std::string_view victim);
+    void CountSuicide(int messageIndex, std::string_view name);
+    int CompleteVictims();
+    // Empties the index as FreeIndex does, keeping its entries for the next game's players: a
+    // game costs no allocations once the games before it were as big.
+    void Recycle();
+    void Clear();
+
+private:
+    struct Slot {
+        PlayerEntry* entry = nullptr;
+        std::string_view name; // the entry's, which stays put while the entry lives
+        std::uint64_t hash = 0;
+        std::vector<VictimEntry*> victims; // by slot number, null until counted
+    };
+
+    std::size_t Find(std::string_view name); // the slot of `name` (cut), adding the player
+
+    PlayerIndex& index_;
+    std::vector<Slot> slots_; // slots past used_ keep their vectors' memory for the next game
+    std::size_t used_ = 0;
+    std::vector<std::uint32_t> table_; // open addressing: slot number + 1, 0 for empty
+    std::vector<std::unique_ptr<PlayerEntry>> sparePlayers_;
+    std::vector<std::unique_ptr<VictimEntry>> spareVictims_;
+};
 
 // In-order walks, ascending by name (for a loaded game: in file order).
 void ForEachPlayer(const PlayerIndex& index, const std::function<void(const PlayerEntry&)>& visit);

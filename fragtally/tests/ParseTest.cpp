@@ -4,6 +4,7 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace fragtally {
 namespace {
@@ -197,6 +198,79 @@ TEST_F(ParseLogTest, LinesAcrossBlocksAndOverlongLines) {
     EXPECT_EQ(sink_.events.back(), "end");
     EXPECT_EQ(lastDone, lastTotal);
     EXPECT_GT(calls, 2);
+}
+
+// The pass line by line as the rules read: every line examined in order, the last one whether or
+// not a line end follows it.
+std::vector<std::string> PlainPass(const std::string& log) {
+    RecordingSink sink;
+    bool started = false;
+    std::size_t pos = 0;
+    while (pos < log.size()) {
+        std::size_t end = log.find('\n', pos);
+        if (end == std::string::npos) end = log.size();
+        std::string_view line(log.data() + pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const bool caret = line.find("^7") != std::string_view::npos;
+        const bool start = line.find("finished R_Init") != std::string_view::npos;
+        if (!started) {
+            started = start;
+        } else if (caret) {
+            LineClass c = ClassifyLine(line);
+            if (c.kind == LineKind::KillOrCapture) sink.OnKill(c.index, c.first, c.second);
+            if (c.kind == LineKind::SelfKill) sink.OnSuicide(c.index, c.first);
+        } else if (start) {
+            (void)sink.OnGameEnd();
+        }
+    }
+    if (started) (void)sink.OnGameEnd();
+    return sink.events;
+}
+
+TEST_F(ParseLogTest, ReadsLikeAPlainPassLineByLine) {
+    // Some 5 MB of lines of every kind and of lengths up to thousands of bytes, so that every way
+    // a line can meet the reader's chunks comes up: a start marker or a "^7" cut in two, a line
+    // end as a chunk's last byte, "\r\n" across a chunk's end.
+    std::mt19937 random(11);
+    const std::vector<std::string> names{"Bob", "^1Al^3ice", "", "x", "Tank Jr"};
+    auto name = [&] { return names[random() % names.size()]; };
+    std::string log;
+    while (log.size() < (5u << 20)) {
+        switch (random() % 8) {
+        case 0:
+            log += std::string(GameStart);
+            break;
+        case 1:
+            log += KillLine(name(), static_cast<int>(random() % 12), name());
+            break;
+        case 2:
+            log += CaptureLine(name(), random() % 2 == 0);
+            break;
+        case 3:
+            log += SuicideLine(name(), static_cast<int>(random() % 12));
+            break;
+        case 4:
+            log += std::string(random() % 5000, '^') + "7";
+            break;
+        case 5:
+            log += name() + "^7: " + std::string(random() % 3000, 'z');
+            break;
+        case 6:
+            log += "finished R_Init" + KillLine(name(), 8, name());
+            break;
+        default:
+            log += std::string(random() % 100, '7');
+            break;
+        }
+        log += random() % 3 == 0 ? "\r\n" : "\n";
+    }
+    log += KillLine("Last", 3, "Line"); // no line end
+    WriteFile(LogFile(), log);
+    ASSERT_EQ(ParseLog(Folder(), sink_).outcome, ParseOutcome::Read);
+    const std::vector<std::string> plain = PlainPass(log);
+    ASSERT_GT(plain.size(), 5000u);
+    EXPECT_TRUE(sink_.events == plain);
 }
 
 TEST(LogPath, JoinsTheFolderUnchanged) {
