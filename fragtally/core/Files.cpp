@@ -338,14 +338,17 @@ void GameStore::BeginAppending() {
     holding_ = true;
 }
 
-void GameStore::EndAppending() {
+platform::Status GameStore::EndAppending() {
     holding_ = false;
-    if (held_.get() < 0) return;
+    if (held_.get() < 0) return {};
     // The index follows the file as the appends left it, unless a failed write left it to be
     // scanned again.
     struct stat info {};
     const bool followed = stamp_ != FileStamp{} && ::fstat(held_.get(), &info) == 0;
-    stamp_ = held_.Close() && followed ? StampOf(info) : FileStamp{};
+    const bool closed = held_.Close();
+    stamp_ = closed && followed ? StampOf(info) : FileStamp{};
+    if (!closed) return platform::CannotCreate(GamesPath().string());
+    return {};
 }
 
 platform::Result<StoreMark> GameStore::Mark() {

@@ -53,8 +53,10 @@ public:
     platform::Status AppendGame(const PlayerIndex& index, int players);
     // Between these two, as during a pass, games.dat stays open once AppendGame has opened it and
     // is taken to be this store's alone, so that a game costs only its two writes.
+    // EndAppending closes games.dat and reports a close that failed (the system's last word on
+    // the writes); calling it again, or without appends, does nothing.
     void BeginAppending();
-    void EndAppending();
+    platform::Status EndAppending();
     // Sums the whole games only; check Damage() afterwards.
     platform::Status RebuildTotals(std::string_view playerName);
     platform::Result<Totals>

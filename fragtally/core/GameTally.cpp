@@ -2,7 +2,8 @@
 
 namespace fragtally {
 
-GameTally::GameTally(StoreGame store) : store_(std::move(store)) {}
+GameTally::GameTally(StoreGame store, FinishStoring finish)
+    : store_(std::move(store)), finish_(std::move(finish)) {}
 
 void GameTally::OnKill(int index, std::string_view killer, std::string_view victim) {
     cache_.CountKill(index, killer, victim);
@@ -23,18 +24,22 @@ platform::Status GameTally::OnGameEnd() {
     return status;
 }
 
+platform::Status GameTally::OnLogEnd() {
+    return finish_ ? finish_() : platform::Status();
+}
+
 ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
                           const ParseProgress& progress) {
     auto mark = store.Mark();
     if (!mark) return {ParseOutcome::Failed, mark.error(), {}, 0};
     if (store.Damage()) return {ParseOutcome::Failed, *store.Damage(), {}, 0};
 
-    GameTally tally([&store](const PlayerIndex& index, int players) {
-        return store.AppendGame(index, players);
-    });
+    GameTally tally([&store](const PlayerIndex& index,
+                             int players) { return store.AppendGame(index, players); },
+                    [&store] { return store.EndAppending(); });
     store.BeginAppending();
     ParseResult result = ParseLog(logFolder, tally, progress);
-    store.EndAppending();
+    (void)store.EndAppending(); // a pass that failed before its end still lets go of the file
     if (result.outcome == ParseOutcome::Failed) {
         // A game refused part way leaves at most unused bytes after the count; only games that
         // were stored whole need taking back.

@@ -13,8 +13,9 @@ namespace fragtally {
 class GameTally : public LogSink {
 public:
     using StoreGame = std::function<platform::Status(const PlayerIndex&, int players)>;
+    using FinishStoring = std::function<platform::Status()>;
 
-    explicit GameTally(StoreGame store);
+    explicit GameTally(StoreGame store, FinishStoring finish = {});
     GameTally(const GameTally&) = delete; // the cache points into this tally's index
     GameTally& operator=(const GameTally&) = delete;
 
@@ -22,12 +23,14 @@ public:
     void OnSuicide(int index, std::string_view name) override;
     // Completes the square and stores a game with players; an empty game is not stored.
     platform::Status OnGameEnd() override;
+    platform::Status OnLogEnd() override;
 
     const PlayerIndex& Index() const { return index_; }
     int StoredGames() const { return stored_; }
 
 private:
     StoreGame store_;
+    FinishStoring finish_;
     PlayerIndex index_;
     IndexCache cache_{index_};
     int stored_ = 0;

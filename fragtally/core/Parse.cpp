@@ -568,9 +568,12 @@ ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgr
     if (!archived) return Failed(archived.error());
 
     bool read = reader.Run();
-    if (read && reader.failure().empty()) return {ParseOutcome::Read, {}, *archived, 0};
-
     std::string message = read ? reader.failure() : platform::CannotOpen(path).message;
+    if (message.empty()) {
+        platform::Status ended = sink.OnLogEnd();
+        if (ended) return {ParseOutcome::Read, {}, *archived, 0};
+        message = ended.error();
+    }
     if (!RenameNoReplace(*archived, path)) message += "; the log was kept as " + *archived;
     return Failed(std::move(message));
 }

@@ -41,6 +41,9 @@ public:
     // A failure (the game could not be stored) stops the pass: ParseLog puts the log back and
     // returns Failed with the failure's message.
     virtual platform::Status OnGameEnd() = 0;
+    // After the last game: a sink that keeps its results open makes them final here. A failure
+    // fails the pass like a game that could not be stored.
+    virtual platform::Status OnLogEnd() { return {}; }
 };
 
 enum class ParseOutcome {

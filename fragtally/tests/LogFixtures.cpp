@@ -39,4 +39,10 @@ platform::Status RecordingSink::OnGameEnd() {
     return {};
 }
 
+platform::Status RecordingSink::OnLogEnd() {
+    ++logEnds;
+    if (refuseLogEnd) return platform::Failure{"Cannot create file games.dat"};
+    return {};
+}
+
 } // namespace fragtally::testing

@@ -21,10 +21,13 @@ struct RecordingSink : LogSink {
     std::vector<std::string> events;
     int refuseAt = -1; // the game end (counted from 0) to refuse
     int gameEnds = 0;
+    int logEnds = 0;
+    bool refuseLogEnd = false; // the results could not be made final
 
     void OnKill(int index, std::string_view killer, std::string_view victim) override;
     void OnSuicide(int index, std::string_view name) override;
     platform::Status OnGameEnd() override;
+    platform::Status OnLogEnd() override;
 };
 
 } // namespace fragtally::testing

@@ -346,6 +346,18 @@ TEST_F(ParseLogTest, ARefusedGamePutsTheLogBack) {
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
 }
 
+TEST_F(ParseLogTest, ResultsThatCannotBeMadeFinalPutTheLogBack) {
+    sink_.refuseLogEnd = true;
+    const std::string log = Log({std::string(GameStart), KillLine("Bob", 8, "Alice")});
+    ParseResult result = Parse(log);
+    EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+    EXPECT_EQ(result.message, "Cannot create file games.dat");
+    EXPECT_EQ(sink_.events, (std::vector<std::string>{"kill 8 Alice Bob", "end"}));
+    EXPECT_EQ(sink_.logEnds, 1);
+    EXPECT_EQ(ReadFile(LogFile()), log);
+    EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+}
+
 TEST_F(ParseLogTest, ARefusedGameAtTheEndPutsTheLogBackToo) {
     sink_.refuseAt = 0;
     ParseResult result = Parse(Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
