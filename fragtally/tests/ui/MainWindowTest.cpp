@@ -83,6 +83,15 @@ struct Desk {
         QTest::qWait(50);
         return *form;
     }
+
+    // The usual start: ^1Bob configured, the fixture log's three games parsed.
+    TForm1& OpenParsed() {
+        Settings("^1Bob");
+        Log();
+        TForm1& opened = Open();
+        opened.RunParse->trigger();
+        return opened;
+    }
 };
 
 } // namespace
@@ -302,10 +311,7 @@ void MainWindowTest::parseFillsTheGrids() {
 
 void MainWindowTest::browsingWrapsAround() {
     Desk desk;
-    desk.Settings("^1Bob");
-    desk.Log();
-    TForm1& form = desk.Open();
-    form.RunParse->trigger();
+    TForm1& form = desk.OpenParsed();
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
     struct Step {
         QToolButton* button;
@@ -349,10 +355,7 @@ void MainWindowTest::browsingWithoutGames() {
 
 void MainWindowTest::newNameRebuildsLifetimeGridsOnly() {
     Desk desk;
-    desk.Settings("^1Bob");
-    desk.Log();
-    TForm1& form = desk.Open();
-    form.RunParse->trigger();
+    TForm1& form = desk.OpenParsed();
     QTest::mouseClick(form.Down, Qt::LeftButton); // game 1 on display
     fragtally::testing::WhenShown(form.SetupForm, [&] {
         form.SetupForm->Edit1->clear();
@@ -379,10 +382,7 @@ void MainWindowTest::newNameRebuildsLifetimeGridsOnly() {
 
 void MainWindowTest::sameNameRebuildsNothing() {
     Desk desk;
-    desk.Settings("^1Bob");
-    desk.Log();
-    TForm1& form = desk.Open();
-    form.RunParse->trigger();
+    TForm1& form = desk.OpenParsed();
     // A hand-changed totals.dat shows whether the window rebuilt it.
     const std::string marker(76, '\x02');
     testsupport::WriteFile(desk.data / "totals.dat", marker);
@@ -482,11 +482,8 @@ void MainWindowTest::unreadableLogIsReportedAndKept() {
 
 void MainWindowTest::damagedGamesDatStaysBrowsable() {
     Desk desk;
-    desk.Settings("^1Bob");
-    desk.Log();
     {
-        TForm1& form = desk.Open();
-        form.RunParse->trigger();
+        TForm1& form = desk.OpenParsed();
         QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
         desk.form.reset();
     }
