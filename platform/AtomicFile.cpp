@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileIo.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -9,20 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace platform {
-
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-} // namespace
 
 Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     const Failure failure = CannotCreate(path.string());

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 namespace fragtally {
 
 using platform::FileDescriptor;
+using platform::ReadAt;
+using platform::WriteAllAt;
 
 namespace {
 
@@ -54,30 +57,6 @@ std::uint64_t RecordSize(std::uint64_t players) {
 
 std::string CountText(std::int64_t n) {
     return std::to_string(n) + (n == 1 ? " game" : " games");
-}
-
-bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
-    while (!bytes.empty()) {
-        ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += static_cast<std::uint64_t>(written);
-    }
-    return true;
-}
-
-// Reads up to `size` bytes at `offset`; fewer only at the end of the file. -1 on a read error.
-ssize_t ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 // A new data file with its empty content; an existing one is left alone.

@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 namespace fragtally {
 
 using platform::FileDescriptor;
+using platform::ReadAt;
 
 const std::array<KillMessage, 14> KillMessages{{
     {" was pummeled by ", ""},
@@ -406,19 +408,6 @@ private:
         int error = 0;
         bool ready = false;
     };
-
-    // Reads up to `size` bytes at `offset` into `into`; fewer only at the end of the file.
-    static ssize_t ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
-        std::size_t got = 0;
-        while (got < size) {
-            ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return -1;
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        return static_cast<ssize_t>(got);
-    }
 
     void Work() {
         for (;;) {

@@ -1,5 +1,6 @@
 #include "nickset/core/NameLine.h"
 
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -40,20 +41,11 @@ platform::Status saveNameLine(const std::filesystem::path& path, std::string_vie
     int error = 0;
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) error = errno;
-    std::string record = nameRecord(name);
-    std::string_view rest = record;
-    while (error == 0 && !rest.empty()) {
-        ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0)
-            error = errno;
-        else if (written == 0)
-            error = EIO;
-        else
-            rest.remove_prefix(static_cast<size_t>(written));
-    }
     // Half a record would leave an open quote for the game to read: take it back.
-    if (error != 0 && end >= 0 && rest.size() < record.size()) (void)::ftruncate(fd, end);
+    if (error == 0 && !platform::WriteAll(fd, nameRecord(name))) {
+        error = errno;
+        (void)::ftruncate(fd, end);
+    }
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) return CannotWrite(path, error);
     return {};
