@@ -9,6 +9,7 @@
 #include "fragtally/ui/StringGrid.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/LegacyLayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +87,7 @@ TForm1::TForm1(std::filesystem::path dataFolder, QWidget* parent)
     : QMainWindow(parent), store_(dataFolder), settings_(dataFolder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
-    setFont(FormFont());
+    setFont(suite::ui::LegacyFont(8, true));
     resize(726, 543);
     if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
     BuildControls();

@@ -1,20 +1,15 @@
 #include "fragtally/ui/Panel.h"
 
-#include "fragtally/ui/ColouredName.h"
+#include "platform/ui/ColouredName.h"
 
 #include <QPainter>
 
 namespace fragtally {
 
-QFont FormFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    font.setBold(true);
-    return font;
-}
+using suite::ui::NameGround;
+using suite::ui::NameSegment;
+using suite::ui::NameSegments;
+using suite::ui::PaintName;
 
 Panel::Panel(const QString& caption, QColor textColour, Bevel bevel, QWidget* parent)
     : QLabel(caption, parent) {

@@ -8,9 +8,6 @@
 
 namespace fragtally {
 
-// Bold 8 point "MS Sans Serif", or where it is missing a sans serif of about its width.
-QFont FormFont();
-
 class Panel : public QLabel {
     Q_OBJECT
 public:

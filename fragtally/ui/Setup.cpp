@@ -3,6 +3,7 @@
 #include "fragtally/ui/Panel.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/LegacyLayout.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,7 +133,7 @@ TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
     setWindowTitle(QStringLiteral("Setup"));
     setModal(true);
     setFixedSize(401, 348);
-    setFont(FormFont());
+    setFont(suite::ui::LegacyFont(8, true));
 
     folders_ = new FolderModel(this);
     DirBox = new FolderTree(this);

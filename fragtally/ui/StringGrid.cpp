@@ -1,10 +1,12 @@
 #include "fragtally/ui/StringGrid.h"
 
-#include "fragtally/ui/ColouredName.h"
+#include "platform/ui/ColouredName.h"
 
 #include <QHeaderView>
 
 namespace fragtally {
+
+using suite::ui::NameHeader;
 
 namespace {
 constexpr int RowHeight = 18;

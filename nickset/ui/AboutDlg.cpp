@@ -2,6 +2,7 @@
 
 #include "nickset/ui/DialogUnits.h"
 #include "nickset/ui/Pictures.h"
+#include "platform/ui/LegacyLayout.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,7 @@ namespace nickset::ui {
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setFont(DialogFont());
+    setFont(suite::ui::LegacyFont());
     DialogUnits du(font());
     setWindowTitle(QStringLiteral("Info über Nickset"));
     setWindowIcon(NicksetIcon());

@@ -21,7 +21,4 @@ private:
     int baseY_;
 };
 
-// The dialogs' font: MS Sans Serif 8 pt, or the closest sans-serif font on this machine.
-QFont DialogFont();
-
 } // namespace nickset::ui

@@ -7,6 +7,7 @@
 #include "nickset/ui/Pictures.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/LegacyLayout.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -75,7 +76,7 @@ QLabel* StaticText(QWidget* parent, const QString& text, const QRect& place) {
 CNicksetDlg::CNicksetDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setFont(DialogFont());
+    setFont(suite::ui::LegacyFont());
     DialogUnits du(font());
     setWindowTitle(Caption + QStringLiteral(" ") + AuthorCredit);
     setWindowIcon(NicksetIcon());

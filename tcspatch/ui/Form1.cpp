@@ -1,6 +1,7 @@
 #include "tcspatch/ui/Form1.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/LegacyLayout.h"
 #include "tcspatch/core/Upgrade.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ namespace tcspatch::ui {
 namespace {
 
 using suite::ui::MessageBox;
+using suite::ui::Px;
 
 const QString Title = QStringLiteral("Tagcraft Suite Upgrader");
 
@@ -26,11 +28,6 @@ const QString Disclaimer = QStringLiteral(
     "Make a copy of your TCS folder before you upgrade.\n"
     "The authors are not liable for any loss of data, damage or other trouble that comes from "
     "using this upgrade. By pressing \"Upgrade!\" you accept these terms.");
-
-// Positions are given in twips, 15 to a pixel on a 96 dpi screen.
-constexpr int Px(int twips) {
-    return (twips + 7) / 15;
-}
 
 void Place(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(Px(left), Px(top), Px(width), Px(height));
@@ -52,17 +49,13 @@ QString FromSystem(const std::string& text) {
 
 Form1::Form1(QString programFolder, StartProgram start, QWidget* parent)
     : QWidget(parent), programFolder_(std::move(programFolder)), start_(std::move(start)) {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(suite::ui::LegacyFont());
     setWindowTitle(QStringLiteral("Tagcraft Suite Upgrader v4.27"));
     setGeometry(Px(2064), Px(1548), Px(7380), Px(4356));
     setFixedSize(size());
 
     Label1 = new QLabel(QStringLiteral("Tagcraft Suite Upgrader"), this);
-    QFont titleFont(QStringLiteral("MS Sans Serif"), 24, QFont::Bold);
-    titleFont.setStyleHint(QFont::SansSerif);
-    Label1->setFont(titleFont);
+    Label1->setFont(suite::ui::LegacyFont(24, true));
     Place(Label1, 240, 0, 6732, 612);
 
     Frame1 = new QGroupBox(QStringLiteral("Path to TCS Executable"), this);

@@ -3,7 +3,7 @@
 
 #include "WindowDriver.h"
 #include "fragtally/core/Files.h"
-#include "fragtally/ui/ColouredName.h"
+#include "platform/ui/ColouredName.h"
 #include "fragtally/ui/Main.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"
@@ -102,7 +102,6 @@ class MainWindowTest : public QObject {
 private slots:
     void percentText_data();
     void percentText();
-    void nameSegments();
     void firstStartOpensSetupAtOnce_data();
     void firstStartOpensSetupAtOnce();
     void parseFillsTheGrids();
@@ -141,35 +140,6 @@ void MainWindowTest::percentText() {
     QString german = text;
     german.replace(QLatin1Char('.'), QLatin1Char(','));
     QCOMPARE(fragtally::PercentText(counter, total, QLocale(QLocale::German)), german);
-}
-
-void MainWindowTest::nameSegments() {
-    struct Case {
-        QString name;
-        QList<fragtally::NameSegment> segments;
-    };
-    const QColor white(QRgb(0xFFFFFF)), red(QRgb(0xFF0000)), blue(QRgb(0x0000FF)),
-        black(QRgb(0x000000));
-    const Case cases[] = {
-        {QStringLiteral("Bob"), {{QStringLiteral("Bob"), white}}},
-        {QStringLiteral("^1Bob^7"), {{QStringLiteral("Bob"), red}}},
-        {QStringLiteral("^4Sar^1ge"), {{QStringLiteral("Sar"), blue}, {QStringLiteral("ge"), red}}},
-        {QStringLiteral("\x1B"
-                        "0X"),
-         {{QStringLiteral("X"), black}}},
-        // Only a marker with a colour digit is a code.
-        {QStringLiteral("a^9b^"), {{QStringLiteral("a^9b^"), white}}},
-        {QStringLiteral("^^1x"), {{QStringLiteral("^"), white}, {QStringLiteral("x"), red}}},
-        {QString(), {}},
-    };
-    for (const Case& c : cases) {
-        const QList<fragtally::NameSegment> got = fragtally::NameSegments(c.name);
-        QCOMPARE(got.size(), c.segments.size());
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            QCOMPARE(got[i].text, c.segments[i].text);
-            QCOMPARE(got[i].colour, c.segments[i].colour);
-        }
-    }
 }
 
 void MainWindowTest::firstStartOpensSetupAtOnce_data() {

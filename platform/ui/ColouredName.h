@@ -12,7 +12,7 @@
 class QPainter;
 class QRect;
 
-namespace fragtally {
+namespace suite::ui {
 
 struct NameSegment {
     QString text;
@@ -46,4 +46,4 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override;
 };
 
-} // namespace fragtally
+} // namespace suite::ui

@@ -1,10 +1,10 @@
-#include "fragtally/ui/ColouredName.h"
+#include "platform/ui/ColouredName.h"
 
 #include "game/Game.h"
 
 #include <QPainter>
 
-namespace fragtally {
+namespace suite::ui {
 
 namespace {
 
@@ -92,4 +92,4 @@ void NameHeader::paintSection(QPainter* painter, const QRect& rect, int section)
     painter->restore();
 }
 
-} // namespace fragtally
+} // namespace suite::ui

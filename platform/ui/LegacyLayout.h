@@ -1,0 +1,17 @@
+#pragma once
+// What the Windows forms were drawn with: 8 point "MS Sans Serif" and positions in twips. The
+// windows keep both, so that their texts fit their controls as they did.
+
+#include <QFont>
+
+namespace suite::ui {
+
+// "MS Sans Serif" at `points`, or where it is missing a sans serif of about its width.
+QFont LegacyFont(int points = 8, bool bold = false);
+
+// A length in twips, 15 to a pixel on a 96 dpi screen, rounded to the nearest pixel.
+constexpr int Px(int twips) {
+    return (twips + 7) / 15;
+}
+
+} // namespace suite::ui
