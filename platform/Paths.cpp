@@ -82,4 +82,18 @@ fs::path FindPathIgnoringCase(const fs::path& path) {
     return found;
 }
 
+fs::path LinkTarget(const fs::path& path) {
+    // As many links as the system itself follows before it gives up on a loop.
+    constexpr int MostLinks = 40;
+    fs::path target = path;
+    for (int hop = 0; hop < MostLinks; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) return target;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
 } // namespace platform

@@ -55,7 +55,8 @@ TEST(LastUsedName, AMissingFileStartsEmptyAndAnUnwritableOneIsReported) {
     testsupport::MakeReadOnly(dir / "LastUsedName.dat");
     platform::Status status = KeepLastName(Restoring(true), dir / "LastUsedName.dat", Coloured);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Cannot create file " + (dir / "LastUsedName.dat").string());
+    EXPECT_EQ(status.error(),
+              "Cannot create file " + (dir / "LastUsedName.dat").string() + ": Permission denied");
     EXPECT_EQ(testsupport::ReadFile(dir / "LastUsedName.dat"), "kept");
 }
 
@@ -77,5 +78,6 @@ TEST(LoadNameFile, OpensAConfigurationTextSavedAsCtgAsPlainText) {
 
     auto missing = LoadNameFile(dir / "none.rtf");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "Cannot open file " + (dir / "none.rtf").string());
+    EXPECT_EQ(missing.error(),
+              "Cannot open file " + (dir / "none.rtf").string() + ": No such file or directory");
 }
