@@ -23,14 +23,14 @@ struct Game {
 
 } // namespace
 
-TEST(ChromatagBackupQ3Config, CopiesTheConfigurationWhateverItsCase) {
+TEST(BackupQ3Config, CopiesTheConfigurationWhateverItsCase) {
     Game game;
     WriteFile(game.dir / "baseq3" / "q3config.cfg", "seta name \"x\"\r\n");
     EXPECT_TRUE(BackupQ3Config(game.settings).ok());
     EXPECT_EQ(ReadFile(game.dir / "baseq3" / "Q3Config.old"), "seta name \"x\"\r\n");
 }
 
-TEST(ChromatagBackupQ3Config, DoesNothingWhenOffOrWithoutAConfiguration) {
+TEST(BackupQ3Config, DoesNothingWhenOffOrWithoutAConfiguration) {
     Game game;
     EXPECT_TRUE(BackupQ3Config(game.settings).ok());
     EXPECT_FALSE(fs::exists(game.dir / "baseq3" / "Q3Config.old"));
@@ -41,7 +41,7 @@ TEST(ChromatagBackupQ3Config, DoesNothingWhenOffOrWithoutAConfiguration) {
     EXPECT_FALSE(fs::exists(game.dir / "baseq3" / "Q3Config.old"));
 }
 
-TEST(ChromatagBackupQ3Config, AReadOnlyConfigurationGivesABackupThatTheNextStartCannotReplace) {
+TEST(BackupQ3Config, AReadOnlyConfigurationGivesABackupThatTheNextStartCannotReplace) {
     Game game;
     const fs::path source = game.dir / "baseq3" / "Q3Config.cfg";
     const fs::path backup = game.dir / "baseq3" / "Q3Config.old";

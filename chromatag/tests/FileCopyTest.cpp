@@ -26,7 +26,7 @@ std::string Bytes(int count) {
 
 } // namespace
 
-TEST(ChromatagFileCopy, CopiesInBlocksAndCallsBackBetweenThem) {
+TEST(FileCopy, CopiesInBlocksAndCallsBackBetweenThem) {
     TempDir dir;
     const std::string bytes = Bytes(10000);
     WriteFile(dir / "src", bytes);
@@ -41,7 +41,7 @@ TEST(ChromatagFileCopy, CopiesInBlocksAndCallsBackBetweenThem) {
     EXPECT_EQ(ReadFile(dir / "dst"), "");
 }
 
-TEST(ChromatagFileCopy, CarriesTheSourcesPermissionsOverAndKeepsALinkALink) {
+TEST(FileCopy, CarriesTheSourcesPermissionsOverAndKeepsALinkALink) {
     TempDir dir;
     WriteFile(dir / "src", "x");
     fs::permissions(dir / "src", fs::perms::owner_read | fs::perms::group_read);
@@ -55,7 +55,7 @@ TEST(ChromatagFileCopy, CarriesTheSourcesPermissionsOverAndKeepsALinkALink) {
     EXPECT_EQ(ReadFile(dir / "kept.old"), "x");
 }
 
-TEST(ChromatagFileCopy, AFailureNamesBothFilesAndLeavesTheOldDestination) {
+TEST(FileCopy, AFailureNamesBothFilesAndLeavesTheOldDestination) {
     TempDir dir;
     WriteFile(dir / "src", "new");
     WriteFile(dir / "readonly", "old");
@@ -75,7 +75,7 @@ TEST(ChromatagFileCopy, AFailureNamesBothFilesAndLeavesTheOldDestination) {
     EXPECT_FALSE(fs::exists(dir / "dst"));
 }
 
-TEST(ChromatagFileCopy, ADiskThatFillsUpLeavesTheOldCopyWhole) {
+TEST(FileCopy, ADiskThatFillsUpLeavesTheOldCopyWhole) {
     TempDir dir;
     WriteFile(dir / "src", Bytes(20000));
     WriteFile(dir / "dst", "the old backup");

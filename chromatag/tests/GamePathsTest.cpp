@@ -7,7 +7,7 @@
 using namespace chromatag;
 namespace fs = std::filesystem;
 
-TEST(ChromatagGamePath, FindsTheGamesFilesWhateverTheirCase) {
+TEST(GamePath, FindsTheGamesFilesWhateverTheirCase) {
     testsupport::TempDir dir;
     fs::create_directories(dir / "Quake3" / "BaseQ3" / "MAPS");
     testsupport::WriteFile(dir / "Quake3" / "BaseQ3" / "Q3Config.cfg", "x");
@@ -21,7 +21,7 @@ TEST(ChromatagGamePath, FindsTheGamesFilesWhateverTheirCase) {
     EXPECT_EQ(ExecutablePath(folder), folder + "quake3.exe");
 }
 
-TEST(ChromatagGamePath, AnEmptyFolderIsTheCurrentFolder) {
+TEST(GamePath, AnEmptyFolderIsTheCurrentFolder) {
     testsupport::TempDir dir;
     testsupport::ScopedCurrentDir here(dir.path());
     EXPECT_EQ(Q3ConfigPath(""), "baseq3/q3config.cfg");

@@ -19,7 +19,7 @@ size_t EntriesIn(const fs::path& folder) {
 
 } // namespace
 
-TEST(PlatformWriteFileAtomically, ReplacesTheContentAndKeepsThePermissions) {
+TEST(WriteFileAtomically, ReplacesTheContentAndKeepsThePermissions) {
     TempDir dir;
     WriteFile(dir / "tool", "old");
     fs::permissions(dir / "tool", fs::perms::owner_all | fs::perms::group_read);
@@ -30,13 +30,13 @@ TEST(PlatformWriteFileAtomically, ReplacesTheContentAndKeepsThePermissions) {
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
-TEST(PlatformWriteFileAtomically, CreatesAMissingFile) {
+TEST(WriteFileAtomically, CreatesAMissingFile) {
     TempDir dir;
     ASSERT_TRUE(platform::WriteFileAtomically(dir / "new.dat", std::string(3, '\0')).ok());
     EXPECT_EQ(ReadFile(dir / "new.dat"), std::string(3, '\0'));
 }
 
-TEST(PlatformWriteFileAtomically, AFailureLeavesTheOldFileAndNoLeftovers) {
+TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNoLeftovers) {
     TempDir dir;
     fs::create_directories(dir / "locked");
     WriteFile(dir / "locked" / "cfg", "precious");
@@ -50,7 +50,7 @@ TEST(PlatformWriteFileAtomically, AFailureLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(EntriesIn(dir / "locked"), 1u);
 }
 
-TEST(PlatformWriteFileAtomically, AReadOnlyFileIsRefusedAndKeepsItsContent) {
+TEST(WriteFileAtomically, AReadOnlyFileIsRefusedAndKeepsItsContent) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "precious");
     testsupport::MakeReadOnly(dir / "q3config.cfg");
@@ -62,7 +62,7 @@ TEST(PlatformWriteFileAtomically, AReadOnlyFileIsRefusedAndKeepsItsContent) {
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "precious");
 }
 
-TEST(PlatformReadWholeFile, ReadsBytesOrNamesTheFile) {
+TEST(ReadWholeFile, ReadsBytesOrNamesTheFile) {
     TempDir dir;
     WriteFile(dir / "a", std::string("x\0y", 3));
     EXPECT_EQ(*platform::ReadWholeFile(dir / "a"), std::string("x\0y", 3));
@@ -72,7 +72,7 @@ TEST(PlatformReadWholeFile, ReadsBytesOrNamesTheFile) {
               "Cannot open file " + (dir / "b").string() + ": No such file or directory");
 }
 
-TEST(PlatformWriteFileAtomically, RewritesALinksTargetAndKeepsTheLink) {
+TEST(WriteFileAtomically, RewritesALinksTargetAndKeepsTheLink) {
     TempDir dir;
     fs::create_directories(dir / "dotfiles");
     WriteFile(dir / "dotfiles" / "q3config.cfg", "old");
@@ -86,7 +86,7 @@ TEST(PlatformWriteFileAtomically, RewritesALinksTargetAndKeepsTheLink) {
     EXPECT_EQ(EntriesIn(dir / "dotfiles"), 1u);
 }
 
-TEST(PlatformWriteFileAtomically, AFullDiskLeavesTheOldFileAndSaysWhy) {
+TEST(WriteFileAtomically, AFullDiskLeavesTheOldFileAndSaysWhy) {
     TempDir dir;
     WriteFile(dir / "totals.dat", "old");
     platform::Status result;
@@ -101,7 +101,7 @@ TEST(PlatformWriteFileAtomically, AFullDiskLeavesTheOldFileAndSaysWhy) {
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
-TEST(PlatformReadWholeFile, AFolderOrAFileOverTheLimitIsAFailureThatSaysWhy) {
+TEST(ReadWholeFile, AFolderOrAFileOverTheLimitIsAFailureThatSaysWhy) {
     TempDir dir;
     fs::create_directories(dir / "folder");
     WriteFile(dir / "big", std::string(5000, 'x'));

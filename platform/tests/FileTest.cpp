@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-TEST(PlatformFile, AReadOnlyFileIsNeverOpenedForWriting) {
+TEST(File, AReadOnlyFileIsNeverOpenedForWriting) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "x");
     testsupport::MakeReadOnly(dir / "q3config.cfg"); // root keeps its rights: they must not count
@@ -65,7 +65,7 @@ TEST(PlatformFile, AReadOnlyFileIsNeverOpenedForWriting) {
     EXPECT_TRUE(File::Open(dir / "q3config.cfg", OpenMode::Read));
 }
 
-TEST(PlatformFile, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
+TEST(File, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
     TempDir dir;
     WriteFile(dir / "qconsole.log", "x");
     auto log = File::Open(dir / "qconsole.log", OpenMode::Read);
@@ -88,7 +88,7 @@ TEST(PlatformFile, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
     EXPECT_FALSE(log.value.HeldOpenForWriting().value);
 }
 
-TEST(PlatformFolderLock, OneHolderAtATimeAndTheOtherWaitsInVain) {
+TEST(FolderLock, OneHolderAtATimeAndTheOtherWaitsInVain) {
     TempDir dir;
     auto first = platform::FolderLock::Acquire(dir.path(), std::chrono::milliseconds(0));
     ASSERT_TRUE(first);
@@ -98,7 +98,7 @@ TEST(PlatformFolderLock, OneHolderAtATimeAndTheOtherWaitsInVain) {
     EXPECT_TRUE(platform::FolderLock::Acquire(dir.path(), std::chrono::milliseconds(0)));
 }
 
-TEST(PlatformRename, NoReplaceLeavesAnExistingNameAlone) {
+TEST(RenameNoReplace, LeavesAnExistingNameAlone) {
     TempDir dir;
     WriteFile(dir / "a", "a");
     WriteFile(dir / "b", "b");
