@@ -1,5 +1,6 @@
 #include "nickset/core/NameLine.h"
 
+#include "game/Game.h"
 #include "platform/File.h"
 #include "platform/Paths.h"
 
