@@ -34,7 +34,8 @@ constexpr std::string_view Usage =
     "FORMAT is text (the default), csv or json.\n"
     "\n"
     "Exit status: 0 done, 1 no log file, 2 wrong command or argument, 3 damaged data file,\n"
-    "4 a data file could not be created, opened or written.\n";
+    "4 a file could not be created, opened or written, 5 another fragtally is using the\n"
+    "folder.\n";
 
 enum class Format { Text, Csv, Json };
 
@@ -200,22 +201,29 @@ std::optional<std::int32_t> GameNumber(const std::string& text) {
 
 class Commands {
 public:
-    Commands(const fs::path& dataFolder, std::ostream& out)
-        : dataFolder_(dataFolder), store_(dataFolder), settings_(dataFolder), out_(out) {}
+    Commands(const fs::path& dataFolder, std::chrono::milliseconds lockPatience, std::ostream& out)
+        : dataFolder_(dataFolder), store_(dataFolder, lockPatience), settings_(dataFolder),
+          out_(out) {}
 
     std::optional<Failed> RunParse(const Arguments& a) {
         if (a.words.size() > 1) return Usage("parse takes at most one log folder");
         auto record = Settings();
         if (!record) return FileError(record.error());
-        // Every stored record is read first, so that a damaged file stops the pass before the
-        // log or any file is touched.
-        if (auto failed = Check(store_.SumTotals(record->PlayerName))) return failed;
         const std::string folder = a.words.empty() ? record->LogDirectory : a.words[0];
-        ParseResult result = ParseAndStore(store_, folder);
-        if (result.outcome == ParseOutcome::NoLogFile) return Failed{ExitNoLog, "No log file"};
-        if (result.outcome == ParseOutcome::Failed) return FileError(result.message);
-        if (auto rebuilt = store_.RebuildTotals(record->PlayerName); !rebuilt)
-            return FileError(rebuilt.error());
+        ParseResult result = ParseLogCommand(store_, folder, record->PlayerName);
+        switch (result.outcome) {
+        case ParseOutcome::Read:
+            break;
+        case ParseOutcome::NoLogFile:
+            return Failed{ExitNoLog, "No log file"};
+        case ParseOutcome::Busy:
+            return Failed{ExitBusy, result.message};
+        case ParseOutcome::Damaged:
+            return Damaged();
+        case ParseOutcome::Failed:
+        case ParseOutcome::TotalsFailed:
+            return FileError(result.message);
+        }
         out_ << "Stored " << result.gamesStored << (result.gamesStored == 1 ? " game" : " games")
              << '\n'
              << "Log archived as " << result.archivedAs << '\n';
@@ -253,10 +261,16 @@ public:
         const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
         auto [count, failed] = Count();
         if (failed) return failed;
+        // Only the configured player's figures belong in totals.dat, which the window shows.
+        const bool configured = CutName(name) == CutName(record->PlayerName);
+        FolderHold hold;
+        if (configured) {
+            hold = store_.Hold();
+            if (auto refused = Refused(hold)) return refused;
+        }
         auto totals = store_.SumTotals(name);
         if (auto damaged = Check(totals)) return damaged;
-        // Only the configured player's figures belong in totals.dat, which the window shows.
-        if (CutName(name) == CutName(record->PlayerName)) {
+        if (configured) {
             if (auto written = store_.WriteTotals(*totals); !written)
                 return FileError(written.error());
         }
@@ -266,6 +280,8 @@ public:
 
     std::optional<Failed> RunRepair(const Arguments& a) {
         if (!a.words.empty()) return Usage("repair takes no argument");
+        FolderHold hold = store_.Hold();
+        if (auto failed = Refused(hold)) return failed;
         auto repaired = RepairGames(store_);
         if (!repaired) return FileError(repaired.error());
         if (repaired->keptAs.empty()) {
@@ -281,6 +297,12 @@ public:
 private:
     static Failed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
     static Failed FileError(std::string message) { return {ExitFileError, std::move(message)}; }
+
+    static std::optional<Failed> Refused(const FolderHold& hold) {
+        if (hold.outcome == FolderHold::Outcome::Busy) return Failed{ExitBusy, hold.message};
+        if (!hold) return FileError(hold.message);
+        return std::nullopt;
+    }
 
     platform::Result<SetupRecord> Settings() const {
         // The command line never writes fragtally.ini: the window's first start still asks.
@@ -386,7 +408,7 @@ bool IsCommandLine(const std::vector<std::string>& args) {
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFolder,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, std::ostream& err, std::chrono::milliseconds lockPatience) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         out << Usage;
         return ExitOk;
@@ -399,7 +421,7 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFol
     if (!arguments) {
         failed = Failed{ExitUsage, command + ": " + error};
     } else {
-        Commands commands(dataFolder, out);
+        Commands commands(dataFolder, lockPatience, out);
         if (command == "parse") {
             failed = commands.RunParse(*arguments);
         } else if (command == "games") {

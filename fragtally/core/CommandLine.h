@@ -1,6 +1,9 @@
 #pragma once
 // fragtally's command-line face: the window's commands for scripts, with no display needed.
 
+#include "fragtally/core/Files.h"
+
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -14,7 +17,8 @@ enum ExitStatus {
     ExitNoLog = 1,
     ExitUsage = 2,
     ExitDamaged = 3,
-    ExitFileError = 4, // a data file could not be created, opened or written
+    ExitFileError = 4, // a file could not be created, opened or written
+    ExitBusy = 5,      // another copy of the program holds the data folder
 };
 
 // `args` are the arguments after the program's name. True when they ask for a sub-command or for
@@ -22,8 +26,10 @@ enum ExitStatus {
 // error and the usage rather than a window).
 bool IsCommandLine(const std::vector<std::string>& args);
 
-// Runs one sub-command in `dataFolder`; returns the exit status.
+// Runs one sub-command in `dataFolder`; returns the exit status. A command that writes the data
+// folder waits up to `lockPatience` for another copy of the program that holds it.
 int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::path& dataFolder,
-                   std::ostream& out, std::ostream& err);
+                   std::ostream& out, std::ostream& err,
+                   std::chrono::milliseconds lockPatience = LockPatience);
 
 } // namespace fragtally

@@ -1,27 +1,21 @@
 #include "fragtally/core/Parse.h"
 
 #include "game/Game.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileIo.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fragtally {
 
-using platform::FileDescriptor;
-using platform::ReadAt;
+using platform::File;
+using platform::Io;
+using platform::OpenMode;
 
 const std::array<KillMessage, 14> KillMessages{{
     {" was pummeled by ", ""},
@@ -178,23 +172,6 @@ std::string_view First(std::string_view line, std::ptrdiff_t n) {
     return n <= 0 ? std::string_view() : line.substr(0, static_cast<std::size_t>(n));
 }
 
-std::string SystemError(int error) {
-    return std::strerror(error);
-}
-
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without the no-replace rename: a hard link fails on an existing name too.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    if (::unlink(from.c_str()) == 0) return true;
-    int error = errno;
-    ::unlink(to.c_str());
-    errno = error;
-    return false;
-}
-
 // ClassifyLine without copying the names: they point into the line.
 struct LineView {
     LineKind kind = LineKind::None;
@@ -252,13 +229,24 @@ std::string NumberedName(std::string_view logPath, int number) {
     return std::string(logPath.substr(0, logPath.size() - 4)) + digits + ".log";
 }
 
-platform::Result<std::string> ArchiveLog(const std::string& logPath) {
+platform::Result<std::string>
+ArchiveLog(const std::string& logPath,
+           const std::function<platform::Status(const std::string&)>& beforeRename) {
     for (int number = 0; number <= 999; ++number) {
         std::string name = NumberedName(logPath, number);
-        if (RenameNoReplace(logPath, name)) return name;
-        if (errno == EEXIST) continue;
-        return platform::Failure{"Cannot rename file " + logPath + " to " + name + ": " +
-                                 SystemError(errno)};
+        if (platform::StampOf(name)) continue; // taken
+        if (beforeRename) {
+            if (platform::Status ready = beforeRename(name); !ready)
+                return platform::Failure{ready.error()};
+        }
+        std::error_code error = platform::RenameNoReplace(logPath, name);
+        if (!error) {
+            (void)platform::SyncFolder(std::filesystem::path(logPath).parent_path());
+            return name;
+        }
+        if (error == std::errc::file_exists) continue; // taken meanwhile
+        return platform::Failure{
+            platform::WithReason("Cannot rename file " + logPath + " to " + name, error)};
     }
     return platform::Failure{"Cannot rename file " + logPath + ": " + NumberedName(logPath, 0) +
                              " to " + NumberedName(logPath, 999) + " are all taken"};
@@ -334,23 +322,14 @@ void ScanLines(std::string_view data, std::size_t from, std::size_t to, std::siz
 // reads on past the chunk's end as far as the line goes.
 class LogReader {
 public:
-    LogReader(int fd, std::uint64_t size, LogSink& sink, const ParseProgress& progress)
-        : fd_(fd), size_(size), sink_(sink), progress_(progress) {}
+    LogReader(const File& file, std::uint64_t size, LogSink& sink, const ParseProgress& progress)
+        : file_(file), size_(size), sink_(sink), progress_(progress) {}
 
     ~LogReader() { Stop(); }
 
-    // Reads the log's first byte; a log that cannot be read fails here, before it is renamed.
-    bool Start() {
-        char byte = 0;
-        for (;;) {
-            if (::pread(fd_, &byte, 1, 0) >= 0) return true;
-            if (errno != EINTR) return false;
-        }
-    }
-
-    // Reads to the end. False with errno set for a read error; a refused game ends it with
-    // failure_ set.
-    bool Run() {
+    // Reads to the end: the error of a read that failed; a refused game ends it with failure_
+    // set.
+    std::error_code Run() {
         const unsigned cores = std::thread::hardware_concurrency();
         // A log of a chunk or two is not worth the threads.
         const std::size_t workers = size_ <= ChunkSize ? 1 : std::clamp(cores, 1u, 8u);
@@ -363,10 +342,9 @@ public:
                 std::unique_lock lock(mutex_);
                 ready_.wait(lock, [&] { return c.ready; });
             }
-            if (c.error != 0) {
+            if (c.error) {
                 Stop();
-                errno = c.error;
-                return false;
+                return c.error;
             }
             const bool accepted = Replay(c);
             const bool last = c.last;
@@ -383,7 +361,7 @@ public:
                 if (accepted && started_) {
                     if (auto status = sink_.OnGameEnd(); !status) failure_ = status.error();
                 }
-                return true;
+                return {};
             }
         }
     }
@@ -405,7 +383,7 @@ private:
         std::vector<LineEvent> events;
         std::uint64_t done = 0; // the bytes of the file up to the chunk's end
         bool last = false;      // the file ends in this chunk
-        int error = 0;
+        std::error_code error;
         bool ready = false;
     };
 
@@ -422,7 +400,7 @@ private:
             Read(c, chunk);
             {
                 std::lock_guard lock(mutex_);
-                if (c.last || c.error != 0) end_ = std::min(end_, chunk);
+                if (c.last || c.error) end_ = std::min(end_, chunk);
                 c.ready = true;
             }
             ready_.notify_one(); // only the calling thread waits for chunks
@@ -432,18 +410,18 @@ private:
     // Reads chunk number `chunk` and the rest of its last line, and scans its lines.
     void Read(Chunk& c, std::uint64_t chunk) {
         c.events.clear();
-        c.error = 0;
+        c.error.clear();
         const std::uint64_t start = chunk * ChunkSize;
         const std::uint64_t from = start == 0 ? 0 : start - 1; // the file offset of buffer[0]
         const std::size_t skip = static_cast<std::size_t>(start - from);
         const std::size_t regionEnd = skip + ChunkSize; // buffer position of the chunk's end
         c.buffer.resize(regionEnd + Margin);
-        ssize_t got = ReadAt(fd_, c.buffer.data(), c.buffer.size(), from);
-        if (got < 0) {
-            c.error = errno;
+        Io<std::size_t> got = file_.ReadAt(c.buffer.data(), c.buffer.size(), from);
+        if (!got) {
+            c.error = got.error;
             return;
         }
-        auto filled = static_cast<std::size_t>(got);
+        std::size_t filled = got.value;
         c.last = filled < regionEnd;
         c.done = from + std::min(filled, regionEnd);
         const std::string_view head(c.buffer.data(), std::min(filled, regionEnd));
@@ -474,12 +452,12 @@ private:
                 searched = filled;
                 c.buffer.resize(std::min(c.buffer.size() * 2, lastBegin + MaxLine + 2));
                 got =
-                    ReadAt(fd_, c.buffer.data() + filled, c.buffer.size() - filled, from + filled);
-                if (got < 0) {
-                    c.error = errno;
+                    file_.ReadAt(c.buffer.data() + filled, c.buffer.size() - filled, from + filled);
+                if (!got) {
+                    c.error = got.error;
                     return;
                 }
-                filled += static_cast<std::size_t>(got);
+                filled += got.value;
             }
         }
         ScanLines(std::string_view(c.buffer.data(), c.buffer.size()), first, to, MaxLine, c.events);
@@ -515,7 +493,7 @@ private:
         return true;
     }
 
-    int fd_;
+    const File& file_;
     std::uint64_t size_;
     LogSink& sink_;
     const ParseProgress& progress_;
@@ -535,36 +513,53 @@ ParseResult Failed(std::string message) {
     return {ParseOutcome::Failed, std::move(message), {}, 0};
 }
 
+// A log that the game may still write to is left to the game: the lines it writes after the
+// pass would go into the archive, which is never read again.
+ParseResult StillWritten(const std::string& path) {
+    return Failed(path + " is held by another program, most likely the game that writes it: "
+                         "leave the game first, then parse the log.");
+}
+
+bool HeldOpenForWriting(const File& log) {
+    Io<bool> held = log.HeldOpenForWriting();
+    return held && held.value; // where nobody can tell, the log is taken to be free
+}
+
 } // namespace
 
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress) {
     const std::string path = LogPath(logFolder);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {ParseOutcome::NoLogFile, {}, {}, 0};
-        return Failed(platform::CannotOpen(path, {}).message);
-    }
+    Io<platform::FileStamp> found = platform::StampOf(path);
+    if (found.error == std::errc::no_such_file_or_directory ||
+        found.error == std::errc::not_a_directory)
+        return {ParseOutcome::NoLogFile, {}, {}, 0};
+    if (!found) return Failed(platform::CannotOpen(path, found.error).message);
+    if (found.value.folder)
+        return Failed(
+            platform::CannotOpen(path, std::make_error_code(std::errc::is_a_directory)).message);
 
-    // The log is opened and its first block read before it is renamed, so that a log that cannot
-    // be read is left as it is. The open file is then read under its new name.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
-        return Failed(platform::CannotOpen(path, {}).message);
-    LogReader reader(file.get(), static_cast<std::uint64_t>(info.st_size), sink, progress);
-    if (!reader.Start()) return Failed(platform::CannotOpen(path, {}).message);
+    Io<File> log = File::Open(path, OpenMode::Read);
+    if (!log) return Failed(platform::CannotOpen(path, log.error).message);
+    Io<platform::FileStamp> stamp = log.value.Stamp();
+    if (!stamp) return Failed(platform::CannotOpen(path, stamp.error).message);
+    if (HeldOpenForWriting(log.value)) return StillWritten(path);
 
-    auto archived = ArchiveLog(path);
+    LogReader reader(log.value, stamp.value.size, sink, progress);
+    if (std::error_code error = reader.Run())
+        return Failed(platform::CannotOpen(path, error).message);
+    if (!reader.failure().empty()) return Failed(reader.failure());
+    if (platform::Status ended = sink.OnLogEnd(); !ended) return Failed(ended.error());
+
+    // Nothing may have been written to the log while it was read, nor be about to be.
+    Io<platform::FileStamp> now = log.value.Stamp();
+    if (!now) return Failed(platform::CannotOpen(path, now.error).message);
+    if (now.value.size != stamp.value.size || HeldOpenForWriting(log.value))
+        return StillWritten(path);
+
+    auto archived = ArchiveLog(
+        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, name); });
     if (!archived) return Failed(archived.error());
-
-    bool read = reader.Run();
-    std::string message = read ? reader.failure() : platform::CannotOpen(path, {}).message;
-    if (message.empty()) {
-        platform::Status ended = sink.OnLogEnd();
-        if (ended) return {ParseOutcome::Read, {}, *archived, 0};
-        message = ended.error();
-    }
-    if (!RenameNoReplace(*archived, path)) message += "; the log was kept as " + *archived;
-    return Failed(std::move(message));
+    return {ParseOutcome::Read, {}, *archived, 0};
 }
 
 } // namespace fragtally

@@ -2,6 +2,7 @@
 
 #include "LogFixtures.h"
 #include "fragtally/core/Setup.h"
+#include "platform/File.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -228,11 +229,47 @@ TEST_F(CommandLineTest, RepairKeepsTheDamagedFileAndPassesStoreGamesAgain) {
     EXPECT_EQ(Fragtally({"repair"}).out, (data_ / "games.dat").string() + " is not damaged\n");
 }
 
+TEST_F(CommandLineTest, AnotherFragtallyUsingTheFolderIsExit5) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    StoreTwoGames();
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+    auto other = platform::FolderLock::Acquire(data_.path(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(other);
+    const std::string busy = "fragtally: Another fragtally is using the folder " +
+                             data_.path().string() + ": try again when it is done\n";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"parse"}, {"repair"}, {"totals"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine(args, data_.path(), out, err, std::chrono::milliseconds(20)), 5)
+            << args[0];
+        EXPECT_EQ(err.str(), busy);
+    }
+    EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
+    // Readers need not wait.
+    EXPECT_EQ(Fragtally({"games"}).out, "2\n");
+    EXPECT_EQ(Fragtally({"totals", "B"}).status, 0);
+}
+
+TEST_F(CommandLineTest, StoredGamesWithoutTheirTotalsAreSaidToBeStored) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    ASSERT_EQ(Fragtally({"games"}).status, 0);
+    testsupport::MakeReadOnly(data_ / "totals.dat");
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+    Outcome run = Fragtally({"parse"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "fragtally: Stored 1 game and archived the log as " +
+                           (logs_ / "qconsole000.log").string() + ". Cannot create file " +
+                           (data_ / "totals.dat").string() + ": Permission denied\n");
+    EXPECT_EQ(Fragtally({"games"}).out, "1\n");
+    EXPECT_EQ(Fragtally({"parse"}).status, 1);
+}
+
 TEST_F(CommandLineTest, AFolderThatRefusesWrites) {
     testsupport::MakeReadOnly(data_.path());
     Outcome run = Fragtally({"games"});
     EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(run.err, "fragtally: Cannot create file " + (data_ / "games.dat").string() + "\n");
+    EXPECT_EQ(run.err, "fragtally: Cannot create file " + (data_ / "games.dat").string() +
+                           ": Permission denied\n");
 }
 
 } // namespace

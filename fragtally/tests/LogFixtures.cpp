@@ -1,5 +1,11 @@
 #include "LogFixtures.h"
 
+#include "platform/File.h"
+
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fragtally::testing {
 
 std::string KillLine(std::string_view victim, int message, std::string_view killer) {
@@ -22,6 +28,40 @@ std::string Log(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         log += line + "\n";
     return log;
+}
+
+ChildWriter::ChildWriter(const std::filesystem::path& path) {
+    int ready[2], quit[2];
+    if (::pipe(ready) != 0 || ::pipe(quit) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(ready[0]);
+        ::close(quit[1]);
+        auto file = platform::File::Open(path, platform::OpenMode::Write);
+        char byte = file ? '1' : '0';
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(quit[0], &byte, 1); // until the other end closes
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(quit[0]);
+    char byte = 0;
+    const bool opened = ::read(ready[0], &byte, 1) == 1 && byte == '1';
+    ::close(ready[0]);
+    quit_ = quit[1];
+    if (!opened) {
+        Stop();
+        throw std::runtime_error("the child could not open " + path.string());
+    }
+}
+
+ChildWriter::~ChildWriter() {
+    Stop();
+}
+
+void ChildWriter::Stop() {
+    ::close(quit_);
+    ::waitpid(pid_, nullptr, 0);
 }
 
 void RecordingSink::OnKill(int index, std::string_view killer, std::string_view victim) {

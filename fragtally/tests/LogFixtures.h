@@ -3,6 +3,7 @@
 
 #include "fragtally/core/Parse.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,20 @@ std::string SuicideLine(std::string_view name, int message);
 std::string CaptureLine(std::string_view name, bool blue);
 // The lines joined with line feeds, each ended by one.
 std::string Log(const std::vector<std::string>& lines);
+
+// Another process that holds a file open for writing while it lives, as the game holds its log.
+class ChildWriter {
+public:
+    explicit ChildWriter(const std::filesystem::path& path);
+    ~ChildWriter();
+    ChildWriter(const ChildWriter&) = delete;
+    ChildWriter& operator=(const ChildWriter&) = delete;
+
+private:
+    void Stop();
+    int pid_ = -1;
+    int quit_ = -1;
+};
 
 struct RecordingSink : LogSink {
     std::vector<std::string> events;

@@ -297,19 +297,17 @@ TEST_F(ParseLogTest, ArchiveNeverReplacesAFile) {
     ParseResult result = Parse(Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
     EXPECT_NE(result.message.find("all taken"), std::string::npos) << result.message;
-    EXPECT_TRUE(sink_.events.empty()); // nothing is counted from a log that stays in place
     EXPECT_TRUE(fs::exists(LogFile()));
     EXPECT_EQ(ReadFile(dir_ / "qconsole999.log"), "kept");
 }
 
-TEST_F(ParseLogTest, ArchiveRefusedLeavesTheLogAndCountsNothing) {
+TEST_F(ParseLogTest, ArchiveRefusedLeavesTheLog) {
     WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     testsupport::MakeReadOnly(dir_.path());
     ParseResult result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
-    EXPECT_EQ(result.message.rfind("Cannot rename file " + LogFile().string(), 0), 0u)
-        << result.message;
-    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_EQ(result.message, "Cannot rename file " + LogFile().string() + " to " +
+                                  (dir_ / "qconsole000.log").string() + ": Permission denied");
     EXPECT_TRUE(fs::exists(LogFile()));
 }
 
@@ -317,20 +315,20 @@ TEST_F(ParseLogTest, ALogThatCannotBeReadIsReportedAndLeftAlone) {
     fs::create_directory(LogFile()); // exists, but is no file to read
     ParseResult result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
-    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string());
+    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string() + ": Is a directory");
     fs::remove(LogFile());
 
     WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     testsupport::MakeUnreadable(LogFile());
     result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
-    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string());
+    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string() + ": Permission denied");
     EXPECT_TRUE(sink_.events.empty());
     EXPECT_TRUE(fs::exists(LogFile()));
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
 }
 
-TEST_F(ParseLogTest, ARefusedGamePutsTheLogBack) {
+TEST_F(ParseLogTest, ARefusedGameLeavesTheLog) {
     sink_.refuseAt = 1;
     const std::string log =
         Log({std::string(GameStart), KillLine("Bob", 8, "Alice"), std::string(GameStart),
@@ -345,7 +343,7 @@ TEST_F(ParseLogTest, ARefusedGamePutsTheLogBack) {
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
 }
 
-TEST_F(ParseLogTest, ResultsThatCannotBeMadeFinalPutTheLogBack) {
+TEST_F(ParseLogTest, ResultsThatCannotBeMadeDurableLeaveTheLog) {
     sink_.refuseLogEnd = true;
     const std::string log = Log({std::string(GameStart), KillLine("Bob", 8, "Alice")});
     ParseResult result = Parse(log);
@@ -357,12 +355,31 @@ TEST_F(ParseLogTest, ResultsThatCannotBeMadeFinalPutTheLogBack) {
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
 }
 
-TEST_F(ParseLogTest, ARefusedGameAtTheEndPutsTheLogBackToo) {
+TEST_F(ParseLogTest, ARefusedGameAtTheEndLeavesTheLogToo) {
     sink_.refuseAt = 0;
     ParseResult result = Parse(Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
     EXPECT_TRUE(fs::exists(LogFile()));
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+}
+
+TEST_F(ParseLogTest, ALogTheGameStillWritesIsLeftToTheGame) {
+    const std::string log = Log({std::string(GameStart), KillLine("Bob", 8, "Alice")});
+    WriteFile(LogFile(), log);
+    {
+        ChildWriter game(LogFile());
+        ParseResult result = ParseLog(Folder(), sink_);
+        EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+        EXPECT_EQ(result.message, LogFile().string() +
+                                      " is held by another program, most likely the game that "
+                                      "writes it: leave the game first, then parse the log.");
+        EXPECT_TRUE(sink_.events.empty());
+    }
+    EXPECT_EQ(ReadFile(LogFile()), log);
+    EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+    // Once the game is left, the log is read.
+    EXPECT_EQ(ParseLog(Folder(), sink_).outcome, ParseOutcome::Read);
+    EXPECT_EQ(sink_.events, (std::vector<std::string>{"kill 8 Alice Bob", "end"}));
 }
 
 } // namespace

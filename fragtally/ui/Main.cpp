@@ -83,8 +83,9 @@ struct BusyCursor {
 
 } // namespace
 
-TForm1::TForm1(std::filesystem::path dataFolder, QWidget* parent)
-    : QMainWindow(parent), store_(dataFolder), settings_(dataFolder) {
+TForm1::TForm1(std::filesystem::path dataFolder, QWidget* parent,
+               std::chrono::milliseconds lockPatience)
+    : QMainWindow(parent), store_(dataFolder, lockPatience), settings_(dataFolder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setFont(suite::ui::LegacyFont(8, true));
@@ -330,7 +331,7 @@ void TForm1::RunParseClick() {
             const int share = static_cast<int>(done * 1000 / std::max<std::uint64_t>(total, 1));
             if (share != progress->value()) progress->setValue(share);
         };
-        result = ParseAndStore(store_, setup_.LogDirectory, report);
+        result = ParseLogCommand(store_, setup_.LogDirectory, setup_.PlayerName, report);
     }
     busy_ = false;
     switch (result.outcome) {
@@ -338,21 +339,23 @@ void TForm1::RunParseClick() {
         suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption,
                                     QStringLiteral("No log file"));
         return;
+    case ParseOutcome::Busy:
+        suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, PathText(result.message));
+        return;
+    case ParseOutcome::Damaged:
+        damageShown_ = store_.Damage();
+        if (OfferRepair()) RunParseClick();
+        return;
     case ParseOutcome::Failed:
-        // A pass refused for a damaged games.dat says so itself; its damage needs no second box.
-        if (store_.Damage() && *store_.Damage() == result.message) {
-            damageShown_ = store_.Damage();
-            if (OfferRepair()) RunParseClick();
-            return;
-        }
         ShowFailure(result.message);
         ShowDamage();
         return;
+    case ParseOutcome::TotalsFailed:
+        ShowFailure(result.message);
+        break;
     case ParseOutcome::Read:
         break;
     }
-    platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName);
-    if (!rebuilt) ShowFailure(rebuilt.error());
     platform::Result<std::int32_t> games = store_.CountGames();
     if (!games) ShowFailure(games.error());
     ShowDamage();
@@ -373,8 +376,7 @@ void TForm1::DoOptionsClick() {
     // A new log folder alone needs nothing more; a new name needs its lifetime totals.
     if (setup_.PlayerName == remembered) return;
     ShowTitle();
-    platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName);
-    if (!rebuilt) ShowFailure(rebuilt.error());
+    RebuildTotals();
     ShowDamage();
     ShowTotals();
 }
@@ -475,6 +477,15 @@ Totals TForm1::ReadPlayerRow() const {
     return row;
 }
 
+// totals.dat is written only while the data folder is held, so that two copies of the program
+// never write it at once.
+void TForm1::RebuildTotals() {
+    FolderHold hold = store_.Hold();
+    platform::Status rebuilt =
+        hold ? store_.RebuildTotals(setup_.PlayerName) : platform::Failure{hold.message};
+    if (!rebuilt) ShowFailure(rebuilt.error());
+}
+
 void TForm1::ShowTitle() {
     TitleBar->SetCaption(TitleLead, suite::ui::FromCp1252(setup_.PlayerName));
 }
@@ -508,6 +519,11 @@ bool TForm1::OfferRepair() {
                                     QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::No) != QMessageBox::Yes)
         return false;
+    FolderHold hold = store_.Hold();
+    if (!hold) {
+        ShowFailure(hold.message);
+        return false;
+    }
     platform::Result<Repaired> repaired = RepairGames(store_);
     if (!repaired) {
         ShowFailure(repaired.error());

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,7 +31,10 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // `dataFolder` holds games.dat, totals.dat and fragtally.ini: the working folder at start.
-    explicit TForm1(std::filesystem::path dataFolder, QWidget* parent = nullptr);
+    // A command that writes the data folder waits up to `lockPatience` for another copy of the
+    // program that holds it.
+    explicit TForm1(std::filesystem::path dataFolder, QWidget* parent = nullptr,
+                    std::chrono::milliseconds lockPatience = LockPatience);
     ~TForm1() override;
 
     QTabWidget* PageControl1;
@@ -86,6 +90,7 @@ protected:
 private:
     void BuildControls();
     void ShowTitle();
+    void RebuildTotals();
     void SetCounts(std::int32_t games);
     void BeginCommand();
     void ShowFailure(const std::string& message);

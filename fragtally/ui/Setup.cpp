@@ -321,13 +321,9 @@ void TSetupForm::okClick() {
     SetupRecord record;
     record.LogDirectory = PathBytes(QDir::toNativeSeparators(openFolder_));
     record.PlayerName = suite::ui::ToCp1252(Edit1->text());
-    if (record.LogDirectory.size() > MaxLogDirectoryLength) {
-        suite::ui::MessageBox::show(
-            this, QMessageBox::Warning, QStringLiteral("fragtally"),
-            QStringLiteral("The folder path is longer than %1 characters and cannot be "
-                           "stored:\n%2\nPlease choose a folder with a shorter path.")
-                .arg(MaxLogDirectoryLength)
-                .arg(QDir::toNativeSeparators(openFolder_)));
+    if (platform::Status fits = CheckLogDirectory(record.LogDirectory); !fits) {
+        suite::ui::MessageBox::show(this, QMessageBox::Warning, QStringLiteral("fragtally"),
+                                    PathText(fits.error()));
         return;
     }
     platform::Status written = settings_.WriteSettings(record);

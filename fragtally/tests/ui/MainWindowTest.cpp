@@ -3,14 +3,15 @@
 
 #include "WindowDriver.h"
 #include "fragtally/core/Files.h"
-#include "platform/ui/ColouredName.h"
 #include "fragtally/ui/Main.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"
 #include "fragtally/ui/Setup.h"
 #include "fragtally/ui/StringGrid.h"
+#include "platform/File.h"
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/ui/ColouredName.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -76,8 +77,8 @@ struct Desk {
 
     // Opens the window and waits for its activation; a test that expects the setup dialog at
     // once queues its answer before.
-    TForm1& Open() {
-        form = std::make_unique<TForm1>(data);
+    TForm1& Open(std::chrono::milliseconds lockPatience = fragtally::LockPatience) {
+        form = std::make_unique<TForm1>(data, nullptr, lockPatience);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) qFatal("window not exposed");
         QTest::qWait(50);
@@ -114,6 +115,7 @@ private slots:
     void unreadableLogIsReportedAndKept();
     void damagedGamesDatStaysBrowsable();
     void unwritableDataFolderIsReported();
+    void anotherCopyUsingTheFolderIsReported();
 };
 
 void MainWindowTest::percentText_data() {
@@ -518,6 +520,31 @@ void MainWindowTest::unwritableDataFolderIsReported() {
     QVERIFY2(box.text.contains(QStringLiteral("games.dat")), qPrintable(box.text));
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
     QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^1Bob"));
+}
+
+void MainWindowTest::anotherCopyUsingTheFolderIsReported() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open(std::chrono::milliseconds(20));
+    auto other = platform::FolderLock::Acquire(desk.data, std::chrono::milliseconds(0));
+    QVERIFY(other);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, QStringLiteral("Another fragtally is using the folder %1: try again when it "
+                                      "is done")
+                           .arg(QString::fromStdString(desk.data.string())));
+    QVERIFY(fs::exists(desk.logs / "qconsole.log"));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
+
+    // Once the other copy is done, the same command goes through.
+    other.value = platform::FolderLock();
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
 }
 
 QTEST_MAIN(MainWindowTest)
