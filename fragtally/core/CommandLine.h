@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fragtally {
@@ -21,12 +22,14 @@ enum ExitStatus {
     ExitBusy = 5,      // another copy of the program holds the data folder
 };
 
-// `args` are the arguments after the program's name. True when they ask for a sub-command or for
-// the help (any first word that is not an option counts, so that a mistyped command gets its
-// error and the usage rather than a window).
-bool IsCommandLine(const std::vector<std::string>& args);
+// What the program says when it is to open its window and there is no display to show it on.
+inline constexpr std::string_view NoDisplayMessage =
+    "fragtally: the window needs a display, and there is none (DISPLAY and WAYLAND_DISPLAY are "
+    "not set); its commands work without one: see fragtally --help\n";
 
-// Runs one sub-command in `dataFolder`; returns the exit status. A command that writes the data
+// Runs the sub-command that `args` (the arguments after the program's name) name, in
+// `dataFolder`; returns the exit status. Anything but a sub-command, --help or --version is a
+// wrong argument: the usage, and ExitUsage. A command that writes the data
 // folder waits up to `lockPatience` for another copy of the program that holds it.
 int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::path& dataFolder,
                    std::ostream& out, std::ostream& err,

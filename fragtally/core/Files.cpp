@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +23,9 @@ constexpr std::size_t SuicidesOffset = 108;
 constexpr std::uint64_t HeaderSize = 4;
 // A pass writes its records in batches of about this size.
 constexpr std::size_t BatchSize = 1 << 20;
+// games.dat is read in blocks of this size: its records lie a few hundred bytes to a few
+// kilobytes apart, and one big read costs less than many small ones or a map of the file.
+constexpr std::size_t ReadWindow = 1 << 20;
 constexpr std::uint64_t JournalLimit = 1 << 16;
 constexpr std::string_view JournalHeader = "fragtally pass";
 
@@ -293,7 +297,7 @@ platform::Status GameStore::Scan(const File& file, const platform::FileStamp& st
 
     // The player counts lie one record apart; they are read through a small window of the file,
     // which holds several of them when records are small and reads little when they are large.
-    std::vector<char> window(4096);
+    std::vector<char> window(ReadWindow);
     std::uint64_t windowStart = 0, windowEnd = 0;
     std::error_code error;
     auto numberAt = [&](std::uint64_t offset) -> std::optional<std::int32_t> {
@@ -573,15 +577,46 @@ platform::Status GameStore::Rollback(const StoreMark& mark) {
     return {};
 }
 
-platform::Result<Totals> GameStore::SumTotals(std::string_view playerName, std::int32_t from) {
-    if (auto status = Refresh(); !status) return platform::Failure{status.error()};
+// A whole game record as it lies in the file, its names checked to end in the field.
+class RecordView {
+public:
+    RecordView(const char* bytes, std::size_t players) : bytes_(bytes), players_(players) {}
+
+    std::size_t Players() const { return players_; }
+    std::string_view Name(std::size_t p) const { return *FieldName(Player(p)); }
+    Totals Row(std::size_t p) const {
+        Totals row;
+        for (std::size_t i = 0; i < KillCount; ++i)
+            row.Kills[i] = ReadLE32(Player(p) + KillsOffset + 4 * i);
+        for (std::size_t i = 0; i < SuicideCount; ++i)
+            row.Suicides[i] = ReadLE32(Player(p) + SuicidesOffset + 4 * i);
+        return row;
+    }
+    // How often player p killed player v.
+    std::int32_t Victim(std::size_t p, std::size_t v) const {
+        return ReadLE32(Player(p) + PlayerRecordFixedSize + 4 * v);
+    }
+    bool NamesEnd() const {
+        for (std::size_t p = 0; p < players_; ++p)
+            if (!FieldName(Player(p))) return false;
+        return true;
+    }
+
+private:
+    const char* Player(std::size_t p) const {
+        return bytes_ + HeaderSize + p * (PlayerRecordFixedSize + 4 * players_);
+    }
+    const char* bytes_;
+    std::size_t players_;
+};
+
+platform::Status GameStore::ForEachRecord(std::int32_t from, const RecordVisit& visit) {
+    if (auto status = Refresh(); !status) return status;
     const std::string path = GamesPath().string();
-    const std::string_view sought = CutName(playerName);
     Io<File> file = File::Open(GamesPath(), OpenMode::Read);
     if (!file) return platform::CannotOpen(path, file.error);
 
-    Totals totals;
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(ReadWindow);
     std::uint64_t bufferStart = 0, bufferEnd = 0;
     const std::int32_t games = WholeGames();
     for (std::int32_t game = std::max(from, 0); game < games; ++game) {
@@ -595,32 +630,67 @@ platform::Result<Totals> GameStore::SumTotals(std::string_view playerName, std::
             bufferEnd = start + got.value;
         }
         const char* record = buffer.data() + (start - bufferStart);
+        // The player count is the one the scan found: a record is read no further than that.
         const auto players = static_cast<std::size_t>(players_[static_cast<std::size_t>(game)]);
         if (end > bufferEnd || ReadLE32(record) != static_cast<std::int32_t>(players)) {
             followed_ = false;
             return platform::Failure{"Cannot open file " + path + ": it changed while it was read"};
         }
-        const std::size_t playerSize = PlayerRecordFixedSize + 4 * players;
-        // A game adds to the totals only when all of it is whole.
-        Totals gameTotals;
-        for (std::size_t p = 0; p < players; ++p) {
-            const char* bytes = record + HeaderSize + p * playerSize;
-            auto name = FieldName(bytes);
-            if (!name) {
-                MarkDamaged(game);
-                return totals;
-            }
-            if (*name != sought) continue;
-            Totals row;
-            for (std::size_t i = 0; i < KillCount; ++i)
-                row.Kills[i] = ReadLE32(bytes + KillsOffset + 4 * i);
-            for (std::size_t i = 0; i < SuicideCount; ++i)
-                row.Suicides[i] = ReadLE32(bytes + SuicidesOffset + 4 * i);
-            AddTotals(gameTotals, row);
+        const RecordView view(record, players);
+        if (!view.NamesEnd()) {
+            MarkDamaged(game);
+            return {};
         }
-        AddTotals(totals, gameTotals);
+        visit(game, view);
     }
+    return {};
+}
+
+platform::Result<Totals> GameStore::SumTotals(std::string_view playerName, std::int32_t from) {
+    const std::string_view sought = CutName(playerName);
+    Totals totals;
+    platform::Status read = ForEachRecord(from, [&](std::int32_t, const RecordView& record) {
+        for (std::size_t p = 0; p < record.Players(); ++p)
+            if (record.Name(p) == sought) AddTotals(totals, record.Row(p));
+    });
+    if (!read) return platform::Failure{read.error()};
     return totals;
+}
+
+platform::Result<std::vector<TrendPoint>> GameStore::Trends(std::string_view playerName) {
+    const std::string_view sought = CutName(playerName);
+    std::vector<TrendPoint> points;
+    platform::Status read = ForEachRecord(0, [&](std::int32_t game, const RecordView& record) {
+        for (std::size_t p = 0; p < record.Players(); ++p) {
+            if (record.Name(p) != sought) continue;
+            const Totals row = record.Row(p);
+            TrendPoint point{game + 1, 0, 0};
+            for (std::size_t i = 0; i < Captures; ++i)
+                point.kills += row.Kills[i];
+            for (std::int32_t suicides : row.Suicides)
+                point.deaths += suicides;
+            for (std::size_t killer = 0; killer < record.Players(); ++killer)
+                point.deaths += record.Victim(killer, p);
+            points.push_back(point);
+            break;
+        }
+    });
+    if (!read) return platform::Failure{read.error()};
+    return points;
+}
+
+platform::Result<std::vector<NameCount>> GameStore::PlayerNames() {
+    std::unordered_map<std::string, std::int32_t> games;
+    platform::Status read = ForEachRecord(0, [&](std::int32_t, const RecordView& record) {
+        for (std::size_t p = 0; p < record.Players(); ++p)
+            ++games[std::string(record.Name(p))];
+    });
+    if (!read) return platform::Failure{read.error()};
+    std::vector<NameCount> names(games.begin(), games.end());
+    std::sort(names.begin(), names.end(), [](const NameCount& a, const NameCount& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return names;
 }
 
 platform::Status GameStore::RebuildTotals(std::string_view playerName) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fragtally {
@@ -35,6 +36,21 @@ inline constexpr std::chrono::milliseconds LockPatience{3000};
 std::string EncodeTotals(const Totals& totals);
 // Adds as the file's 32-bit counters do: a sum past the top wraps, never traps.
 void AddTotals(Totals& sum, const Totals& more);
+
+// A stored game as one player's point on the trends chart: his kills (the ten kill counters, the
+// captures apart) and his deaths (every kill line that names him the victim, his own included,
+// and his suicides).
+struct TrendPoint {
+    std::int32_t game = 0; // its number, from 1
+    std::int64_t kills = 0;
+    std::int64_t deaths = 0;
+    bool operator==(const TrendPoint&) const = default;
+};
+
+// A name and the number of stored games it played in.
+using NameCount = std::pair<std::string, std::int32_t>;
+
+class RecordView;
 
 // Where games.dat stood before a pass: its count and the end of its last whole record.
 struct StoreMark {
@@ -94,6 +110,10 @@ public:
     // Sums the whole games from game `from` + 1 on; check Damage() afterwards.
     platform::Result<Totals> SumTotals(std::string_view playerName, std::int32_t from = 0);
     platform::Status RebuildTotals(std::string_view playerName);
+    // The whole games `playerName` played in, oldest first.
+    platform::Result<std::vector<TrendPoint>> Trends(std::string_view playerName);
+    // Every name of the whole games, the name that played in most games first (then by name).
+    platform::Result<std::vector<NameCount>> PlayerNames();
     platform::Status WriteTotals(const Totals& totals); // replaces totals.dat whole
 
     // Set when the last look at games.dat found it damaged: its count promises more games than
@@ -127,6 +147,9 @@ private:
         bool journal = false;
     };
 
+    using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
+    // Visits the whole games from game `from` + 1 on, in file order, up to a damaged record.
+    platform::Status ForEachRecord(std::int32_t from, const RecordVisit& visit);
     platform::Status Refresh();                          // brings the index up to date
     platform::Status Follow(const platform::File& file); // the same with games.dat open
     platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);

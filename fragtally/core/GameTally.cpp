@@ -4,22 +4,18 @@ namespace fragtally {
 
 GameTally::GameTally(StoreGame store) : store_(std::move(store)) {}
 
-void GameTally::OnKill(int index, std::string_view killer, std::string_view victim) {
-    cache_.CountKill(index, killer, victim);
-}
-
-void GameTally::OnSuicide(int index, std::string_view name) {
-    cache_.CountSuicide(index, name);
+void GameTally::OnSection(const GameSection& section) {
+    merger_.Merge(section);
 }
 
 platform::Status GameTally::OnGameEnd() {
-    int players = cache_.CompleteVictims();
+    int players = merger_.CompleteVictims();
     platform::Status status;
     if (players > 0) {
         status = store_(index_, players);
         if (status) ++stored_;
     }
-    cache_.Recycle(); // FreeIndex, keeping the entries for the next game
+    merger_.Recycle(); // FreeIndex, keeping the entries for the next game
     return status;
 }
 

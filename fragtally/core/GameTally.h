@@ -15,11 +15,10 @@ public:
     using StoreGame = std::function<platform::Status(const PlayerIndex&, int players)>;
 
     explicit GameTally(StoreGame store);
-    GameTally(const GameTally&) = delete; // the cache points into this tally's index
+    GameTally(const GameTally&) = delete; // the merger points into this tally's index
     GameTally& operator=(const GameTally&) = delete;
 
-    void OnKill(int index, std::string_view killer, std::string_view victim) override;
-    void OnSuicide(int index, std::string_view name) override;
+    void OnSection(const GameSection& section) override;
     // Completes the square and stores a game with players; an empty game is not stored.
     platform::Status OnGameEnd() override;
 
@@ -29,7 +28,7 @@ public:
 private:
     StoreGame store_;
     PlayerIndex index_;
-    IndexCache cache_{index_};
+    GameMerger merger_{index_};
     int stored_ = 0;
 };
 

@@ -2,14 +2,20 @@
 
 #include "game/Game.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fragtally {
 
@@ -220,7 +226,9 @@ LineClass ClassifyLine(std::string_view line) {
 }
 
 std::string LogPath(std::string_view logFolder) {
-    return platform::JoinPath(logFolder, game::ConsoleLog);
+    std::string path = platform::JoinPath(logFolder, game::ConsoleLog);
+    const std::filesystem::path found = platform::FindPathIgnoringCase(path);
+    return found != path && platform::StampOf(found) ? found.string() : path;
 }
 
 std::string NumberedName(std::string_view logPath, int number) {
@@ -254,65 +262,154 @@ ArchiveLog(const std::string& logPath,
 
 namespace {
 
-// A line that holds "^7" or the start marker, found while a block is scanned.
-struct LineEvent {
-    bool caret = false; // holds "^7": classified
-    bool start = false; // holds "finished R_Init"
-    LineView line;      // the names point into the block
+// The lines of interest in text[from, to), which begins at a line's start and ends at a line's
+// end (or the file's): those that hold "^7" or the start marker. One pass over the bytes finds
+// the line ends, the "^7"s and the candidates for the marker together, sixteen bytes at a time
+// where the processor allows; every other line costs only that pass. `line(begin, end, caret,
+// start)` is called for each, in order; lines longer than `maxLine` are passed over.
+template <class Line>
+void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::size_t maxLine,
+               const Line& line) {
+    constexpr std::string_view Marker = game::GameStartMarker;
+    constexpr std::size_t MarkerKey = 9; // "R_I" within the marker, rarer than its start
+    static_assert(Marker.substr(MarkerKey, 3) == "R_I");
+    const char* const data = text.data();
+    std::size_t lineStart = from;
+    bool caret = false, start = false;
+
+    auto lineEnd = [&](std::size_t at) {
+        if ((caret || start) && at - lineStart <= maxLine) line(lineStart, at, caret, start);
+        lineStart = at + 1;
+        caret = start = false;
+    };
+    auto markerAt = [&](std::size_t key) {
+        return key >= lineStart + MarkerKey && key - MarkerKey + Marker.size() <= to &&
+               std::memcmp(data + key - MarkerKey, Marker.data(), Marker.size()) == 0;
+    };
+    // One byte: what it ends or begins.
+    auto byte = [&](std::size_t i) {
+        const char c = data[i];
+        if (c == '\n') {
+            lineEnd(i);
+        } else if (c == '^') {
+            caret = caret || (i + 1 < to && data[i + 1] == '7');
+        } else if (c == 'R') {
+            start = start || markerAt(i);
+        }
+    };
+
+    std::size_t i = from;
+#ifdef __SSE2__
+    // 64 bytes a round: a bit per byte for the line ends, for "^7" and for "R_I". The loads
+    // reach two bytes past the round, which must still lie before `to`.
+    auto mask = [](__m128i bytes, char c) {
+        return static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+    };
+    for (; i + 64 + 2 <= to; i += 64) {
+        std::uint64_t ends = 0, carets = 0, keys = 0;
+        for (int part = 0; part < 4; ++part) {
+            const char* p = data + i + 16 * part;
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+            const int shift = 16 * part;
+            ends |= mask(here, '\n') << shift;
+            carets |= (mask(here, '^') & mask(next, '7')) << shift;
+            keys |= (mask(here, 'R') & mask(next, '_') & mask(after, 'I')) << shift;
+        }
+        if ((carets | keys) == 0) {
+            // Line ends alone: only the first can close a line of interest.
+            if (ends == 0) continue;
+            lineEnd(i + static_cast<std::size_t>(std::countr_zero(ends)));
+            lineStart = i + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+            continue;
+        }
+        for (std::uint64_t all = ends | carets | keys; all != 0; all &= all - 1) {
+            const int bit = std::countr_zero(all);
+            const std::uint64_t one = std::uint64_t(1) << bit;
+            const std::size_t at = i + static_cast<std::size_t>(bit);
+            if (ends & one) {
+                lineEnd(at);
+            } else if (carets & one) {
+                caret = true;
+            } else {
+                start = start || markerAt(at);
+            }
+        }
+    }
+#endif
+    for (; i < to; ++i)
+        byte(i);
+    if (lineStart < to) lineEnd(to);
+}
+
+// How a section of a chunk's lines begins.
+enum class Opening : std::uint8_t {
+    Continues,   // where the chunk begins, or after a marker line: the same game goes on
+    AfterMarker, // after a line that holds the start marker and no "^7": a new game
+    // The first line of the chunk that holds both the marker and "^7", when no plain marker came
+    // before it in the chunk: before the log's first game such a line starts it (and counts
+    // nothing); in a game it is a line like any other.
+    MarkerLine,
 };
 
-// Finds the lines of interest in data[from, to), which begins at a line's start and ends at a
-// line's end. Only lines that hold "^7" or the start marker are looked at, found with memmem;
-// every other line is passed over at the speed of the search. Runs on any thread: it only reads.
-void ScanLines(std::string_view data, std::size_t from, std::size_t to, std::size_t maxLine,
-               std::vector<LineEvent>& events) {
-    events.clear(); // keeps its capacity: chunks reuse their event lists
-    const std::string_view part = data.substr(0, to);
-    auto find = [&](std::size_t at, std::string_view text) {
-        if (at >= part.size()) return part.size();
-        const void* hit = ::memmem(part.data() + at, part.size() - at, text.data(), text.size());
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - part.data())
-                   : part.size();
-    };
-    // "^7" by its rarer second byte: memchr runs many bytes at a time, where a two-byte memmem
-    // steps byte by byte.
-    auto findCaret = [&](std::size_t at) {
-        const char* p = part.data() + at;
-        const char* end = part.data() + part.size();
-        while (p < end) {
-            const auto* seven = static_cast<const char*>(std::memchr(p, '7', end - p));
-            if (!seven) break;
-            if (seven > part.data() + at && seven[-1] == '^')
-                return static_cast<std::size_t>(seven - 1 - part.data());
-            p = seven + 1;
-        }
-        return part.size();
-    };
-    std::size_t pos = from, caret = 0, start = 0;
-    bool searched = false;
-    while (pos < part.size()) {
-        if (!searched || caret < pos) caret = findCaret(pos);
-        if (!searched || start < pos) start = find(pos, game::GameStartMarker);
-        searched = true;
-        const std::size_t hit = std::min(caret, start);
-        if (hit >= part.size()) break;
-        const void* before = ::memrchr(part.data() + pos, '\n', hit - pos);
-        const std::size_t begin =
-            before ? static_cast<std::size_t>(static_cast<const char*>(before) - part.data()) + 1
-                   : pos;
-        std::size_t end = part.find('\n', hit);
-        if (end == NotFound) end = part.size();
-        pos = end + 1;
-        if (end - begin > maxLine) continue;
-        LineEvent event{caret < end, start < end, {}};
-        if (event.caret) {
-            std::string_view line = part.substr(begin, end - begin);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            event.line = Classify(line);
-            if (event.line.kind == LineKind::None && !event.start) continue;
-        }
-        events.push_back(event);
+// A chunk's lines counted ahead: its stretches of games, each counted into a section.
+class ChunkSections {
+public:
+    void Reset() {
+        used_ = 0;
+        Open(Opening::Continues);
     }
+    void Open(Opening opening) {
+        if (used_ == sections_.size()) sections_.emplace_back();
+        sections_[used_].Clear();
+        openings_.resize(std::max(openings_.size(), used_ + 1));
+        openings_[used_++] = opening;
+    }
+    GameSection& Current() { return sections_[used_ - 1]; }
+    std::size_t Size() const { return used_; }
+    const GameSection& Section(std::size_t i) const { return sections_[i]; }
+    Opening OpeningOf(std::size_t i) const { return openings_[i]; }
+
+private:
+    std::vector<GameSection> sections_; // kept, with their memory, from chunk to chunk
+    std::vector<Opening> openings_;
+    std::size_t used_ = 0;
+};
+
+void Count(const LineView& line, GameSection& section) {
+    if (line.kind == LineKind::KillOrCapture)
+        section.CountKill(line.index, line.first, line.second);
+    if (line.kind == LineKind::SelfKill) section.CountSuicide(line.index, line.first);
+}
+
+// Classifies and counts the lines of interest of text[from, to) into `sections`. Runs on any
+// thread: it only reads the text.
+void CountLines(std::string_view text, std::size_t from, std::size_t to, std::size_t maxLine,
+                ChunkSections& sections) {
+    sections.Reset();
+    bool marked = false; // a marker line came in this chunk: the game has begun
+    ScanLines(text, from, to, maxLine,
+              [&](std::size_t begin, std::size_t end, bool caret, bool start) {
+                  if (!caret) {
+                      // A line with the marker and no "^7" ends the game before it.
+                      sections.Open(Opening::AfterMarker);
+                      marked = true;
+                      return;
+                  }
+                  std::string_view line = text.substr(begin, end - begin);
+                  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                  const LineView classified = Classify(line);
+                  if (start && !marked) {
+                      sections.Open(Opening::MarkerLine);
+                      Count(classified, sections.Current());
+                      sections.Open(Opening::Continues);
+                      marked = true;
+                      return;
+                  }
+                  Count(classified, sections.Current());
+              });
 }
 
 // Reads one log in chunks and hands its lines to the sink in log order. Worker threads each read
@@ -330,14 +427,14 @@ public:
     // Reads to the end: the error of a read that failed; a refused game ends it with failure_
     // set.
     std::error_code Run() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        // A log of a chunk or two is not worth the threads.
-        const std::size_t workers = size_ <= ChunkSize ? 1 : std::clamp(cores, 1u, 8u);
+        // As many workers as the program may use cores; a log of a chunk is not worth more.
+        const std::size_t workers = size_ <= ChunkSize ? 1 : platform::UsableCores();
+        slots_.resize(std::max<std::size_t>(MinSlots, 2 * workers));
         for (std::size_t w = 0; w < workers; ++w)
             threads_.emplace_back([this] { Work(); });
         const std::uint64_t every = ProgressEvery / ChunkSize;
         for (std::uint64_t chunk = 0;; ++chunk) {
-            Chunk& c = slots_[chunk % Slots];
+            Chunk& c = slots_[chunk % slots_.size()];
             {
                 std::unique_lock lock(mutex_);
                 ready_.wait(lock, [&] { return c.ready; });
@@ -371,7 +468,7 @@ public:
 private:
     static constexpr std::uint64_t ChunkSize = 1 << 20;
     static constexpr std::uint64_t ProgressEvery = 4 << 20;
-    static constexpr std::size_t Slots = 16; // chunks read ahead at most
+    static constexpr std::size_t MinSlots = 16; // chunks read ahead at most, at the fewest
     // A line is held whole up to this length; a longer one (no console writes such a line) is
     // passed over whole, so that memory stays bounded whatever the file holds.
     static constexpr std::size_t MaxLine = 1 << 20;
@@ -380,7 +477,7 @@ private:
 
     struct Chunk {
         std::vector<char> buffer; // from the byte before the chunk: is the chunk at a line start?
-        std::vector<LineEvent> events;
+        ChunkSections sections;
         std::uint64_t done = 0; // the bytes of the file up to the chunk's end
         bool last = false;      // the file ends in this chunk
         std::error_code error;
@@ -392,11 +489,11 @@ private:
             std::uint64_t chunk = 0;
             {
                 std::unique_lock lock(mutex_);
-                free_.wait(lock, [&] { return stop_ || next_ < consumed_ + Slots; });
+                free_.wait(lock, [&] { return stop_ || next_ < consumed_ + slots_.size(); });
                 if (stop_ || next_ > end_) return;
                 chunk = next_++;
             }
-            Chunk& c = slots_[chunk % Slots];
+            Chunk& c = slots_[chunk % slots_.size()];
             Read(c, chunk);
             {
                 std::lock_guard lock(mutex_);
@@ -409,7 +506,7 @@ private:
 
     // Reads chunk number `chunk` and the rest of its last line, and scans its lines.
     void Read(Chunk& c, std::uint64_t chunk) {
-        c.events.clear();
+        c.sections.Reset();
         c.error.clear();
         const std::uint64_t start = chunk * ChunkSize;
         const std::uint64_t from = start == 0 ? 0 : start - 1; // the file offset of buffer[0]
@@ -460,7 +557,8 @@ private:
                 filled += got.value;
             }
         }
-        ScanLines(std::string_view(c.buffer.data(), c.buffer.size()), first, to, MaxLine, c.events);
+        CountLines(std::string_view(c.buffer.data(), c.buffer.size()), first, to, MaxLine,
+                   c.sections);
     }
 
     void Stop() {
@@ -474,21 +572,31 @@ private:
         threads_.clear();
     }
 
-    // Hands the chunk's lines to the sink; false when the sink refused a game.
+    // Hands the chunk's sections to the sink; false when the sink refused a game.
     bool Replay(const Chunk& chunk) {
-        for (const LineEvent& event : chunk.events) {
-            if (!started_) {
-                started_ = event.start; // before the first game only the marker counts
-            } else if (event.caret) {
-                // A line that holds "^7" is classified even when it also holds the marker.
-                if (event.line.kind == LineKind::KillOrCapture)
-                    sink_.OnKill(event.line.index, event.line.first, event.line.second);
-                if (event.line.kind == LineKind::SelfKill)
-                    sink_.OnSuicide(event.line.index, event.line.first);
-            } else if (auto status = sink_.OnGameEnd(); !status) {
-                failure_ = status.error();
-                return false;
+        const ChunkSections& sections = chunk.sections;
+        for (std::size_t i = 0; i < sections.Size(); ++i) {
+            switch (sections.OpeningOf(i)) {
+            case Opening::Continues:
+                break;
+            case Opening::AfterMarker:
+                if (started_) {
+                    if (auto status = sink_.OnGameEnd(); !status) {
+                        failure_ = status.error();
+                        return false;
+                    }
+                }
+                started_ = true;
+                break;
+            case Opening::MarkerLine:
+                if (!started_) {
+                    started_ = true; // the line that starts the first game counts nothing
+                    continue;
+                }
+                break;
             }
+            // Before the first game only a marker counts.
+            if (started_ && !sections.Section(i).Empty()) sink_.OnSection(sections.Section(i));
         }
         return true;
     }
@@ -497,7 +605,7 @@ private:
     std::uint64_t size_;
     LogSink& sink_;
     const ParseProgress& progress_;
-    std::array<Chunk, Slots> slots_;
+    std::vector<Chunk> slots_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable ready_, free_;

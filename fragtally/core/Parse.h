@@ -2,6 +2,7 @@
 // Reading the game's console log: cutting it into games, recognising the obituary and capture
 // lines by the game's own message texts, and handing each to a sink in log order.
 
+#include "fragtally/core/Tally.h"
 #include "platform/File.h"
 #include "platform/Result.h"
 
@@ -34,11 +35,13 @@ struct LineClass {
 // out; a message with fewer than two characters before it gives an empty name.
 LineClass ClassifyLine(std::string_view line);
 
+// Receives what a pass finds, in the order of the log. The kill, capture and suicide lines come
+// counted ahead, a stretch of a game at a time: a game is one or more sections, then OnGameEnd.
 class LogSink {
 public:
     virtual ~LogSink() = default;
-    virtual void OnKill(int index, std::string_view killer, std::string_view victim) = 0;
-    virtual void OnSuicide(int index, std::string_view name) = 0;
+    // The section and the names in it live only for the call.
+    virtual void OnSection(const GameSection& section) = 0;
     // A failure (the game could not be stored) stops the pass: ParseLog leaves the log in place
     // and returns Failed with the failure's message.
     virtual platform::Status OnGameEnd() = 0;
@@ -76,6 +79,14 @@ struct ParseResult {
 // Called now and then while the log is read, with the bytes read so far and the file's size.
 using ParseProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
+// Told with "No log file": how to have the game write one.
+inline constexpr std::string_view NoLogFileHint =
+    "The game writes qconsole.log only while its logfile setting is on: put seta logfile \"1\" "
+    "in its configuration, or start it with +set logfile 1. It writes the log into the folder "
+    "it keeps its files in (~/.q3a/baseq3 on Linux).";
+
+// The log's path: the folder and "qconsole.log", found whatever the letter case of its name
+// (QConsole.log, copied from Windows), as the game's other files are.
 std::string LogPath(std::string_view logFolder);
 
 // The log's path with its last four characters (".log") replaced by the three digits of `number`

@@ -81,6 +81,11 @@ template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, co
     }
 }
 
+// Counters add as the file's 32-bit counters do: past the top they wrap, never trap.
+std::int32_t Add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 // CutName, for this file's callers to inline: only the bytes the field can hold are searched.
 inline std::string_view Cut(std::string_view name) {
     name = name.substr(0, MaxNameLength);
@@ -174,29 +179,27 @@ std::uint64_t HashName(std::string_view name) {
 
 } // namespace
 
-std::size_t IndexCache::Find(std::string_view name) {
-    name = Cut(name);
+std::uint32_t NameSlots::Find(std::string_view name, bool& added) {
     const std::uint64_t hash = HashName(name);
     std::size_t mask = table_.size() - 1;
     if (!table_.empty())
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const std::uint32_t slot = table_[at];
             if (slot == 0) break;
-            const Slot& candidate = slots_[slot - 1];
-            if (candidate.hash == hash && candidate.name == name) return slot - 1;
+            const Named& candidate = names_[slot - 1];
+            if (candidate.hash == hash && candidate.name == name) {
+                added = false;
+                return slot - 1;
+            }
         }
-    if (used_ == slots_.size()) slots_.emplace_back();
-    Slot& added = slots_[used_];
-    added.entry = &FindOrAdd(index_.Root, name, [this] { return Take(sparePlayers_); });
-    added.hash = hash;
-    added.name = added.entry->Name;
-    ++used_;
+    added = true;
+    names_.push_back({name, hash});
     // Kept at most half full; grown by rehashing every slot.
-    if (used_ * 2 > table_.size()) {
+    if (names_.size() * 2 > table_.size()) {
         table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
         mask = table_.size() - 1;
-        for (std::size_t s = 0; s < used_; ++s) {
-            std::size_t at = slots_[s].hash & mask;
+        for (std::size_t s = 0; s < names_.size(); ++s) {
+            std::size_t at = names_[s].hash & mask;
             while (table_[at] != 0)
                 at = (at + 1) & mask;
             table_[at] = static_cast<std::uint32_t>(s + 1);
@@ -205,43 +208,117 @@ std::size_t IndexCache::Find(std::string_view name) {
         std::size_t at = hash & mask;
         while (table_[at] != 0)
             at = (at + 1) & mask;
-        table_[at] = static_cast<std::uint32_t>(used_);
+        table_[at] = static_cast<std::uint32_t>(names_.size());
     }
-    return used_ - 1;
+    return static_cast<std::uint32_t>(names_.size() - 1);
 }
 
-void IndexCache::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
+void NameSlots::Clear() {
+    names_.clear();
+    std::fill(table_.begin(), table_.end(), 0);
+}
+
+void GameSection::Clear() {
+    used_ = 0;
+    slots_.Clear();
+}
+
+SectionPlayer& GameSection::Find(std::string_view name, std::uint32_t& slot) {
+    name = Cut(name);
+    bool added = false;
+    slot = slots_.Find(name, added);
+    if (added) {
+        if (used_ == players_.size()) players_.emplace_back();
+        SectionPlayer& player = players_[used_++];
+        player.name = name;
+        player.kills = {};
+        player.suicides = {};
+        player.victims.clear();
+        player.victimAt.clear();
+    }
+    return players_[slot];
+}
+
+void GameSection::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
-    const std::size_t k = Find(killer);
-    ++slots_[k].entry->Kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
-    // The victim's player entry is added before his victim entry, unlike in CountKill: the two
-    // trees are apart, so either order builds the same ones.
-    const std::size_t v = Find(victim);
+    std::uint32_t k = 0, v = 0;
+    ++Find(killer, k).kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
+    Find(victim, v);
     if (messageIndex >= FirstCapture) return;
-    std::vector<VictimEntry*>& victims = slots_[k].victims;
-    if (victims.size() <= v) victims.resize(v + 1, nullptr);
-    if (!victims[v])
-        victims[v] = &FindOrAdd(slots_[k].entry->Victims, slots_[v].entry->Name,
-                                [this] { return Take(spareVictims_); });
-    ++victims[v]->Count;
+    SectionPlayer& player = players_[k];
+    if (player.victimAt.size() <= v) player.victimAt.resize(v + 1, 0);
+    std::uint32_t& at = player.victimAt[v];
+    if (at == 0) {
+        player.victims.push_back({v, 0});
+        at = static_cast<std::uint32_t>(player.victims.size());
+    }
+    ++player.victims[at - 1].count;
 }
 
-void IndexCache::CountSuicide(int messageIndex, std::string_view name) {
+void GameSection::CountSuicide(int messageIndex, std::string_view name) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
-    ++slots_[Find(name)].entry->Suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
+    std::uint32_t slot = 0;
+    ++Find(name, slot).suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
 }
 
-int IndexCache::CompleteVictims() {
+std::uint32_t GameMerger::Slot(std::string_view name) {
+    bool added = false;
+    const std::uint32_t slot = slots_.Find(name, added);
+    if (!added) return slot;
+    PlayerEntry* entry = &FindOrAdd(index_.Root, name, [this] { return Take(sparePlayers_); });
+    slots_.Keep(slot, entry->Name); // the section's text goes; the entry's name stays
+    entries_.push_back(entry);
+    if (victims_.size() <= slot)
+        victims_.emplace_back();
+    else
+        victims_[slot].clear();
+    return slot;
+}
+
+void GameMerger::Merge(const GameSection& section) {
+    const std::size_t players = section.PlayerCount();
+    sectionSlots_.resize(players);
+    // The players in the order the lines met them, then each one's victims in theirs: the
+    // player index and each victim index are apart, so this builds the trees the lines build.
+    for (std::size_t i = 0; i < players; ++i) {
+        const SectionPlayer& player = section.Player(i);
+        sectionSlots_[i] = Slot(player.name);
+        PlayerEntry& entry = *entries_[sectionSlots_[i]];
+        for (std::size_t c = 0; c < KillCount; ++c)
+            entry.Kills[c] = Add(entry.Kills[c], player.kills[c]);
+        for (std::size_t c = 0; c < SuicideCount; ++c)
+            entry.Suicides[c] = Add(entry.Suicides[c], player.suicides[c]);
+    }
+    for (std::size_t i = 0; i < players; ++i) {
+        const std::uint32_t killer = sectionSlots_[i];
+        std::vector<VictimEntry*>& row = victims_[killer];
+        for (const SectionVictim& victim : section.Player(i).victims) {
+            const std::uint32_t slot = sectionSlots_[victim.player];
+            if (row.size() <= slot) row.resize(slot + 1, nullptr);
+            VictimEntry*& entry = row[slot];
+            if (!entry)
+                entry = &FindOrAdd(entries_[killer]->Victims, entries_[slot]->Name,
+                                   [this] { return Take(spareVictims_); });
+            entry->Count = Add(entry->Count, victim.count);
+        }
+    }
+}
+
+int GameMerger::CompleteVictims() {
     // The same additions in the same order as CompleteVictims, each put where the search for it
     // would end without searching: a name missing from a tree goes under its nearest lower name
     // in the tree when that has no higher subtree, else under its nearest higher one.
-    std::vector<std::size_t> order;
-    order.reserve(used_);
-    WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) { order.push_back(Find(entry.Name)); });
+    const std::size_t used = slots_.Size();
+    std::vector<std::uint32_t> order;
+    order.reserve(used);
+    WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) {
+        bool added = false;
+        order.push_back(slots_.Find(entry.Name, added));
+    });
     std::vector<VictimEntry*> higher(order.size());
-    for (std::size_t p : order) {
-        std::vector<VictimEntry*>& victims = slots_[p].victims;
-        victims.resize(used_, nullptr);
+    for (std::uint32_t p : order) {
+        std::vector<VictimEntry*>& victims = victims_[p];
+        victims.resize(used, nullptr);
         VictimEntry* next = nullptr;
         for (std::size_t i = order.size(); i-- > 0;) {
             higher[i] = next;
@@ -251,13 +328,13 @@ int IndexCache::CompleteVictims() {
         for (std::size_t i = 0; i < order.size(); ++i) {
             VictimEntry*& victim = victims[order[i]];
             if (!victim) {
-                std::unique_ptr<VictimEntry>* link = &slots_[p].entry->Victims;
+                std::unique_ptr<VictimEntry>* link = &entries_[p]->Victims;
                 if (lower && !lower->Higher)
                     link = &lower->Higher;
                 else if (higher[i])
                     link = &higher[i]->Lower;
                 *link = Take(spareVictims_);
-                (*link)->Name.assign(slots_[order[i]].entry->Name);
+                (*link)->Name.assign(entries_[order[i]]->Name);
                 victim = link->get();
             }
             lower = victim;
@@ -266,7 +343,7 @@ int IndexCache::CompleteVictims() {
     return static_cast<int>(order.size());
 }
 
-void IndexCache::Recycle() {
+void GameMerger::Recycle() {
     // As FreeIndex, subtrees taken off each entry first; the entries are cleared and kept.
     FreeTree(std::move(index_.Root), [this](std::unique_ptr<PlayerEntry>& entry) {
         FreeTree(std::move(entry->Victims), [this](std::unique_ptr<VictimEntry>& victim) {
@@ -277,14 +354,8 @@ void IndexCache::Recycle() {
         entry->Suicides = {};
         sparePlayers_.push_back(std::move(entry));
     });
-    Clear();
-}
-
-void IndexCache::Clear() {
-    for (std::size_t s = 0; s < used_; ++s)
-        slots_[s].victims.clear();
-    used_ = 0;
-    std::fill(table_.begin(), table_.end(), 0);
+    slots_.Clear();
+    entries_.clear();
 }
 
 void FreeIndex(PlayerIndex& index) {

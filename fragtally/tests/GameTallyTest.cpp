@@ -27,12 +27,16 @@ TEST(GameTally, StoresEachGameWithPlayersAndFreesIt) {
         stored.push_back(players);
         return platform::Status();
     });
-    tally.OnKill(8, "Alice", "Bob");
-    tally.OnSuicide(7, "Carl");
+    GameSection section;
+    section.CountKill(8, "Alice", "Bob");
+    section.CountSuicide(7, "Carl");
+    tally.OnSection(section);
     ASSERT_TRUE(tally.OnGameEnd());
     EXPECT_EQ(tally.Index().Root, nullptr);
     ASSERT_TRUE(tally.OnGameEnd()); // an empty game is not handed on
-    tally.OnKill(12, "Dan", "Dan");
+    section.Clear();
+    section.CountKill(12, "Dan", "Dan");
+    tally.OnSection(section);
     ASSERT_TRUE(tally.OnGameEnd());
     EXPECT_EQ(stored, (std::vector<int>{3, 1}));
     EXPECT_EQ(tally.StoredGames(), 2);

@@ -64,17 +64,74 @@ void ChildWriter::Stop() {
     ::waitpid(pid_, nullptr, 0);
 }
 
-void RecordingSink::OnKill(int index, std::string_view killer, std::string_view victim) {
-    events.push_back("kill " + std::to_string(index) + " " + std::string(killer) + " " +
-                     std::string(victim));
+namespace {
+
+template <class Entry, class Counts>
+void Draw(const Entry* entry, const Counts& counts, std::string& out) {
+    if (!entry) {
+        out += '-';
+        return;
+    }
+    out += '(';
+    Draw(entry->Lower.get(), counts, out);
+    out += ' ';
+    out += entry->Name;
+    out += ':';
+    counts(*entry, out);
+    out += ' ';
+    Draw(entry->Higher.get(), counts, out);
+    out += ')';
 }
 
-void RecordingSink::OnSuicide(int index, std::string_view name) {
-    events.push_back("suicide " + std::to_string(index) + " " + std::string(name));
+} // namespace
+
+std::string Shape(const PlayerIndex& index) {
+    std::string out;
+    Draw(
+        index.Root.get(),
+        [](const PlayerEntry& player, std::string& text) {
+            for (auto count : player.Kills)
+                text += std::to_string(count) + ",";
+            for (auto count : player.Suicides)
+                text += std::to_string(count) + ",";
+            Draw(
+                player.Victims.get(),
+                [](const VictimEntry& victim, std::string& counts) {
+                    counts += std::to_string(victim.Count);
+                },
+                text);
+        },
+        out);
+    return out;
+}
+
+std::string Game(const std::vector<LineClass>& lines) {
+    PlayerIndex index;
+    for (const LineClass& line : lines) {
+        if (line.kind == LineKind::KillOrCapture)
+            CountKill(index, line.index, line.first, line.second);
+        if (line.kind == LineKind::SelfKill) CountSuicide(index, line.index, line.first);
+    }
+    CompleteVictims(index);
+    return Shape(index);
+}
+
+LineClass KillBy(int index, std::string killer, std::string victim) {
+    return {LineKind::KillOrCapture, index, std::move(killer), std::move(victim)};
+}
+
+LineClass SuicideBy(int index, std::string name) {
+    return {LineKind::SelfKill, index, std::move(name), {}};
+}
+
+void RecordingSink::OnSection(const GameSection& section) {
+    merger.Merge(section);
 }
 
 platform::Status RecordingSink::OnGameEnd() {
-    events.push_back("end");
+    merger.CompleteVictims();
+    games.push_back(Shape(index));
+    merger.Recycle();
     if (gameEnds++ == refuseAt) return platform::Failure{"Cannot create file games.dat"};
     return {};
 }
