@@ -80,31 +80,33 @@ std::optional<std::string_view> FieldName(const char* field) {
     return std::string_view(field, static_cast<std::size_t>(static_cast<const char*>(nul) - field));
 }
 
-// The record of a completed game, or nothing when its square is not complete.
-std::optional<std::string> EncodeGame(const PlayerIndex& index, int players) {
-    std::string record;
-    record.reserve(RecordSize(static_cast<std::uint64_t>(players)));
-    AppendLE32(record, players);
+// Appends the record of a completed game to `out`; false, with `out` as it was, when the game's
+// square is not complete.
+bool EncodeGame(const PlayerIndex& index, int players, std::string& out) {
+    const std::size_t before = out.size();
+    out.reserve(before + RecordSize(static_cast<std::uint64_t>(players)));
+    AppendLE32(out, players);
     int walked = 0;
     bool square = true;
     ForEachPlayer(index, [&](const PlayerEntry& entry) {
         ++walked;
         std::string_view name = CutName(entry.Name);
-        record.append(name);
-        record.append(NameField - name.size(), '\0');
+        out.append(name);
+        out.append(NameField - name.size(), '\0');
         for (std::int32_t count : entry.Kills)
-            AppendLE32(record, count);
+            AppendLE32(out, count);
         for (std::int32_t count : entry.Suicides)
-            AppendLE32(record, count);
+            AppendLE32(out, count);
         int victims = 0;
         ForEachVictim(entry, [&](const VictimEntry& victim) {
             ++victims;
-            AppendLE32(record, victim.Count);
+            AppendLE32(out, victim.Count);
         });
         square = square && victims == players;
     });
-    if (walked != players || !square) return std::nullopt;
-    return record;
+    if (walked == players && square) return true;
+    out.resize(before);
+    return false;
 }
 
 // What a pass leaves beside games.dat just before it renames its log: which file the log is,
@@ -426,18 +428,21 @@ platform::Result<std::optional<PlayerIndex>> GameStore::LoadGame(std::int32_t n)
 platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
     if (players <= 0) return {};
     const std::string path = GamesPath().string();
-    std::optional<std::string> record = EncodeGame(index, players);
-    if (!record)
+    auto incomplete = [&] {
         return platform::Failure{"The game to store is not complete: " + path + " is unchanged"};
+    };
 
     if (pass_) {
-        pass_->end += record->size();
+        const std::size_t before = pass_->batch.size();
+        if (!EncodeGame(index, players, pass_->batch)) return incomplete();
+        pass_->end += pass_->batch.size() - before;
         pass_->starts.push_back(pass_->end);
         pass_->players.push_back(players);
-        pass_->batch += *record;
         return pass_->batch.size() >= BatchSize ? WriteBatch() : platform::Status();
     }
 
+    std::string record;
+    if (!EncodeGame(index, players, record)) return incomplete();
     Io<File> file = File::Open(GamesPath(), OpenMode::ReadWrite);
     if (file.error == std::errc::no_such_file_or_directory) {
         if (auto status = EnsureDataFiles(); !status) return status;
@@ -449,14 +454,14 @@ platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
     // The record goes after the last whole one (over whatever an interrupted pass left there) and
     // only then does the count take it in: a count never points at a record that is not whole.
     const std::uint64_t start = starts_.back();
-    std::error_code error = file.value.WriteAt(*record, start);
+    std::error_code error = file.value.WriteAt(record, start);
     if (!error) error = file.value.WriteAt(EncodeLE32(WholeGames() + 1), 0);
     Io<platform::FileStamp> stamp = file.value.Stamp();
     if (!error) error = stamp.error;
     if (std::error_code closed = file.value.Close(); !error) error = closed;
     followed_ = false;
     if (error) return platform::CannotCreate(path, error);
-    starts_.push_back(start + record->size());
+    starts_.push_back(start + record.size());
     players_.push_back(players);
     declared_ = WholeGames();
     stamp_ = stamp.value;

@@ -52,10 +52,19 @@ template <class Entry> std::unique_ptr<Entry> Take(std::vector<std::unique_ptr<E
     return entry;
 }
 
+// A stack kept by each thread for each kind of walk, so that walking a tree allocates nothing
+// once the thread has walked one as deep. Each walk uses the part above where it found the top,
+// so that a walk inside another of the same kind leaves the outer one's part alone.
+template <class Item> std::vector<Item>& WalkStack() {
+    thread_local std::vector<Item> stack;
+    return stack;
+}
+
 // In-order walk with an explicit stack: a loaded game is one long chain of Higher links.
 template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& visit) {
-    std::vector<Entry*> stack;
-    while (node || !stack.empty()) {
+    std::vector<Entry*>& stack = WalkStack<Entry*>();
+    const std::size_t base = stack.size();
+    while (node || stack.size() > base) {
         while (node) {
             stack.push_back(node);
             node = node->Lower.get();
@@ -70,9 +79,10 @@ template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& v
 // Frees a tree without recursion: subtrees are taken off each entry before it is handed to `each`,
 // which may keep it.
 template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, const Each& each) {
-    std::vector<std::unique_ptr<Entry>> pending;
+    std::vector<std::unique_ptr<Entry>>& pending = WalkStack<std::unique_ptr<Entry>>();
+    const std::size_t base = pending.size();
     if (root) pending.push_back(std::move(root));
-    while (!pending.empty()) {
+    while (pending.size() > base) {
         std::unique_ptr<Entry> entry = std::move(pending.back());
         pending.pop_back();
         if (entry->Lower) pending.push_back(std::move(entry->Lower));
@@ -309,13 +319,14 @@ int GameMerger::CompleteVictims() {
     // would end without searching: a name missing from a tree goes under its nearest lower name
     // in the tree when that has no higher subtree, else under its nearest higher one.
     const std::size_t used = slots_.Size();
-    std::vector<std::uint32_t> order;
-    order.reserve(used);
+    std::vector<std::uint32_t>& order = order_;
+    order.clear();
     WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) {
         bool added = false;
         order.push_back(slots_.Find(entry.Name, added));
     });
-    std::vector<VictimEntry*> higher(order.size());
+    std::vector<VictimEntry*>& higher = higher_;
+    higher.resize(order.size());
     for (std::uint32_t p : order) {
         std::vector<VictimEntry*>& victims = victims_[p];
         victims.resize(used, nullptr);

@@ -170,6 +170,8 @@ private:
     std::vector<PlayerEntry*> entries_;              // by slot
     std::vector<std::vector<VictimEntry*>> victims_; // by slot, then by victim slot
     std::vector<std::uint32_t> sectionSlots_;        // the merged section's players' slots
+    std::vector<std::uint32_t> order_;               // CompleteVictims: the slots in name order
+    std::vector<VictimEntry*> higher_;               // and the nearest higher victim of each
     std::vector<std::unique_ptr<PlayerEntry>> sparePlayers_;
     std::vector<std::unique_ptr<VictimEntry>> spareVictims_;
 };
