@@ -685,6 +685,9 @@ platform::Result<std::vector<TrendPoint>> GameStore::Trends(std::string_view pla
 }
 
 platform::Result<std::vector<NameCount>> GameStore::PlayerNames() {
+    // Asking for names creates no data file.
+    if (platform::StampOf(GamesPath()).error == std::errc::no_such_file_or_directory)
+        return std::vector<NameCount>();
     std::unordered_map<std::string, std::int32_t> games;
     platform::Status read = ForEachRecord(0, [&](std::int32_t, const RecordView& record) {
         for (std::size_t p = 0; p < record.Players(); ++p)

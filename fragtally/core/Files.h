@@ -112,7 +112,8 @@ public:
     platform::Status RebuildTotals(std::string_view playerName);
     // The whole games `playerName` played in, oldest first.
     platform::Result<std::vector<TrendPoint>> Trends(std::string_view playerName);
-    // Every name of the whole games, the name that played in most games first (then by name).
+    // Every name of the whole games, the name that played in most games first (then by name);
+    // none, and no file created, where there is no games.dat.
     platform::Result<std::vector<NameCount>> PlayerNames();
     platform::Status WriteTotals(const Totals& totals); // replaces totals.dat whole
 

@@ -7,6 +7,7 @@
 #include "fragtally/ui/Percent.h"
 #include "fragtally/ui/Setup.h"
 #include "fragtally/ui/StringGrid.h"
+#include "fragtally/ui/TrendChart.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
@@ -180,6 +181,27 @@ void TForm1::BuildControls() {
     TabSheet1->installEventFilter(this);
     TabSheet2->installEventFilter(this);
 
+    // After the two pages of statistics, how the configured player does over time.
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Trends"));
+    auto* trends = new QVBoxLayout(TabSheet3);
+    trends->setContentsMargins(0, 0, 0, 0);
+    trends->setSpacing(0);
+    TrendTitle = new Panel(QStringLiteral("Kills and Deaths per Game"), maroon,
+                           Panel::Bevel::Raised, TabSheet3);
+    TrendTitle->setObjectName(QStringLiteral("TrendTitle"));
+    TrendTitle->setFixedHeight(17);
+    Trends = new TrendChart(TabSheet3);
+    Trends->setObjectName(QStringLiteral("Trends"));
+    Trends->setToolTip(QStringLiteral("Click a point to show its game"));
+    trends->addWidget(TrendTitle);
+    trends->addWidget(Trends, 1);
+    connect(Trends, &TrendChart::GameClicked, this, &TForm1::TrendsClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (PageControl1->widget(page) == TabSheet3 && trendsStale_) ShowTrends();
+    });
+
     Panel3 = new QWidget(client);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedHeight(8);
@@ -337,7 +359,8 @@ void TForm1::RunParseClick() {
     switch (result.outcome) {
     case ParseOutcome::NoLogFile:
         suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption,
-                                    QStringLiteral("No log file"));
+                                    QStringLiteral("No log file"), QMessageBox::Ok,
+                                    QMessageBox::NoButton, Title(NoLogFileHint));
         return;
     case ParseOutcome::Busy:
         suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, PathText(result.message));
@@ -360,6 +383,7 @@ void TForm1::RunParseClick() {
     if (!games) ShowFailure(games.error());
     ShowDamage();
     if (games) SetCounts(*games);
+    trendsStale_ = true;
     ShowGame();
 }
 
@@ -378,6 +402,8 @@ void TForm1::DoOptionsClick() {
     ShowTitle();
     RebuildTotals();
     ShowDamage();
+    trendsStale_ = true;
+    if (PageControl1->currentWidget() == TabSheet3) ShowTrends();
     ShowTotals();
 }
 
@@ -446,6 +472,8 @@ void TForm1::ShowGame() {
         VictimGrid->SetRowCount(VictimGrid->RowCount() - 1);
         VictimGrid->SetColCount(VictimGrid->ColCount() - 1);
     }
+    if (trendsStale_ && PageControl1->currentWidget() == TabSheet3) ShowTrends();
+    Trends->SetMarked(n);
     ShowTotals();
 }
 
@@ -487,7 +515,26 @@ void TForm1::RebuildTotals() {
 }
 
 void TForm1::ShowTitle() {
-    TitleBar->SetCaption(TitleLead, suite::ui::FromCp1252(setup_.PlayerName));
+    const QString name = suite::ui::FromCp1252(setup_.PlayerName);
+    TitleBar->SetCaption(TitleLead, name);
+    TitleBar->setToolTip(name); // the name as it is spelled, the codes that colour it shown
+}
+
+void TForm1::ShowTrends() {
+    trendsStale_ = false;
+    platform::Result<std::vector<TrendPoint>> points = store_.Trends(setup_.PlayerName);
+    if (!points) ShowFailure(points.error());
+    ShowDamage();
+    Trends->SetPoints(points ? std::move(*points) : std::vector<TrendPoint>(),
+                      TotalRecords->text().toInt());
+}
+
+void TForm1::TrendsClick(std::int32_t game) {
+    if (busy_) return;
+    BeginCommand();
+    CurrentRecord->setText(QString::number(game));
+    ShowGame();
+    PageControl1->setCurrentWidget(TabSheet2);
 }
 
 void TForm1::SetCounts(std::int32_t games) {

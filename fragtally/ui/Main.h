@@ -25,6 +25,7 @@ namespace fragtally {
 class Panel;
 class StringGrid;
 class TitlePanel;
+class TrendChart;
 class TSetupForm;
 
 class TForm1 : public QMainWindow {
@@ -51,6 +52,9 @@ public:
     StringGrid* GameGrid;
     Panel* Panel9;
     StringGrid* VictimGrid;
+    QWidget* TabSheet3;
+    Panel* TrendTitle;
+    TrendChart* Trends;
     QWidget* Panel3;
     QWidget* Panel2;
     QLabel* Label1;
@@ -91,6 +95,8 @@ private:
     void BuildControls();
     void ShowTitle();
     void RebuildTotals();
+    void ShowTrends();
+    void TrendsClick(std::int32_t game);
     void SetCounts(std::int32_t games);
     void BeginCommand();
     void ShowFailure(const std::string& message);
@@ -102,6 +108,7 @@ private:
     SetupRecord setup_;
     bool activated_ = false;
     bool busy_ = false;
+    bool trendsStale_ = true; // the chart is drawn anew when its page is next shown
     std::optional<std::string> damageShown_;
     std::vector<std::string> failuresShown_;
 };

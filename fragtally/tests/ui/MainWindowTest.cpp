@@ -8,6 +8,7 @@
 #include "fragtally/ui/Percent.h"
 #include "fragtally/ui/Setup.h"
 #include "fragtally/ui/StringGrid.h"
+#include "fragtally/ui/TrendChart.h"
 #include "platform/File.h"
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
@@ -116,6 +117,7 @@ private slots:
     void damagedGamesDatStaysBrowsable();
     void unwritableDataFolderIsReported();
     void anotherCopyUsingTheFolderIsReported();
+    void trendsChartTheConfiguredPlayer();
 };
 
 void MainWindowTest::percentText_data() {
@@ -260,6 +262,14 @@ void MainWindowTest::parseFillsTheGrids() {
     QCOMPARE(Row(*form.VictimGrid, 1), QStringList({"Alice", "0", "0", "0"}));
     QCOMPARE(Row(*form.VictimGrid, 2), QStringList({"Carol", "1", "0", "0"}));
     QCOMPARE(Row(*form.VictimGrid, 3), QStringList({"^1Bob", "1", "1", "0"}));
+    // Names are painted without their codes; their tooltips spell them out, as does the title's.
+    QCOMPARE(form.GameGrid->model()->headerData(2, Qt::Vertical, Qt::ToolTipRole).toString(),
+             QStringLiteral("^1Bob"));
+    QCOMPARE(form.VictimGrid->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("^1Bob"));
+    QCOMPARE(form.VictimGrid->model()->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
+             QStringLiteral("Alice"));
+    QCOMPARE(form.TitleBar->toolTip(), QStringLiteral("^1Bob"));
     QCOMPARE(Row(*form.GameKillGrid, 1), kills);
     QCOMPARE(Row(*form.GameKillGrid, 2), shares);
 
@@ -425,6 +435,10 @@ void MainWindowTest::missingLogIsReported() {
     const MessageBox::Shown& box = MessageBox::history().front();
     QCOMPARE(box.caption, QStringLiteral("fragtally"));
     QCOMPARE(box.text, QStringLiteral("No log file"));
+    // Below it, in the box's smaller text, how to have the game write one.
+    QVERIFY2(box.detail.contains(QStringLiteral("seta logfile \"1\"")), qPrintable(box.detail));
+    QVERIFY2(box.detail.contains(QStringLiteral("+set logfile 1")), qPrintable(box.detail));
+    QVERIFY2(box.detail.contains(QStringLiteral("~/.q3a/baseq3")), qPrintable(box.detail));
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
@@ -545,6 +559,38 @@ void MainWindowTest::anotherCopyUsingTheFolderIsReported() {
     form.RunParse->trigger();
     QCOMPARE(MessageBox::history().size(), size_t(1));
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+}
+
+void MainWindowTest::trendsChartTheConfiguredPlayer() {
+    Desk desk;
+    TForm1& form = desk.OpenParsed();
+    QCOMPARE(form.PageControl1->count(), 3);
+    QCOMPARE(form.PageControl1->tabText(2), QStringLiteral("Trends"));
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    // ^1Bob plays in games 1 (a gauntlet and a railgun kill, no death) and 3 (a rocket suicide).
+    const std::vector<fragtally::TrendPoint> expected{{1, 2, 0}, {3, 0, 1}};
+    QVERIFY(form.Trends->Points() == expected);
+    QCOMPARE(form.Trends->Marked(), 3); // the game on display
+    testsupport::SaveScreenshot(form, QStringLiteral("fragtally-trends"));
+
+    // A click on a point shows that game.
+    QTest::mouseClick(form.Trends, Qt::LeftButton, {}, form.Trends->PointOf(1));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("1"));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(form.GameGrid->Cells(0, 3), QStringLiteral("^1Bob"));
+    QCOMPARE(form.Trends->Marked(), 1);
+
+    // Another name's trends once it is the configured one.
+    fragtally::testing::WhenShown(form.SetupForm, [&] {
+        form.SetupForm->Edit1->clear();
+        QTest::keyClicks(form.SetupForm->Edit1, QStringLiteral("Alice"));
+        QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton);
+    });
+    form.DoOptions->trigger();
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    const std::vector<fragtally::TrendPoint> alice{{1, 0, 2}, {2, 0, 1}, {3, 0, 1}};
+    QVERIFY(form.Trends->Points() == alice);
+    QVERIFY(MessageBox::history().empty());
 }
 
 QTEST_MAIN(MainWindowTest)
