@@ -80,31 +80,43 @@ std::optional<std::string_view> FieldName(const char* field) {
     return std::string_view(field, static_cast<std::size_t>(static_cast<const char*>(nul) - field));
 }
 
+void StoreLE32(char* at, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    at[0] = static_cast<char>(v & 0xFF);
+    at[1] = static_cast<char>(v >> 8 & 0xFF);
+    at[2] = static_cast<char>(v >> 16 & 0xFF);
+    at[3] = static_cast<char>(v >> 24 & 0xFF);
+}
+
 // Appends the record of a completed game to `out`; false, with `out` as it was, when the game's
-// square is not complete.
+// square is not complete. The record's bytes are laid out in place: a pass writes hundreds of
+// thousands of them.
 bool EncodeGame(const PlayerIndex& index, int players, std::string& out) {
     const std::size_t before = out.size();
-    out.reserve(before + RecordSize(static_cast<std::uint64_t>(players)));
-    AppendLE32(out, players);
-    int walked = 0;
+    const auto count = static_cast<std::size_t>(players);
+    out.resize(before + RecordSize(count), '\0');
+    char* at = out.data() + before;
+    StoreLE32(at, players);
+    std::size_t walked = 0;
     bool square = true;
     ForEachPlayer(index, [&](const PlayerEntry& entry) {
-        ++walked;
-        std::string_view name = CutName(entry.Name);
-        out.append(name);
-        out.append(NameField - name.size(), '\0');
-        for (std::int32_t count : entry.Kills)
-            AppendLE32(out, count);
-        for (std::int32_t count : entry.Suicides)
-            AppendLE32(out, count);
-        int victims = 0;
+        if (walked++ >= count) return;
+        char* player = at + HeaderSize + (walked - 1) * (PlayerRecordFixedSize + 4 * count);
+        const std::string_view name = CutName(entry.Name);
+        std::memcpy(player, name.data(), name.size()); // the rest of the field stays zero
+        for (std::size_t i = 0; i < KillCount; ++i)
+            StoreLE32(player + KillsOffset + 4 * i, entry.Kills[i]);
+        for (std::size_t i = 0; i < SuicideCount; ++i)
+            StoreLE32(player + SuicidesOffset + 4 * i, entry.Suicides[i]);
+        std::size_t victims = 0;
         ForEachVictim(entry, [&](const VictimEntry& victim) {
+            if (victims < count)
+                StoreLE32(player + PlayerRecordFixedSize + 4 * victims, victim.Count);
             ++victims;
-            AppendLE32(out, victim.Count);
         });
-        square = square && victims == players;
+        square = square && victims == count;
     });
-    if (walked == players && square) return true;
+    if (walked == count && square) return true;
     out.resize(before);
     return false;
 }

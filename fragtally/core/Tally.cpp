@@ -354,16 +354,32 @@ int GameMerger::CompleteVictims() {
     return static_cast<int>(order.size());
 }
 
+namespace {
+
+// Takes the tree at `root` apart into `spares`, which serve as the walk's stack: every entry is
+// moved once, its subtrees after it. `each` clears an entry (and may take more apart).
+template <class Entry, class Each>
+void Dismantle(std::unique_ptr<Entry>& root, std::vector<std::unique_ptr<Entry>>& spares,
+               const Each& each) {
+    if (!root) return;
+    std::size_t next = spares.size();
+    spares.push_back(std::move(root));
+    for (; next < spares.size(); ++next) {
+        Entry& entry = *spares[next];
+        if (entry.Lower) spares.push_back(std::move(entry.Lower));
+        if (entry.Higher) spares.push_back(std::move(entry.Higher));
+        each(entry);
+    }
+}
+
+} // namespace
+
 void GameMerger::Recycle() {
-    // As FreeIndex, subtrees taken off each entry first; the entries are cleared and kept.
-    FreeTree(std::move(index_.Root), [this](std::unique_ptr<PlayerEntry>& entry) {
-        FreeTree(std::move(entry->Victims), [this](std::unique_ptr<VictimEntry>& victim) {
-            victim->Count = 0;
-            spareVictims_.push_back(std::move(victim));
-        });
-        entry->Kills = {};
-        entry->Suicides = {};
-        sparePlayers_.push_back(std::move(entry));
+    // As FreeIndex, but the entries are cleared and kept for the next game.
+    Dismantle(index_.Root, sparePlayers_, [this](PlayerEntry& entry) {
+        Dismantle(entry.Victims, spareVictims_, [](VictimEntry& victim) { victim.Count = 0; });
+        entry.Kills = {};
+        entry.Suicides = {};
     });
     slots_.Clear();
     entries_.clear();
