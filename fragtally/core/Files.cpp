@@ -204,6 +204,9 @@ fs::path GameStore::TotalsPath() const {
 fs::path GameStore::JournalPath() const {
     return folder_ / JournalFile;
 }
+fs::path GameStore::IndexPath() const {
+    return folder_ / IndexFile;
+}
 const std::optional<std::string>& GameStore::Damage() const {
     return damage_;
 }
@@ -298,7 +301,85 @@ platform::Status GameStore::Follow(const File& file) {
     Io<platform::FileStamp> stamp = file.Stamp();
     if (!stamp) return platform::CannotOpen(GamesPath().string(), stamp.error);
     if (followed_ && stamp.value == stamp_) return {};
-    return Scan(file, stamp.value);
+    if (ReadIndex(file, stamp.value)) return {};
+    platform::Status scanned = Scan(file, stamp.value);
+    if (scanned && !damage_ && WholeGames() >= IndexFrom) WriteIndex();
+    return scanned;
+}
+
+namespace {
+
+constexpr std::string_view IndexHeader = "fragtally index\n";
+
+void AppendLE64(std::string& out, std::uint64_t value) {
+    AppendLE32(out, static_cast<std::int32_t>(value & 0xFFFFFFFF));
+    AppendLE32(out, static_cast<std::int32_t>(value >> 32));
+}
+
+// games.dat as the index file describes it: what it must still be for the index to hold.
+std::string StampBytes(const platform::FileStamp& stamp) {
+    std::string bytes;
+    for (std::uint64_t value :
+         {stamp.device, stamp.inode, stamp.size, static_cast<std::uint64_t>(stamp.modified),
+          static_cast<std::uint64_t>(stamp.permissions)})
+        AppendLE64(bytes, value);
+    return bytes;
+}
+
+constexpr std::size_t StampSize = 5 * 8;
+
+} // namespace
+
+bool GameStore::ReadIndex(const File& file, const platform::FileStamp& stamp) {
+    // The file holds a player count per game: at most one for every smallest record.
+    const std::uint64_t most =
+        IndexHeader.size() + StampSize + 4 + 4 * (stamp.size / RecordSize(1) + 1);
+    platform::Result<std::string> bytes = platform::ReadWholeFile(IndexPath(), most);
+    if (!bytes) return false;
+    const std::string_view index(*bytes);
+    const std::size_t fixed = IndexHeader.size() + StampSize + 4;
+    if (index.size() < fixed || index.substr(0, IndexHeader.size()) != IndexHeader ||
+        index.substr(IndexHeader.size(), StampSize) != StampBytes(stamp))
+        return false;
+    const std::int32_t games = ReadLE32(index.data() + fixed - 4);
+    char header[HeaderSize] = {};
+    Io<std::size_t> got = file.ReadAt(header, sizeof header, 0);
+    if (games < 0 || index.size() != fixed + 4 * static_cast<std::size_t>(games) || !got ||
+        got.value != HeaderSize || ReadLE32(header) != games)
+        return false;
+    std::vector<std::uint64_t> starts{HeaderSize};
+    std::vector<std::int32_t> players;
+    starts.reserve(static_cast<std::size_t>(games) + 1);
+    players.reserve(static_cast<std::size_t>(games));
+    for (std::int32_t game = 0; game < games; ++game) {
+        const std::int32_t count =
+            ReadLE32(index.data() + fixed + 4 * static_cast<std::size_t>(game));
+        // Checked before multiplying, as the scan checks it.
+        if (count < 1 ||
+            static_cast<std::uint64_t>(count) > stamp.size / (PlayerRecordFixedSize + 4))
+            return false;
+        const std::uint64_t end = starts.back() + RecordSize(static_cast<std::uint64_t>(count));
+        if (end > stamp.size) return false;
+        starts.push_back(end);
+        players.push_back(count);
+    }
+    starts_ = std::move(starts);
+    players_ = std::move(players);
+    declared_ = games;
+    damage_.reset();
+    stamp_ = stamp;
+    followed_ = true;
+    return true;
+}
+
+void GameStore::WriteIndex() const {
+    std::string bytes(IndexHeader);
+    bytes += StampBytes(stamp_);
+    AppendLE32(bytes, WholeGames());
+    for (std::int32_t count : players_)
+        AppendLE32(bytes, count);
+    // Only a help for the next start: a folder that refuses it loses nothing.
+    (void)platform::WriteFileAtomically(IndexPath(), bytes);
 }
 
 platform::Status GameStore::Scan(const File& file, const platform::FileStamp& stamp) {
@@ -556,6 +637,7 @@ platform::Status GameStore::CommitPass() {
     players_.insert(players_.end(), pass_->players.begin(), pass_->players.end());
     declared_ = games;
     stamp_ = stamp.value;
+    if (games >= IndexFrom) WriteIndex();
     const bool journal = pass_->journal;
     pass_.reset();
     if (!journal) return {};

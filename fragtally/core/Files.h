@@ -27,6 +27,12 @@ inline constexpr std::string_view GamesFile = "games.dat";
 inline constexpr std::string_view TotalsFile = "totals.dat";
 // Lies beside games.dat while a pass commits: what to finish or undo should it be cut off.
 inline constexpr std::string_view JournalFile = "games.dat.journal";
+// Where the records of a big games.dat begin, kept beside it for the next start: finding them
+// means reading the whole file, which takes tens of milliseconds for 100,000 games. It holds
+// what games.dat was when it was written (device, file number, size, time of change) and is
+// used only while games.dat is still exactly that.
+inline constexpr std::string_view IndexFile = "games.dat.index";
+inline constexpr std::int32_t IndexFrom = 1000; // the fewest games worth an index file
 inline constexpr std::size_t TotalsSize = 76;
 inline constexpr std::size_t PlayerRecordFixedSize = 140; // name, kills, suicides
 // How long a command waits for another copy of the program to let go of the data folder.
@@ -131,6 +137,7 @@ public:
     std::filesystem::path GamesPath() const;
     std::filesystem::path TotalsPath() const;
     std::filesystem::path JournalPath() const;
+    std::filesystem::path IndexPath() const;
 
     // For tests: called after every step of a pass that reaches the disk, so that a test can
     // stop the pass there as a crash would.
@@ -154,6 +161,8 @@ private:
     platform::Status Refresh();                          // brings the index up to date
     platform::Status Follow(const platform::File& file); // the same with games.dat open
     platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);
+    bool ReadIndex(const platform::File& file, const platform::FileStamp& stamp);
+    void WriteIndex() const;
     platform::Status Recover();
     platform::Status WriteBatch();
     platform::Status RemoveJournal() const;
