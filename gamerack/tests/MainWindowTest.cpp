@@ -429,7 +429,7 @@ void MainWindowTest::playHidesTheFirstRowOnlyWithANotificationArea() {
     gamerack::testing::WriteStore(*home, NotFirstRun);
     main = Start();
     // With the icon in the notification area the window keeps no task-bar entry of its own.
-    QCOMPARE(main->windowFlags().testFlag(Qt::Tool), notificationArea);
+    QCOMPARE(main->windowType(), notificationArea ? Qt::Tool : Qt::Window);
     main->rows[size_t(row)].moddir->setText(Q(game) + QStringLiteral(" +set game x"));
     QTest::mouseClick(main->rows[size_t(row)].play, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(output), 10000);
@@ -498,6 +498,13 @@ void MainWindowTest::theTrayIconAndItsMenu() {
     main->Open1->trigger();
     main->PopupMenu->hide();
     QVERIFY(main->isVisible());
+
+    // Shown again after the notification area went away, the window takes a task-bar entry.
+    main->hide();
+    TTrayIcon::SetNotificationAreaForTests(false);
+    main->Open1->trigger();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->windowType(), Qt::Window);
 
     FileDialog::setNextFileName(QString());
     main->Setup1->trigger();

@@ -204,9 +204,9 @@ void Tmain::programHide() {
     // The program's task-bar button belongs to its icon: where the icon stands in the
     // notification area, the window keeps no entry of its own. A window can change that only
     // while it is hidden, so this runs before it is shown rather than on every activation.
-    const bool inTray = TrayIcon->InNotificationArea();
-    if (isVisible() || windowFlags().testFlag(Qt::Tool) == inTray) return;
-    setWindowFlag(Qt::Tool, inTray);
+    const Qt::WindowType kind = TrayIcon->InNotificationArea() ? Qt::Tool : Qt::Window;
+    if (isVisible() || windowType() == kind) return;
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | kind);
 }
 
 void Tmain::programShow() {
