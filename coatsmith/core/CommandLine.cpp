@@ -2,7 +2,7 @@
 
 #include "coatsmith/core/Config.h"
 #include "coatsmith/core/Derive.h"
-#include "coatsmith/core/ModelConfig.h"
+#include "coatsmith/core/Mainform.h"
 
 namespace coatsmith {
 

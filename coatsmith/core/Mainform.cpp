@@ -42,6 +42,14 @@ ModelLabel ChangeModelFolder(std::string_view path, SharedState& state) {
     return label;
 }
 
+bool ModelSelected(std::string_view path, const SharedState& state) {
+    return path.find("players") != std::string_view::npos && state.pathlen > state.playerslen;
+}
+
+std::string ModelConfigName(std::string_view modelname) {
+    return std::string(modelname) + std::string(ModelConfigExtension);
+}
+
 std::optional<std::string> SkinNameProblem(std::string_view name) {
     auto problem = [&](std::string_view what) {
         return "The skin name \"" + std::string(name) +
@@ -61,9 +69,8 @@ NextResult Next(std::string_view path, std::string typed, SharedState& state,
                 const std::filesystem::path& workingFolder,
                 const std::filesystem::path& dataFolder) {
     NextResult result;
-    if (path.find("players") == std::string_view::npos || state.pathlen <= state.playerslen)
-        return result;
-    state.modelcfg = state.modelname + std::string(ModelConfigExtension);
+    if (!ModelSelected(path, state)) return result;
+    state.modelcfg = ModelConfigName(state.modelname);
     state.skinname = std::move(typed);
     const std::filesystem::path found = FindModelConfig(workingFolder, dataFolder, state.modelcfg);
     if (found.empty()) {
@@ -84,17 +91,17 @@ NextResult Next(std::string_view path, std::string typed, SharedState& state,
         result.message = {std::string(MessageCaption), lines.error()};
         return result;
     }
-    result.entries = ReadModelEntries(*lines, state.modelcfg);
-    for (size_t slot = 0; slot < TableSize && !result.entries.filecodes[slot].empty(); ++slot)
-        if (SkinNameProblem(result.entries.filenames[slot])) {
+    ModelEntries& entries = result.model.entries;
+    entries = ReadModelEntries(*lines, state.modelcfg);
+    result.model.lines = std::move(*lines);
+    for (size_t slot = 0; slot < TableSize && !entries.filecodes[slot].empty(); ++slot)
+        if (SkinNameProblem(entries.filenames[slot])) {
             result.message = {std::string(MessageCaption),
-                              found.string() + ": the part name \"" +
-                                  result.entries.filenames[slot] +
+                              found.string() + ": the part name \"" + entries.filenames[slot] +
                                   "\" cannot be used as part of a file name."};
             return result;
         }
-    if (!result.entries.note.empty())
-        result.message = {std::string(MessageCaption), result.entries.note};
+    if (!entries.note.empty()) result.message = {std::string(MessageCaption), entries.note};
     result.go = true;
     return result;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace coatsmith {
 
@@ -30,6 +31,12 @@ struct ModelLabel {
 // The model list's folder changed to `path`: the model is taken from its length alone.
 ModelLabel ChangeModelFolder(std::string_view path, SharedState& state);
 
+// Whether the list at `path` has a model open: a folder with "players" longer than playersdir.
+bool ModelSelected(std::string_view path, const SharedState& state);
+
+// The model configuration file of a model: its name followed by ".cfg".
+std::string ModelConfigName(std::string_view modelname);
+
 struct Message {
     std::string caption;
     std::string text;
@@ -38,10 +45,16 @@ struct Message {
 // Why a skin name cannot be used as part of file names, or nothing when it can.
 std::optional<std::string> SkinNameProblem(std::string_view name);
 
+// The model configuration file as Next read it, for the image window and the skin files.
+struct ModelFile {
+    std::vector<std::string> lines;
+    ModelEntries entries;
+};
+
 struct NextResult {
     bool go = false;                // open the image window
     std::optional<Message> message; // shown before going on, or instead of it
-    ModelEntries entries;           // the model's entries, when going on
+    ModelFile model;                // when going on
 };
 
 // Next on the model window, the list at `path` and `typed` in the name box: the model file must

@@ -96,7 +96,7 @@ TEST(CoatsmithNext, ChecksInOrderWithTheirMessages) {
     EXPECT_FALSE(result.message);
     EXPECT_EQ(desk.state.skinname, "  ");
     EXPECT_EQ(desk.state.modelcfg, "sarge.cfg");
-    EXPECT_EQ(result.entries.filenames[0], "head");
+    EXPECT_EQ(result.model.entries.filenames[0], "head");
 }
 
 TEST(CoatsmithNext, SkinNamesThatAreNoFileNamesAreRefused) {
@@ -123,14 +123,14 @@ TEST(CoatsmithNext, SkinNamesThatAreNoFileNamesAreRefused) {
 TEST(CoatsmithNext, ModelFilesAreFoundInTheWorkingFolderFirstThenInTheShippedData) {
     NextDesk desk;
     WriteFile(desk.data / "sarge.cfg", ":01shipped\r\n");
-    EXPECT_EQ(desk.Next(desk.sarge, "red").entries.filenames[0], "shipped");
+    EXPECT_EQ(desk.Next(desk.sarge, "red").model.entries.filenames[0], "shipped");
     WriteFile(desk.work / "sarge.cfg", ":01own\r\n");
-    EXPECT_EQ(desk.Next(desk.sarge, "red").entries.filenames[0], "own");
+    EXPECT_EQ(desk.Next(desk.sarge, "red").model.entries.filenames[0], "own");
 
     // A sub-folder of a model looks for its file under the relative name.
     fs::create_directory(desk.work / "sarge");
     WriteFile(desk.work / "sarge" / "old.cfg", ":01older\r\n");
-    EXPECT_EQ(desk.Next(desk.sarge + "/old", "red").entries.filenames[0], "older");
+    EXPECT_EQ(desk.Next(desk.sarge + "/old", "red").model.entries.filenames[0], "older");
 }
 
 TEST(CoatsmithModelEntries, FillTheirTablesAndSayOnceWhatDidNotFit) {

@@ -1,0 +1,27 @@
+#pragma once
+// What the wizard's four windows share: a fixed client area in twips, the legacy font, controls
+// placed in twips, and Enter pressing the default button. Escape does only what a window asks
+// for; the close box closes the window, and with the last one the program ends.
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <string_view>
+
+namespace coatsmith::ui {
+
+class Window : public QDialog {
+    Q_OBJECT
+public:
+    Window(const QString& caption, int widthTwips, int heightTwips);
+
+protected:
+    static void Place(QWidget* control, int left, int top, int width, int height);
+    // A box with the exclamation icon and one OK button.
+    void Tell(std::string_view caption, std::string_view text);
+    virtual void Escape() {}
+
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace coatsmith::ui
