@@ -45,7 +45,9 @@ Mainform::Mainform(Program& program)
     runsetup = new QPushButton(QStringLiteral("Re-run the setup program"), this);
     Place(runsetup, 3600, 1650, 2415, 495);
     // Between the set-up button and the model's name, where the form has room.
-    makecfg = new QPushButton(QStringLiteral("Make model file from default skin"), this);
+    makecfg = new QPushButton(QStringLiteral("Make model file"), this);
+    makecfg->setToolTip(QStringLiteral("Makes the open model's .cfg file in the working folder "
+                                       "from the model's own default skin"));
     Place(makecfg, 3600, 2175, 2415, 285);
     Label2 = new QLabel(QStringLiteral("Model:"), this);
     Place(Label2, 3330, 2490, 555, 255);
