@@ -14,7 +14,9 @@ function(suite_core_test name)
                                           suite_options)
     target_compile_definitions(${name} PRIVATE
         SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # Every test is named after its program ("fragtally_core_tests.ParseLog..."), so that
+    # `ctest -R fragtally` runs all of one program's tests, core and window.
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # suite_window_test(NAME SOURCES... LIBS libs...): a Qt Test program that drives a real window on

@@ -15,7 +15,7 @@ struct CloseEntry {
 };
 
 Failure ReadFailure(const std::filesystem::path& archive, const std::string& reason) {
-    return {CannotOpen(archive.string()).message + ": " + reason};
+    return {CannotOpen(archive.string(), {}).message + ": " + reason};
 }
 
 } // namespace

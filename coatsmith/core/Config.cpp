@@ -11,6 +11,9 @@ namespace coatsmith {
 
 namespace {
 
+// Far more than six values need; a larger file is no configuration.
+constexpr std::uint64_t MaxConfigSize = 1 << 20;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -57,11 +60,7 @@ std::vector<std::string> ReadFields(std::string_view text) {
 ConfigRead ReadConfig(const fs::path& folder) {
     const fs::path path = folder / ConfigFileName;
     ConfigRead read;
-    if (!HasConfigFile(folder)) {
-        read.problem = platform::CannotOpen(path.string()).message;
-        return read;
-    }
-    platform::Result<std::string> text = platform::ReadWholeFile(path);
+    platform::Result<std::string> text = platform::ReadWholeFile(path, MaxConfigSize);
     if (!text) {
         read.problem = text.error();
         return read;

@@ -3,6 +3,7 @@
 #include "coatsmith/core/Mainform.h"
 #include "coatsmith/core/State.h"
 #include "game/Game.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/TextLines.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr std::string_view DefaultSuffix = "_default.skin";
 constexpr size_t MaxSkinFileSize = 1 << 20;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
-    return text;
-}
-
 std::string Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -35,7 +30,7 @@ std::string Trim(std::string_view text) {
 
 // The part of a default skin file's name, or empty when the name is not one.
 std::string PartOf(std::string_view name) {
-    const std::string lower = Lower(std::string(name));
+    const std::string lower = platform::ToAsciiLower(name);
     if (lower.size() <= DefaultSuffix.size() || !lower.ends_with(DefaultSuffix)) return {};
     return lower.substr(0, lower.size() - DefaultSuffix.size());
 }
@@ -51,7 +46,8 @@ std::vector<DefaultSkin> SkinsInFolder(const fs::path& folder) {
          it.increment(ec)) {
         const std::string part = PartOf(it->path().filename().string());
         if (part.empty() || !it->is_regular_file(ec)) continue;
-        if (platform::Result<std::string> text = platform::ReadWholeFile(it->path()))
+        if (platform::Result<std::string> text =
+                platform::ReadWholeFile(it->path(), MaxSkinFileSize))
             skins.push_back({part, std::move(*text)});
     }
     std::sort(skins.begin(), skins.end(),
@@ -66,14 +62,15 @@ std::vector<DefaultSkin> SkinsInPackages(const fs::path& q3dir, const std::strin
     std::error_code ec;
     for (fs::directory_iterator it(q3dir, ec); !ec && it != fs::directory_iterator();
          it.increment(ec))
-        if (Lower(it->path().extension().string()) == game::PackageExtension)
+        if (platform::ToAsciiLower(it->path().extension().string()) == game::PackageExtension)
             packages.push_back(it->path());
     std::sort(packages.begin(), packages.end());
 
-    const std::string prefix = Lower(std::string(game::ModelsFolder) + "/" +
-                                     std::string(game::PlayersFolder) + "/" + modelname + "/");
+    const std::string prefix =
+        platform::ToAsciiLower(std::string(game::ModelsFolder) + "/" +
+                               std::string(game::PlayersFolder) + "/" + modelname + "/");
     auto wanted = [&](std::string_view name) {
-        const std::string lower = Lower(std::string(name));
+        const std::string lower = platform::ToAsciiLower(name);
         return lower.starts_with(prefix) && lower.find('/', prefix.size()) == std::string::npos &&
                !PartOf(lower.substr(prefix.size())).empty();
     };
@@ -125,7 +122,8 @@ DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::s
                 continue;
             }
             size_t image =
-                std::find(textures.begin(), textures.end(), Lower(file)) - textures.begin();
+                std::find(textures.begin(), textures.end(), platform::ToAsciiLower(file)) -
+                textures.begin();
             if (image == textures.size()) {
                 if (textures.size() == TableSize) {
                     // No slot is left: the skin keeps the model's own texture there.
@@ -133,7 +131,7 @@ DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::s
                     content.push_back(fileCode + "--" + line);
                     continue;
                 }
-                textures.push_back(Lower(file));
+                textures.push_back(platform::ToAsciiLower(file));
                 imageEntries.push_back("#" + Code('I', image) + file);
             }
             content.push_back(fileCode + Code('I', image) + Trim(line.substr(0, comma)) + "," +

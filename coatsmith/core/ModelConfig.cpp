@@ -9,6 +9,13 @@ namespace fs = std::filesystem;
 
 namespace coatsmith {
 
+namespace {
+
+// A model file names at most 32 entries and their lines; a larger file is none.
+constexpr std::uint64_t MaxModelConfigSize = 1 << 20;
+
+} // namespace
+
 ModelEntries ReadModelEntries(const std::vector<std::string>& lines, std::string_view fileName) {
     ModelEntries entries;
     entries.imagecodes.fill(std::string(FreeImageCode));
@@ -59,7 +66,7 @@ fs::path FindModelConfig(const fs::path& workingFolder, const fs::path& dataFold
 }
 
 platform::Result<std::vector<std::string>> ReadModelConfig(const fs::path& path) {
-    platform::Result<std::string> text = platform::ReadWholeFile(path);
+    platform::Result<std::string> text = platform::ReadWholeFile(path, MaxModelConfigSize);
     if (!text) return platform::Failure{text.error()};
     return platform::SplitLines(*text);
 }

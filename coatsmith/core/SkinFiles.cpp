@@ -2,9 +2,11 @@
 
 #include "coatsmith/core/Mainform.h"
 #include "platform/AtomicFile.h"
+#include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/TextLines.h"
 
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +17,8 @@ namespace coatsmith {
 namespace {
 
 constexpr std::string_view ContentMarker = "--";
+// An icon is 64 x 64; even a picture far larger than that is copied, but memory stays bounded.
+constexpr std::uint64_t MaxIconSize = 256 << 20;
 
 std::string InModelFolder(const SharedState& state, const std::string& name) {
     return platform::JoinPath(ModelFolder(state), name);
@@ -61,10 +65,13 @@ std::string IconPath(const SharedState& state) {
 }
 
 std::optional<std::pair<int, int>> TgaSize(const std::string& path) {
-    platform::Result<std::string> bytes = platform::ReadWholeFile(path);
     // The header is 18 bytes: width and height are the little-endian words at 12 and 14.
-    if (!bytes || bytes->size() < 18) return std::nullopt;
-    switch ((*bytes)[2]) { // the image type: colour-mapped, true-colour or grey, raw or packed
+    std::array<char, 18> header{};
+    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    if (!file) return std::nullopt;
+    platform::Io<size_t> read = file.value.ReadAt(header.data(), header.size(), 0);
+    if (!read || read.value < header.size()) return std::nullopt;
+    switch (header[2]) { // the image type: colour-mapped, true-colour or grey, raw or packed
     case 1:
     case 2:
     case 3:
@@ -76,8 +83,8 @@ std::optional<std::pair<int, int>> TgaSize(const std::string& path) {
         return std::nullopt;
     }
     auto word = [&](size_t at) {
-        return static_cast<unsigned char>((*bytes)[at]) |
-               static_cast<unsigned char>((*bytes)[at + 1]) << 8;
+        return static_cast<unsigned char>(header[at]) | static_cast<unsigned char>(header[at + 1])
+                                                            << 8;
     };
     return std::pair{word(12), word(14)};
 }
@@ -86,7 +93,7 @@ platform::Status CopyIcon(const std::string& source, const SharedState& state) {
     const std::string icon = IconPath(state);
     std::error_code ec;
     if (fs::equivalent(source, icon, ec)) return {};
-    platform::Result<std::string> bytes = platform::ReadWholeFile(source);
+    platform::Result<std::string> bytes = platform::ReadWholeFile(source, MaxIconSize);
     if (!bytes) return platform::Failure{bytes.error()};
     return platform::WriteFileAtomically(icon, *bytes);
 }

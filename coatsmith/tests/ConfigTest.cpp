@@ -67,7 +67,8 @@ TEST(CoatsmithConfigFile, ProblemsNameTheFileAndKeepWhatWasRead) {
     fs::create_directory(other / "coatz.cfg");
     EXPECT_FALSE(coatsmith::HasConfigFile(other.path()));
     read = coatsmith::ReadConfig(other.path());
-    EXPECT_EQ(read.problem, "Cannot open file " + (other / "coatz.cfg").string());
+    EXPECT_EQ(read.problem,
+              "Cannot open file " + (other / "coatz.cfg").string() + ": Is a directory");
 }
 
 TEST(CoatsmithConfigFile, AValueTheFileCannotCarryIsRefusedAndNothingIsWritten) {

@@ -1,13 +1,13 @@
 #include "tools/wzzip/Wzzip.h"
 
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
+#include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/Result.h"
 #include "platform/TextLines.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -23,6 +23,7 @@ namespace {
 using platform::Failure;
 using platform::Result;
 
+constexpr std::uint64_t MaxListSize = 64 << 20;
 constexpr std::string_view Usage = "usage: wzzip [-r] [-P] ARCHIVE NAME|@LISTFILE...";
 
 struct Options {
@@ -56,14 +57,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-std::string SystemReason() {
-    return std::generic_category().message(errno);
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 // "*" and "?" as Windows matches them: any run of characters, any one character; letter case
 // does not count.
 bool Matches(std::string_view pattern, std::string_view name) {
@@ -72,8 +65,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starAt = p++;
             resumeAt = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || platform::AsciiLower(pattern[p]) ==
+                                                                   platform::AsciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (starAt != std::string_view::npos) {
@@ -178,7 +171,7 @@ Result<std::vector<std::string>> ListedNames(const Options& options,
             continue;
         }
         const fs::path list = platform::FindPathIgnoringCase(workingFolder / name.substr(1));
-        Result<std::string> text = platform::ReadWholeFile(list);
+        Result<std::string> text = platform::ReadWholeFile(list, MaxListSize);
         if (!text) return Failure{text.error()};
         for (std::string line : platform::SplitLines(*text)) {
             const size_t first = line.find_first_not_of(" \t");
@@ -259,9 +252,10 @@ int Run(const std::vector<std::string>& args, const fs::path& workingFolder, std
         archive = archive.parent_path() / fs::read_symlink(archive, ec);
     if (fs::exists(archive, ec)) {
         // The new archive takes the old one's place by a rename, which a read-only file would
-        // not stop; ask the file itself (opening it to append changes nothing).
-        std::ofstream probe(archive, std::ios::binary | std::ios::app);
-        if (!probe) return fail(ArchiveFailure(archive, SystemReason()).message);
+        // not stop; ask the file itself.
+        platform::Io<platform::File> probe =
+            platform::File::Open(archive, platform::OpenMode::Write);
+        if (!probe) return fail(ArchiveFailure(archive, probe.error.message()).message);
     }
 
     Result<std::vector<std::string>> names = ListedNames(*options, workingFolder);

@@ -111,7 +111,9 @@ TEST_F(WzzipTool, AFailureIsOneLineAndLeavesTheOldArchive) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"@missing.txt", "skin.pk3", "wzzip: Cannot open file " + (dir / "missing.txt").string()},
+        {"@missing.txt", "skin.pk3",
+         "wzzip: Cannot open file " + (dir / "missing.txt").string() +
+             ": No such file or directory"},
         {"@gone.txt", "skin.pk3",
          "wzzip: models/players/sarge/gone.tga: No such file or directory"},
         {"@pattern.txt", "skin.pk3", "wzzip: models/players/sarge/*.bmp: no file matches"},
