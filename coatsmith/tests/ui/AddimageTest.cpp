@@ -8,6 +8,7 @@
 #include "coatsmith/ui/Mainform.h"
 #include "platform/testsupport/Screenshot.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,8 +47,9 @@ void AddimageTest::asksForEachImageAndWritesTheSkinFiles() {
     desk.SargeModel();
     QPointer<Addimage> images = OpenImages(desk);
     QVERIFY(images);
-    QVERIFY(!desk.Current<coatsmith::ui::Mainform>());
     QVERIFY(QTest::qWaitForWindowExposed(images));
+    // The model window closed as this one opened: one window at a time.
+    QTRY_COMPARE(QApplication::topLevelWidgets().size(), qsizetype(1));
     QCOMPARE(images->windowTitle(), QStringLiteral("Select image files"));
     QCOMPARE(images->size(), QSize(266, 361));
     QCOMPARE(coatsmith::testing::Names(images->File1),
