@@ -7,7 +7,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PathText.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +20,6 @@ using suite::ui::PathBytes;
 using suite::ui::PathText;
 
 constexpr std::string_view Caption = "coatsmith";
-
-std::string NativeBytes(const QString& folder) {
-    return PathBytes(QDir::toNativeSeparators(folder));
-}
 
 } // namespace
 
@@ -100,7 +95,7 @@ void Mainform::Form_Load() {
 }
 
 void Mainform::Dir1_Change() {
-    const ModelLabel label = ChangeModelFolder(NativeBytes(Dir1->Folder()), program_.State());
+    const ModelLabel label = ChangeModelFolder(FolderBytes(Dir1->Folder()), program_.State());
     QPalette colours = selectedmodel->palette();
     colours.setColor(QPalette::WindowText, label.red ? QColor(255, 0, 0) : QColor(0, 0, 0));
     selectedmodel->setPalette(colours);
@@ -108,7 +103,7 @@ void Mainform::Dir1_Change() {
 }
 
 void Mainform::Command1_Click() {
-    NextResult next = Next(NativeBytes(Dir1->Folder()), PathBytes(Text1->text()), program_.State(),
+    NextResult next = Next(FolderBytes(Dir1->Folder()), PathBytes(Text1->text()), program_.State(),
                            program_.WorkingFolder(), program_.DataFolder());
     if (next.message) Tell(next.message->caption, next.message->text);
     if (next.go) program_.ShowAddimage(std::move(next.model));
@@ -126,7 +121,7 @@ void Mainform::runsetup_Click() {
 // looked for first.
 void Mainform::makecfg_Click() {
     const SharedState& state = program_.State();
-    if (!ModelSelected(NativeBytes(Dir1->Folder()), state)) {
+    if (!ModelSelected(FolderBytes(Dir1->Folder()), state)) {
         Tell(Caption, "Please open the folder of a model in the list first.");
         return;
     }

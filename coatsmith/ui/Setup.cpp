@@ -5,7 +5,6 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/PathText.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,10 +30,6 @@ QLabel* NewLabel(const QString& text, QWidget* parent) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
-}
-
-std::string NativeBytes(const QString& folder) {
-    return PathBytes(QDir::toNativeSeparators(folder));
 }
 
 } // namespace
@@ -143,7 +138,7 @@ void Setup::DriveChange(suite::ui::DriveList* drive, suite::ui::FolderList* dir)
 
 void Setup::Command1_Click() {
     const ConfigValues values =
-        SetupValues(NativeBytes(Dir1->Folder()), NativeBytes(Dir2->Folder()),
+        SetupValues(FolderBytes(Dir1->Folder()), FolderBytes(Dir2->Folder()),
                     program_.WorkingFolder().string(), suite::ui::ToCp1252(Text1->text()),
                     suite::ui::ToCp1252(Text2->text()), suite::ui::ToCp1252(Text3->text()));
     if (const std::optional<size_t> bad = FirstUnstorableValue(values)) {

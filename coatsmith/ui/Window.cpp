@@ -4,11 +4,16 @@
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/PathText.h"
 
+#include <QDir>
 #include <QKeyEvent>
 
 namespace coatsmith::ui {
 
 using suite::ui::Px;
+
+std::string FolderBytes(const QString& folder) {
+    return suite::ui::PathBytes(QDir::toNativeSeparators(folder));
+}
 
 Window::Window(const QString& caption, int widthTwips, int heightTwips) {
     setAttribute(Qt::WA_DeleteOnClose);

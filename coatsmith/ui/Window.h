@@ -4,11 +4,14 @@
 // for; the close box closes the window, and with the last one the program ends.
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace coatsmith::ui {
+
+// A folder of a folder list as the core takes it: native separators, the file system's bytes.
+std::string FolderBytes(const QString& folder);
 
 class Window : public QDialog {
     Q_OBJECT
