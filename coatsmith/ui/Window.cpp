@@ -22,10 +22,6 @@ Window::Window(const QString& caption, int widthTwips, int heightTwips) {
     setFixedSize(Px(widthTwips), Px(heightTwips));
 }
 
-void Window::Place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
 void Window::Tell(std::string_view caption, std::string_view text) {
     suite::ui::MessageBox::show(this, QMessageBox::Warning, suite::ui::PathText(caption),
                                 suite::ui::PathText(text));

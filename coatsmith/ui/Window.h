@@ -3,12 +3,17 @@
 // placed in twips, and Enter pressing the default button. Escape does only what a window asks
 // for; the close box closes the window, and with the last one the program ends.
 
+#include "platform/ui/LegacyLayout.h"
+
 #include <QDialog>
 #include <QString>
 #include <string>
 #include <string_view>
 
 namespace coatsmith::ui {
+
+// The forms place their controls in twips.
+using suite::ui::Place;
 
 // A folder of a folder list as the core takes it: native separators, the file system's bytes.
 std::string FolderBytes(const QString& folder);
@@ -19,7 +24,6 @@ public:
     Window(const QString& caption, int widthTwips, int heightTwips);
 
 protected:
-    static void Place(QWidget* control, int left, int top, int width, int height);
     // A box with the exclamation icon and one OK button.
     void Tell(std::string_view caption, std::string_view text);
     virtual void Escape() {}
