@@ -1,6 +1,5 @@
 #include "gamerack/ui/Look.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -86,14 +85,6 @@ QPixmap GamerackIcon() {
     for (int shelf = 0; shelf < 3; ++shelf)
         painter.fillRect(QRect(7, 8 + 7 * shelf, 18, 3), shelf == 1 ? QColor(Qt::white) : Green);
     return icon;
-}
-
-QString FromStore(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string ToStore(const QString& text) {
-    return QFile::encodeName(text).toStdString();
 }
 
 } // namespace gamerack::ui

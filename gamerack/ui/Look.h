@@ -1,14 +1,12 @@
 #pragma once
 // What gamerack's three windows share: black ground, Verdana bold in white, green lines one
-// pixel wide, label links, the program's icon, and the crossing between the store's texts and
-// the windows'.
+// pixel wide, label links and the program's icon.
 
 #include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
-#include <string>
 
 namespace gamerack::ui {
 
@@ -49,10 +47,5 @@ protected:
 QLabel* PlaceLabel(QLabel* label, int left, int top);
 
 QPixmap GamerackIcon();
-
-// The store keeps texts as the bytes the file system uses: its commands are paths that must
-// reach the file system and the started program unchanged.
-QString FromStore(const std::string& bytes);
-std::string ToStore(const QString& text);
 
 } // namespace gamerack::ui

@@ -6,6 +6,7 @@
 #include "gamerack/ui/Unit2.h"
 #include "gamerack/ui/Unit3.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/StartDetached.h"
 #include "platform/ui/TrayIcon.h"
 
@@ -22,6 +23,8 @@
 namespace gamerack::ui {
 
 using suite::ui::MessageBox;
+using suite::ui::PathBytes;
+using suite::ui::PathText;
 
 namespace {
 
@@ -147,22 +150,24 @@ const TModStore* Tmain::Store() {
 }
 
 void Tmain::ShowError(const std::string& text) {
-    MessageBox::show(isVisible() ? this : nullptr, QMessageBox::Critical, AppTitle,
-                     FromStore(text));
+    MessageBox::show(isVisible() ? this : nullptr, QMessageBox::Critical, AppTitle, PathText(text));
 }
 
+// The store keeps its texts as the file system's bytes: a command is a path that must reach the
+// file system and the started program unchanged, and names go the same way, so that the key's
+// file has one encoding.
 ModTable Tmain::Table() const {
     ModTable table;
     for (size_t n = 0; n < table.size(); ++n)
-        table[n] = {ToStore(rows[n].modname->text()), ToStore(rows[n].moddir->text())};
+        table[n] = {PathBytes(rows[n].modname->text()), PathBytes(rows[n].moddir->text())};
     return table;
 }
 
 void Tmain::ShowTable(const ModTable& table) {
     for (size_t n = 0; n < table.size(); ++n) {
-        rows[n].modname->setText(FromStore(table[n].Name));
+        rows[n].modname->setText(PathText(table[n].Name));
         rows[n].modname->adjustSize();
-        rows[n].moddir->setText(FromStore(table[n].Command));
+        rows[n].moddir->setText(PathText(table[n].Command));
         rows[n].moddir->setCursorPosition(0); // a long command shows its beginning
     }
 }
@@ -224,7 +229,7 @@ bool Tmain::locateGame() {
     setupFileName_ = picked;
     const TModStore* store = Store();
     if (!store) return false;
-    platform::Status written = store->WriteString(GamePathValue, ToStore(picked));
+    platform::Status written = store->WriteString(GamePathValue, PathBytes(picked));
     if (!written) {
         ShowError(written.error());
         return false;
@@ -238,7 +243,7 @@ void Tmain::browseClick(int n) {
     platform::Result<std::string> gamePath = readGamePath();
     QStringList folders;
     for (const std::string& folder : ModFolders(gamePath ? *gamePath : std::string()))
-        folders << FromStore(folder);
+        folders << PathText(folder);
     addmod->SetModFolders(folders);
 
     addmod->exec();
@@ -252,13 +257,13 @@ void Tmain::browseClick(int n) {
     row.modname->adjustSize();
     gamePath = readGamePath();
     if (!gamePath) return ShowError(gamePath.error());
-    row.moddir->setText(FromStore(ComposeCommand(*gamePath, ToStore(addmod->ModDirName()))));
+    row.moddir->setText(PathText(ComposeCommand(*gamePath, PathBytes(addmod->ModDirName()))));
     row.moddir->setCursorPosition(0);
 }
 
 void Tmain::playClick(int n) {
     const QString command = rows[static_cast<size_t>(n)].moddir->text();
-    const std::string line = ToStore(command);
+    const std::string line = PathBytes(command);
     if (IsEmptyCommand(line)) return;
     const std::optional<ProgramStart> start = SplitCommandLineOnDisk(line);
     QString reason;
@@ -267,9 +272,9 @@ void Tmain::playClick(int n) {
     } else {
         QStringList arguments;
         for (const std::string& argument : start->arguments)
-            arguments << FromStore(argument);
+            arguments << PathText(argument);
         // The game gets this program's current folder and environment.
-        if (suite::ui::StartDetached(FromStore(start->program), arguments, QDir::currentPath(),
+        if (suite::ui::StartDetached(PathText(start->program), arguments, QDir::currentPath(),
                                      &reason)) {
             // Only the icon could bring the window back.
             if (n == 0 && TrayIcon->InNotificationArea()) hide();
