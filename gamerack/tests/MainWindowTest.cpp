@@ -238,7 +238,8 @@ void MainWindowTest::theWindowGoesWhereTheStoreSays() {
 }
 
 void MainWindowTest::aTypedCommandSurvivesARestart() {
-    gamerack::testing::WriteStore(*home, NotFirstRun);
+    const std::string longCommand = "/q3/quake3 +set game " + std::string(40000, 'x');
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod9\"=\"" + longCommand + "\"\r\n");
     main = Start();
     // The command boxes take the keyboard in the rows' order.
     main->rows[4].moddir->setFocus();
@@ -248,6 +249,7 @@ void MainWindowTest::aTypedCommandSurvivesARestart() {
     QTest::keyClicks(QApplication::focusWidget(), typed);
     Restart();
     QCOMPARE(main->rows[5].moddir->text(), typed);
+    QCOMPARE(main->rows[9].moddir->text().toStdString(), longCommand); // no length limit
     QVERIFY(MessageBox::history().empty());
 }
 

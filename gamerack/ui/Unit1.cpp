@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <limits>
 
 namespace gamerack::ui {
 
@@ -92,6 +93,7 @@ Tmain::Tmain(QWidget* parent)
         row.modname = PlaceLabel(new QLabel(this), 24, RowTop(n));
         row.moddir = new QLineEdit(this);
         row.moddir->setGeometry(168, RowTop(n) - 4, 169, 21);
+        row.moddir->setMaxLength(std::numeric_limits<int>::max()); // a command of any length
         FrameOnBlack(*row.moddir);
         row.browse = new LinkLabel(QStringLiteral("Browse"), Green, this);
         row.play = new LinkLabel(QStringLiteral("Play"), Green, this);
