@@ -9,6 +9,7 @@
 #include "fragtally/ui/StringGrid.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileNames.h"
 #include "platform/ui/LegacyLayout.h"
 
 #include <QAction>
@@ -29,6 +30,9 @@
 #include <memory>
 
 namespace fragtally {
+
+using suite::ui::PathBytes;
+using suite::ui::PathText;
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "fragtally/ui/Panel.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileNames.h"
 #include "platform/ui/LegacyLayout.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
@@ -25,13 +25,8 @@
 
 namespace fragtally {
 
-QString PathText(std::string_view bytes) {
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
+using suite::ui::PathBytes;
+using suite::ui::PathText;
 
 namespace {
 

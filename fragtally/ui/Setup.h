@@ -23,10 +23,6 @@ namespace fragtally {
 
 class FolderModel;
 
-// The stored log folder is a path in the file system's own encoding; these cross it.
-QString PathText(std::string_view bytes);
-std::string PathBytes(const QString& path);
-
 // A folder list in which only an opened folder counts: a double click or Enter opens, a single
 // click only highlights.
 class FolderTree : public QTreeView {
