@@ -14,7 +14,8 @@ function(suite_core_test name)
                                           suite_options)
     target_compile_definitions(${name} PRIVATE
         SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # Every test carries its program's name, so `ctest -R <program>` runs all of them.
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # suite_window_test(NAME SOURCES... LIBS libs...): a Qt Test program that drives a real window on
