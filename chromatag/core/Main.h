@@ -1,0 +1,26 @@
+#pragma once
+// The main window's rules that need no window: the start-up switch and the tiling of the
+// background picture.
+
+#include <string>
+#include <vector>
+
+namespace chromatag {
+
+enum class StartSwitch { None, Show, Min };
+
+// Only the first argument counts, compared with its letters A to Z lower-cased: "-show", "-min".
+StartSwitch ParseStartSwitch(const std::vector<std::string>& arguments);
+
+struct TileCounts {
+    int columns = 0;
+    int rows = 0;
+    bool operator==(const TileCounts&) const = default;
+};
+
+// The tiles that cover a window of the given outer size: (width div pw) + 2 columns and
+// (height div ph) + 2 rows, so the last ones may reach beyond the visible area. None for an
+// empty picture.
+TileCounts BackgroundTiles(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+
+} // namespace chromatag
