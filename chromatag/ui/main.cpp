@@ -1,0 +1,33 @@
+// chromatag: one instance per user, in the order the program starts: the instance check, the
+// settings, the main window with its tray icon, then the command line's -show or -min. The
+// settings and the last name are written when the program ends, however it ends.
+
+#include "chromatag/core/Main.h"
+#include "chromatag/ui/Instance.h"
+#include "chromatag/ui/Main.h"
+#include "chromatag/ui/ProgramIcon.h"
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[]) {
+    using namespace chromatag;
+    QApplication app(argc, argv);
+    // The window may live in the tray; only ExitProgram ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ui::ProgramIcon());
+
+    ui::PreviousInstance instance;
+    if (!instance.CheckPreviousInstance()) return 0;
+
+    ui::Program program{{}, ui::ProgramFiles::Real(), ui::Desktop::Real()};
+    program.settings = ReadSettings(program.files.settingsFile);
+    ui::TMainForm form(program);
+    QObject::connect(&instance, &ui::PreviousInstance::InstanceMessageReceived, &form,
+                     &ui::TMainForm::AppShowForm);
+    form.Start(ParseStartSwitch(std::vector<std::string>(argv + 1, argv + argc)));
+    app.exec();
+    form.FormDestroy();
+    return 0;
+}
