@@ -12,6 +12,17 @@ StartSwitch ParseStartSwitch(const std::vector<std::string>& arguments) {
     return StartSwitch::None;
 }
 
+TrayCommand TrayMouseCommand(std::uint32_t mouseMessage) {
+    switch (mouseMessage) {
+    case 0x0202:
+        return TrayCommand::ShowForm;
+    case 0x0205:
+        return TrayCommand::PopupMenu;
+    default:
+        return TrayCommand::Nothing;
+    }
+}
+
 TileCounts BackgroundTiles(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0) return {};
     return {windowWidth / pictureWidth + 2, windowHeight / pictureHeight + 2};

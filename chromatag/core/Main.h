@@ -2,6 +2,7 @@
 // The main window's rules that need no window: the start-up switch and the tiling of the
 // background picture.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@ enum class StartSwitch { None, Show, Min };
 
 // Only the first argument counts, compared with its letters A to Z lower-cased: "-show", "-min".
 StartSwitch ParseStartSwitch(const std::vector<std::string>& arguments);
+
+enum class TrayCommand { Nothing, ShowForm, PopupMenu };
+
+// What a mouse message of the tray icon does: the left button released (0x0202) shows the window,
+// the right one released (0x0205) opens the tray menu, anything else nothing.
+TrayCommand TrayMouseCommand(std::uint32_t mouseMessage);
 
 struct TileCounts {
     int columns = 0;

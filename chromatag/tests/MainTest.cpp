@@ -27,3 +27,10 @@ TEST(ChromatagBackgroundTiles, CoverTheOuterSizeAndOneMore) {
     EXPECT_EQ(BackgroundTiles(417, 205, 500, 300), (TileCounts{2, 2}));
     EXPECT_EQ(BackgroundTiles(417, 205, 0, 100), (TileCounts{}));
 }
+
+TEST(ChromatagTrayMouse, ReleasesShowTheWindowOrTheMenu) {
+    EXPECT_EQ(TrayMouseCommand(0x0202), TrayCommand::ShowForm);
+    EXPECT_EQ(TrayMouseCommand(0x0205), TrayCommand::PopupMenu);
+    for (std::uint32_t other : {0x0200u, 0x0201u, 0x0203u, 0x0204u, 0x0206u, 0x0208u})
+        EXPECT_EQ(TrayMouseCommand(other), TrayCommand::Nothing) << other;
+}

@@ -16,20 +16,20 @@ constexpr struct {
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
 } SystemColours[] = {
-    {5, QPalette::Active, QPalette::Base},               // window
-    {8, QPalette::Active, QPalette::WindowText},         // window text
-    {9, QPalette::Active, QPalette::HighlightedText},    // caption text
-    {13, QPalette::Active, QPalette::Highlight},         // highlight
-    {14, QPalette::Active, QPalette::HighlightedText},   // highlight text
-    {15, QPalette::Active, QPalette::Button},            // button face
-    {16, QPalette::Active, QPalette::Dark},              // button shadow
-    {17, QPalette::Disabled, QPalette::Text},            // grey text
-    {18, QPalette::Active, QPalette::ButtonText},        // button text
-    {20, QPalette::Active, QPalette::Light},             // button highlight
-    {21, QPalette::Active, QPalette::Shadow},            // dark shadow
-    {22, QPalette::Active, QPalette::Midlight},          // light
-    {23, QPalette::Active, QPalette::ToolTipText},       // tip text
-    {24, QPalette::Active, QPalette::ToolTipBase},       // tip ground
+    {5, QPalette::Active, QPalette::Base},             // window
+    {8, QPalette::Active, QPalette::WindowText},       // window text
+    {9, QPalette::Active, QPalette::HighlightedText},  // caption text
+    {13, QPalette::Active, QPalette::Highlight},       // highlight
+    {14, QPalette::Active, QPalette::HighlightedText}, // highlight text
+    {15, QPalette::Active, QPalette::Button},          // button face
+    {16, QPalette::Active, QPalette::Dark},            // button shadow
+    {17, QPalette::Disabled, QPalette::Text},          // grey text
+    {18, QPalette::Active, QPalette::ButtonText},      // button text
+    {20, QPalette::Active, QPalette::Light},           // button highlight
+    {21, QPalette::Active, QPalette::Shadow},          // dark shadow
+    {22, QPalette::Active, QPalette::Midlight},        // light
+    {23, QPalette::Active, QPalette::ToolTipText},     // tip text
+    {24, QPalette::Active, QPalette::ToolTipBase},     // tip ground
 };
 
 } // namespace

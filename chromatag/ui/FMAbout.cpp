@@ -20,7 +20,7 @@ namespace chromatag::ui {
 
 namespace {
 
-constexpr int ScrollInterval = 10; // ms
+constexpr int ScrollInterval = 10;  // ms
 constexpr int PauseInterval = 3500; // ms
 
 // What the box shows when the credits cannot be written or read.
@@ -78,7 +78,6 @@ TAboutForm::TAboutForm(Program& program, QWidget* parent)
 
     ScrollBox1 = new QWidget(this);
     ScrollBox1->setGeometry(9, 25, 351, 151);
-    ScrollBox1->installEventFilter(this);
     RichEdit1 = new QTextEdit(ScrollBox1);
     RichEdit1->setReadOnly(true);
     RichEdit1->setFrameStyle(QFrame::NoFrame);
@@ -92,6 +91,7 @@ TAboutForm::TAboutForm(Program& program, QWidget* parent)
     RichEdit1->setPlainText(Fallback());
     Centre(RichEdit1);
     RichEdit1->viewport()->installEventFilter(this);
+    ScrollBox1->installEventFilter(this);
 
     Button1 = new QPushButton(QStringLiteral("Close"), this);
     Button1->setGeometry(152, 184, 75, 25);
@@ -159,7 +159,8 @@ void TAboutForm::done(int result) {
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
-    const bool press = watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress;
+    const bool press =
+        watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress;
     const bool click = watched == ScrollBox1 && event->type() == QEvent::MouseButtonRelease &&
                        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (press || click) ScrollBox1Click();

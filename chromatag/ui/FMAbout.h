@@ -16,8 +16,8 @@ namespace chromatag::ui {
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int TopEdge = 8;     // where a pass starts again
-    static constexpr int FirstTop = 13;   // where the first pass starts
+    static constexpr int TopEdge = 8;   // where a pass starts again
+    static constexpr int FirstTop = 13; // where the first pass starts
     static constexpr int LowestTop = -710;
 
     explicit TAboutForm(Program& program, QWidget* parent = nullptr);

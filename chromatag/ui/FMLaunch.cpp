@@ -83,6 +83,9 @@ TLaunchForm::TLaunchForm(Program& program, QWidget* parent)
     Place(Button1, 240, 192, 75, 25);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Place(Button2, 320, 192, 75, 25);
+    // Neither is the default: Enter in a list does not start the game.
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
 
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { pickers_.SelectQuake3File(Edit1); });

@@ -93,7 +93,8 @@ QFont FontOf(const std::string& name, int points) {
 TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      program_(program), edited_(program.settings), pickers_(edited_, program.files.gameHome, this) {
+      program_(program), edited_(program.settings),
+      pickers_(edited_, program.files.gameHome, this) {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Setup - Chromatag"));
     setFont(suite::ui::LegacyFont());
@@ -119,6 +120,8 @@ TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setUsesScrollButtons(false);
+    // Narrow tabs, so that all five fit on one row.
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; }"));
     Place(PageControl1, 6, 36, 318, 280);
     PageControl1->addTab(GeneralSheet(), QStringLiteral("General"));
     PageControl1->addTab(Quake3Sheet(), QStringLiteral("Quake3"));
@@ -177,12 +180,14 @@ QWidget* TSetupForm::Quake3Sheet() {
     Place(ComboBox2, 80, 134, 200, 21);
     SpeedButton8 = PickerButton(sheet);
     Place(SpeedButton8, 284, 134, 21, 21);
-    Warning(QStringLiteral("Warning! Maps have to be in \"baseq3/maps\" directory and cfg files have "
-                           "to be in \"baseq3/\" and they should not have an extension, or else "
-                           "it won't work correct."),
-            sheet, 168, 64);
+    Warning(
+        QStringLiteral("Warning! Maps have to be in \"baseq3/maps\" directory and cfg files have "
+                       "to be in \"baseq3/\" and they should not have an extension, or else "
+                       "it won't work correct."),
+        sheet, 168, 64);
 
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { pickers_.SelectQuake3File(Edit1); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this] { pickers_.SelectQuake3File(Edit1); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { pickers_.SelectMapToRun(ComboBox1); });
     connect(SpeedButton8, &QToolButton::clicked, this,
@@ -243,9 +248,8 @@ QWidget* TSetupForm::StyleSheet() {
     Panel4 = new QLabel(sheet);
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel4->setTextFormat(Qt::PlainText);
-    Label("&Font to use:", sheet, 16, 32);
+    Label("&Font to use:", sheet, 16, 32, SpeedButton11 = TextButton(hint, sheet));
     Place(Panel4, 16, 48, 262, 21);
-    SpeedButton11 = TextButton(hint, sheet);
     Place(SpeedButton11, 282, 48, 21, 21);
 
     Edit13 = new QLineEdit(sheet);
@@ -351,7 +355,8 @@ void TSetupForm::StoreSetup() {
     platform::Status written =
         WriteSettings(s, program_.files.settingsFile, program_.files.programFile);
     if (!written)
-        suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption, PathText(written.error()));
+        suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption,
+                                    PathText(written.error()));
 }
 
 void TSetupForm::ShowSamples() {

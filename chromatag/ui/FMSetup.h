@@ -43,9 +43,9 @@ public:
     QToolButton* SpeedButton8;
     QComboBox* ComboBoxEx1;
     QLineEdit* Edit5;
-    std::array<QLineEdit*, 3> SoundEdits;        // Edit6, Edit7, Edit8
-    std::array<QToolButton*, 3> SoundSelects;    // SpeedButton3, 4, 6
-    std::array<QToolButton*, 3> SoundPlays;      // SpeedButton12, 13, 14
+    std::array<QLineEdit*, 3> SoundEdits;     // Edit6, Edit7, Edit8
+    std::array<QToolButton*, 3> SoundSelects; // SpeedButton3, 4, 6
+    std::array<QToolButton*, 3> SoundPlays;   // SpeedButton12, 13, 14
     QLabel* Panel4;
     QToolButton* SpeedButton11;
     QLineEdit* Edit13;

@@ -12,27 +12,30 @@
 #include "chromatag/ui/FMSetup.h"
 #include "chromatag/ui/FunNameEdit.h"
 #include "chromatag/ui/GamePreview.h"
+#include "chromatag/ui/ProgramIcon.h"
 #include "game/Game.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileNames.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QMouseEvent>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -84,7 +87,9 @@ TMainForm::TMainForm(Program& program, QWidget* parent)
 
     setWindowTitle(Caption);
     ChangeTitle();
+    BuildTray();
     ApplyPosition();
+    TrayIcon->AddToTray();
     StartupBackup();
     RestoreName();
     program_.desktop.playWave(PathText(program_.settings.SoundFile1));
@@ -146,10 +151,10 @@ void TMainForm::BuildControls() {
     connect(CheckBox1, &QCheckBox::clicked, this, &TMainForm::CheckBox1Click);
     Label2 = new QLabel(QStringLiteral("Animated Name"), this);
     Label2->setEnabled(false);
-    Place(Label2, 32, 116, 100, 17);
+    Label2->move(32, 116);
     Label3 = new QLabel(QStringLiteral("Edit Name No."), this);
     Label3->setEnabled(false);
-    Place(Label3, 272, 116, 70, 17);
+    Label3->move(272, 116);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     for (int n = 1; n <= 25; ++n)
@@ -229,7 +234,8 @@ void TMainForm::BuildMenus() {
         action->setShortcut(item.shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, item.run);
-        // The editor's own keys win where it has them (undo, copy, cut, paste), as they do the same.
+        // The editor's own keys win where it has them (undo, copy, cut, paste), as they do the
+        // same.
         FunName->addAction(action);
     }
     FunName->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -242,6 +248,24 @@ void TMainForm::BuildMenus() {
     LaunchQuake3->setShortcutContext(Qt::WindowShortcut);
     connect(LaunchQuake3, &QAction::triggered, this, &TMainForm::ShowLaunchForm);
     addAction(LaunchQuake3);
+}
+
+void TMainForm::BuildTray() {
+    PopupMenu1 = new QMenu(this);
+    QAction* open = PopupMenu1->addAction(QStringLiteral("&Open"), this, &TMainForm::AppShowForm);
+    suite::ui::SetDefaultEntry(*PopupMenu1, open);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("About..."), this, &TMainForm::ShowAboutForm);
+    PopupMenu1->addAction(QStringLiteral("Setup..."), this, [this] { ShowSetupForm(); });
+    PopupMenu1->addAction(QStringLiteral("Go to webpage"), this, &TMainForm::VisitWebpage);
+    PopupMenu1->addAction(QStringLiteral("Email me"), this, &TMainForm::EmailMe);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("&Quit"), this, &TMainForm::ExitProgram);
+
+    TrayIcon = new suite::ui::TTrayIcon(this);
+    TrayIcon->SetIcon(ProgramIcon());
+    TrayIcon->SetTip(QStringLiteral("Chromatag"));
+    TrayIcon->OnTrayMessage = [this](std::uint32_t mouseMessage) { TrayMessage(mouseMessage); };
 }
 
 void TMainForm::ApplyPosition() {
@@ -299,6 +323,8 @@ void TMainForm::ShowTitle(bool link) {
 
 void TMainForm::SetFonts() {
     setFont(SettingsFont());
+    for (QLabel* label : {Label2, Label3})
+        label->adjustSize(); // labels fit their text, as they did
     // Labels, the check box and the editor's letters without a colour of their own.
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, ToQColor(program_.settings.FontColor));
@@ -416,10 +442,10 @@ void TMainForm::ShowGameConfig() {
         PlayerConfigFile(program_.settings.Quake3Folder, program_.files.gameHome);
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
-    const QString text = exists ? QStringLiteral("The game reads the name from ") + PathText(file)
-                                : QString();
-    GameConfig->setText(GameConfig->fontMetrics().elidedText(text, Qt::ElideMiddle,
-                                                             GameConfig->width()));
+    const QString text =
+        exists ? QStringLiteral("The game reads the name from ") + PathText(file) : QString();
+    GameConfig->setText(
+        GameConfig->fontMetrics().elidedText(text, Qt::ElideMiddle, GameConfig->width()));
     GameConfig->setToolTip(exists ? PathText(file) : QString());
 }
 
@@ -495,7 +521,34 @@ void TMainForm::AppShowForm() {
 }
 
 void TMainForm::AppMinimize() {
-    showMinimized();
+    if (TrayIcon->InNotificationArea())
+        hide();
+    else
+        showMinimized();
+}
+
+void TMainForm::TrayMessage(std::uint32_t mouseMessage) {
+    switch (TrayMouseCommand(mouseMessage)) {
+    case TrayCommand::ShowForm:
+        AppShowForm();
+        break;
+    case TrayCommand::PopupMenu:
+        PopupMenu1->popup(QCursor::pos());
+        break;
+    case TrayCommand::Nothing:
+        break;
+    }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The minimise box puts the program in the tray, where there is one.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+        TrayIcon->InNotificationArea())
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            hide();
+        });
 }
 
 void TMainForm::ExitProgram() {
@@ -511,10 +564,11 @@ void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     Settings& s = program_.settings;
-    if (platform::Status written = WriteSettings(s, program_.files.settingsFile,
-                                                 program_.files.programFile);
+    if (platform::Status written =
+            WriteSettings(s, program_.files.settingsFile, program_.files.programFile);
         !written)
         ShowError(written.error());
+    TrayIcon->NotifyShell(suite::ui::TTrayIcon::ShellOperation::Delete);
     const WindowPosition position{width(), height(), pos().y(), pos().x()};
     if (platform::Status kept = WritePosition(program_.files.settingsFile, position); !kept)
         ShowError(kept.error());

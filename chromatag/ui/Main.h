@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <string>
 
 class QAction;
@@ -21,6 +22,10 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTimer;
+
+namespace suite::ui {
+class TTrayIcon;
+}
 
 namespace chromatag::ui {
 
@@ -48,12 +53,14 @@ public:
     QPushButton* Button3;
     QPushButton* Button4;
     QPushButton* Button5;
-    GamePreview* GameName;  // the name as the game will show it
-    QLabel* NameCheck;      // its length and what the game changes
-    QLabel* GameConfig;     // the configuration the game reads the name from
+    GamePreview* GameName; // the name as the game will show it
+    QLabel* NameCheck;     // its length and what the game changes
+    QLabel* GameConfig;    // the configuration the game reads the name from
     QTimer* Timer1;
     QMenu* PopupMenu2;
     QAction* LaunchQuake3;
+    suite::ui::TTrayIcon* TrayIcon;
+    QMenu* PopupMenu1; // the tray icon's
     QPixmap Image1;
     bool HasBackground = false;
 
@@ -81,7 +88,10 @@ public:
     // Shows the window, or with -min leaves only the tray icon.
     void Start(StartSwitch start);
     void AppShowForm();
+    // Hides the window in the tray; where there is no notification area, nothing could bring it
+    // back, so it is minimised as usual.
     void AppMinimize();
+    void TrayMessage(std::uint32_t mouseMessage);
     void ExitProgram();
     // The program's end, in its order: settings, tray icon, position, last name. Runs once.
     void FormDestroy();
@@ -89,11 +99,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenus();
+    void BuildTray();
     void ApplyPosition();
     void StartupBackup();
     void RestoreName();

@@ -38,8 +38,7 @@ Pickers::Pickers(Settings& settings, std::string gameHome, QWidget* parent)
     : settings_(settings), gameHome_(std::move(gameHome)), parent_(parent) {}
 
 QString Pickers::Pick(const QString& caption, const QString& start, const QString& filter) {
-    const QString chosen =
-        suite::ui::FileDialog::getOpenFileName(parent_, caption, start, filter);
+    const QString chosen = suite::ui::FileDialog::getOpenFileName(parent_, caption, start, filter);
     if (!chosen.isEmpty()) settings_.LastFolder = FolderOf(PathBytes(chosen));
     return chosen;
 }
@@ -54,10 +53,9 @@ void Pickers::SelectQuake3File(QLineEdit* edit) {
 }
 
 void Pickers::SelectMapToRun(QComboBox* list) {
-    const QString chosen =
-        Pick(QStringLiteral("Find a map file to start when launching Quake3"),
-             PathText(PickerFolder(settings_.Quake3Folder, gameHome_, MapsPath)),
-             QStringLiteral("Map Files (*.bsp);;") + AllFiles);
+    const QString chosen = Pick(QStringLiteral("Find a map file to start when launching Quake3"),
+                                PathText(PickerFolder(settings_.Quake3Folder, gameHome_, MapsPath)),
+                                QStringLiteral("Map Files (*.bsp);;") + AllFiles);
     if (!chosen.isEmpty()) PutFirst(list, MapEntry(PathBytes(chosen)));
 }
 

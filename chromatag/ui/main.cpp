@@ -3,9 +3,11 @@
 // settings and the last name are written when the program ends, however it ends.
 
 #include "chromatag/core/Main.h"
+
 #include "chromatag/ui/Instance.h"
 #include "chromatag/ui/Main.h"
 #include "chromatag/ui/ProgramIcon.h"
+#include "platform/ui/OrderlyShutdown.h"
 
 #include <QApplication>
 #include <string>
@@ -26,6 +28,8 @@ int main(int argc, char* argv[]) {
     ui::TMainForm form(program);
     QObject::connect(&instance, &ui::PreviousInstance::InstanceMessageReceived, &form,
                      &ui::TMainForm::AppShowForm);
+    // Log-out, SIGTERM and Ctrl+C end it like its Quit button, so nothing typed is lost.
+    suite::ui::OrderlyShutdown shutdown([&form] { form.ExitProgram(); });
     form.Start(ParseStartSwitch(std::vector<std::string>(argv + 1, argv + argc)));
     app.exec();
     form.FormDestroy();
