@@ -14,7 +14,8 @@ function(suite_core_test name)
                                           suite_options)
     target_compile_definitions(${name} PRIVATE
         SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    # Every test carries its program's name, so `ctest -R <program>` runs all of them.
+    # Every test is named after its program ("fragtally_core_tests.ParseLog..."), so that
+    # `ctest -R fragtally` runs all of one program's tests, core and window.
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -10,10 +10,19 @@
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "fuzz-games-XXXXXX").string();
-        return fs::path(::mkdtemp(pattern.data()));
-    }();
+    // One folder for the whole run, removed when it ends.
+    static const struct Folder {
+        fs::path path;
+        Folder() {
+            std::string pattern = (fs::temp_directory_path() / "fuzz-games-XXXXXX").string();
+            path = ::mkdtemp(pattern.data());
+        }
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } temporary;
+    const fs::path& folder = temporary.path;
     {
         std::ofstream out(folder / "games.dat", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -1,53 +1,103 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/FileIo.h"
+#include "platform/File.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace platform {
 
-Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-    const Failure failure = CannotCreate(path.string());
-    // A rename would replace a read-only file as readily as any other: ask first whether the file
-    // itself may be written (opening it to append changes nothing).
-    if (::access(path.c_str(), F_OK) == 0) {
-        int probe = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (probe < 0) return failure;
-        ::close(probe);
-    }
-    fs::path folder = path.parent_path();
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return failure;
+namespace {
 
-    // A new file gets the permissions a plain create would give it; an existing one keeps its own.
-    struct stat old {};
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool done = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    done = ::close(fd) == 0 && done;
-    if (done && ::rename(pattern.c_str(), path.c_str()) == 0) return {};
-    ::unlink(pattern.c_str());
-    return failure;
+std::error_code ErrorOf(int error) {
+    return {error, std::generic_category()};
 }
 
-Result<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CannotOpen(path.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return CannotOpen(path.string());
+// The permissions a plain create would give a new file.
+std::uint32_t NewFilePermissions() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+ReplacementFile::ReplacementFile(const fs::path& path, std::optional<std::uint32_t> permissions)
+    : target_(LinkTarget(path)) {
+    std::uint32_t mode = NewFilePermissions();
+    if (Io<FileStamp> old = StampOf(target_)) {
+        if (old.value.folder) error_ = ErrorOf(EISDIR);
+        // A rename would replace a read-only file as readily as any other.
+        if (old.value.ReadOnly()) error_ = ErrorOf(EACCES);
+        mode = old.value.permissions;
+    } else if (old.error != std::errc::no_such_file_or_directory) {
+        error_ = old.error;
+    }
+    if (error_) return;
+    Io<File> file = File::CreateBeside(target_, temporary_);
+    error_ = file.error;
+    if (!error_) file_ = std::move(file.value);
+    if (!error_) error_ = file_.SetPermissions(permissions.value_or(mode));
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (committed_ || temporary_.empty()) return;
+    (void)file_.Close();
+    (void)RemoveFile(temporary_);
+}
+
+std::error_code ReplacementFile::Append(std::string_view bytes) {
+    if (error_) return error_;
+    error_ = file_.WriteAt(bytes, written_);
+    written_ += bytes.size();
+    return error_;
+}
+
+std::error_code ReplacementFile::Commit() {
+    if (error_) return error_;
+    error_ = file_.Sync();
+    if (std::error_code closed = file_.Close(); !error_) error_ = closed;
+    if (!error_) error_ = Rename(temporary_, target_);
+    if (error_) return error_;
+    committed_ = true;
+    // The rename reaches the disk with the folder; the new content already has.
+    (void)SyncFolder(target_.parent_path());
+    return {};
+}
+
+Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+    ReplacementFile file(path);
+    std::error_code error = file.Append(bytes);
+    if (!error) error = file.Commit();
+    if (error) return CannotCreate(path.string(), error);
+    return {};
+}
+
+Result<std::string> ReadWholeFile(const fs::path& path, std::uint64_t limit) {
+    Io<File> file = File::Open(path, OpenMode::Read);
+    if (!file) return CannotOpen(path.string(), file.error);
+    Io<FileStamp> stamp = file.value.Stamp();
+    if (!stamp) return CannotOpen(path.string(), stamp.error);
+    if (stamp.value.folder) return CannotOpen(path.string(), ErrorOf(EISDIR));
+    if (stamp.value.size > limit) return CannotOpen(path.string(), ErrorOf(EFBIG));
+    // The size is where reading starts; a file that grows meanwhile is read as far as it goes.
+    std::string bytes(static_cast<std::size_t>(stamp.value.size), '\0');
+    std::uint64_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > limit) return CannotOpen(path.string(), ErrorOf(EFBIG));
+            bytes.resize(static_cast<std::size_t>(std::max<std::uint64_t>(4096, done * 2)));
+        }
+        Io<std::size_t> got = file.value.ReadAt(bytes.data() + done, bytes.size() - done, done);
+        if (!got) return CannotOpen(path.string(), got.error);
+        done += got.value;
+        if (done < bytes.size()) break;
+    }
+    if (done > limit) return CannotOpen(path.string(), ErrorOf(EFBIG));
+    bytes.resize(static_cast<std::size_t>(done));
     return bytes;
 }
 

@@ -20,11 +20,11 @@ bool NeedsQuotes(std::string_view item) {
 } // namespace
 
 std::string WriteCommaText(const std::vector<std::string>& items) {
-    if (items.size() == 1 && items.front().empty()) return "\"\"";
     std::string text;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) text.push_back(',');
-        if (!NeedsQuotes(items[i])) {
+        const bool last = i + 1 == items.size();
+        if (!NeedsQuotes(items[i]) && !(last && items[i].empty())) {
             text += items[i];
             continue;
         }

@@ -8,9 +8,10 @@
 
 namespace platform {
 
-// An empty list is the empty text, a list of one empty item is "" (two quotes); otherwise the
-// items joined by commas, an item holding a byte up to 0x20, a quote or a comma quoted with its
-// quotes doubled.
+// The items joined by commas, an item holding a byte up to 0x20, a quote or a comma quoted with
+// its quotes doubled. An empty list is the empty text; an empty last item is "" (two quotes),
+// since a comma at the end of the text reads as no item at all: whatever is written reads back
+// as the same items.
 std::string WriteCommaText(const std::vector<std::string>& items);
 
 // Unquoted spaces separate items just as commas do; two commas in a row give an empty item; a

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -33,12 +35,6 @@ std::string NativeSeparators(std::string_view path) {
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool Exists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
@@ -50,7 +46,7 @@ fs::path FindEntry(const fs::path& folder, const fs::path& name) {
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         fs::path entry = it->path().filename();
-        if (SameIgnoringCase(entry.native(), name.native())) return folder / entry;
+        if (EqualIgnoringAsciiCase(entry.native(), name.native())) return folder / entry;
     }
     return {};
 }
@@ -80,6 +76,20 @@ fs::path FindPathIgnoringCase(const fs::path& path) {
     for (; part != end; ++part)
         found /= *part;
     return found;
+}
+
+fs::path LinkTarget(const fs::path& path) {
+    // As many links as the system itself follows before it gives up on a loop.
+    constexpr int MostLinks = 40;
+    fs::path target = path;
+    for (int hop = 0; hop < MostLinks; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) return target;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
 }
 
 } // namespace platform

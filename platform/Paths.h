@@ -33,4 +33,9 @@ std::string NativeSeparators(std::string_view path);
 // program spells it, inside the folder that really exists.
 std::filesystem::path FindPathIgnoringCase(const std::filesystem::path& path);
 
+// The file that `path` finally names when it is a symbolic link (a chain of them followed to its
+// end, relative targets taken from each link's folder); `path` itself otherwise. A file the user
+// keeps as a link is rewritten at its target, so that the link stays a link.
+std::filesystem::path LinkTarget(const std::filesystem::path& path);
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextLines.h"
 
@@ -17,14 +18,6 @@ std::string_view Trim(std::string_view text) {
     if (first == npos) return {};
     size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
 }
 
 // "[name]" gives the trimmed name; other lines give nothing.
@@ -81,14 +74,14 @@ ProfileFile::Found ProfileFile::Find(std::string_view section, std::string_view 
     size_t i = 0;
     for (; i < lines_.size(); ++i) {
         std::optional<std::string_view> name = SectionName(lines_[i]);
-        if (name && SameIgnoringCase(*name, section)) break;
+        if (name && EqualIgnoringAsciiCase(*name, section)) break;
     }
     if (i == lines_.size()) return found;
     found.sectionLine = i;
     found.insertAt = i + 1;
     for (++i; i < lines_.size() && !SectionName(lines_[i]); ++i) {
         std::optional<std::string_view> name = KeyName(lines_[i]);
-        if (name && SameIgnoringCase(*name, key)) {
+        if (name && EqualIgnoringAsciiCase(*name, key)) {
             found.keyLine = i;
             return found;
         }

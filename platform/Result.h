@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -46,12 +48,12 @@ private:
 
 using Status = Result<void>;
 
-// The standard texts of the platform's file error box.
-inline Failure CannotOpen(const std::string& path) {
-    return {"Cannot open file " + path};
-}
-inline Failure CannotCreate(const std::string& path) {
-    return {"Cannot create file " + path};
-}
+// "<text>: <the system's reason>", or the text alone when there is no reason to give.
+std::string WithReason(std::string text, std::error_code reason);
+
+// The standard texts of the platform's file error box, with the system's reason behind them:
+// "Cannot create file /q3/totals.dat: No space left on device".
+Failure CannotOpen(std::string_view path, std::error_code reason);
+Failure CannotCreate(std::string_view path, std::error_code reason);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #endif
@@ -48,10 +49,7 @@ Status SetStartupEntry(std::string_view name, const fs::path& program, bool on) 
 #else
 
 fs::path AutostartEntryPath(std::string_view name) {
-    std::string file(name);
-    for (char& c : file)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    return UserConfigFolder() / "autostart" / (file + ".desktop");
+    return UserConfigFolder() / "autostart" / (ToAsciiLower(name) + ".desktop");
 }
 
 std::optional<std::string> AutostartEntryText(std::string_view name, const fs::path& program) {

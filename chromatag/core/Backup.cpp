@@ -2,18 +2,18 @@
 
 #include "chromatag/core/FileCopy.h"
 #include "chromatag/core/GamePaths.h"
-
-#include <filesystem>
-#include <system_error>
+#include "platform/File.h"
 
 namespace chromatag {
 
-std::string BackupQ3Config(const Settings& settings, const std::function<void()>& betweenBlocks) {
+platform::Status BackupQ3Config(const Settings& settings,
+                                const std::function<void()>& betweenBlocks) {
     if (!settings.BackupQ3Config) return {};
-    const std::string source = GamePath(settings.Quake3Folder, Q3ConfigPath);
-    std::error_code ec;
-    if (!std::filesystem::exists(source, ec)) return {};
-    return FileCopy(source, GamePath(settings.Quake3Folder, Q3ConfigBackupPath), betweenBlocks);
+    const std::string source = Q3ConfigPath(settings.Quake3Folder);
+    if (platform::Io<platform::FileStamp> found = platform::StampOf(source);
+        !found && found.error == std::errc::no_such_file_or_directory)
+        return {};
+    return FileCopy(source, Q3ConfigBackupPath(settings.Quake3Folder), betweenBlocks);
 }
 
 } // namespace chromatag

@@ -3,15 +3,15 @@
 // baseq3/Q3Config.old when BackupQ3Config is on.
 
 #include "chromatag/core/Settings.h"
+#include "platform/Result.h"
 
 #include <functional>
-#include <string>
 
 namespace chromatag {
 
-// The copy's error text to show, or the empty text when the copy worked, the setting is off or
-// there is no configuration file.
-std::string BackupQ3Config(const Settings& settings,
-                           const std::function<void()>& betweenBlocks = {});
+// Done when the copy worked, the setting is off or there is no configuration file; otherwise the
+// copy's error text to show.
+platform::Status BackupQ3Config(const Settings& settings,
+                                const std::function<void()>& betweenBlocks = {});
 
 } // namespace chromatag

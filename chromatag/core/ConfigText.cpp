@@ -1,6 +1,7 @@
 #include "chromatag/core/ConfigText.h"
 
 #include "game/Game.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextLines.h"
 
@@ -9,14 +10,7 @@
 namespace chromatag {
 
 bool IsNameLine(std::string_view line) {
-    const std::string_view word = game::NameCommand;
-    if (line.size() < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = line[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-        if (c != word[i]) return false;
-    }
-    return true;
+    return platform::StartsWithIgnoringAsciiCase(line, game::NameCommand);
 }
 
 std::string MakeNameLine(std::string_view funCode) {

@@ -1,9 +1,7 @@
 #include "chromatag/core/FileCopy.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-#include <vector>
+#include "platform/AtomicFile.h"
+#include "platform/File.h"
 
 namespace chromatag {
 
@@ -11,36 +9,30 @@ namespace {
 
 bool Copy(const std::string& source, const std::string& destination,
           const std::function<void()>& betweenBlocks) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::perms attributes = fs::status(source, ec).permissions();
-    if (ec) return false;
-    std::ifstream in(source, std::ios::binary);
+    platform::Io<platform::File> in = platform::File::Open(source, platform::OpenMode::Read);
     if (!in) return false;
-    // Opened in place, not replaced by a rename: a read-only backup must refuse the copy.
-    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    std::vector<char> block(FileCopyBlockSize);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const std::streamsize got = in.gcount();
-        if (in.bad()) return false;
-        if (got == 0) break;
-        if (!out.write(block.data(), got)) return false;
+    platform::Io<platform::FileStamp> attributes = in.value.Stamp();
+    if (!attributes || attributes.value.folder) return false;
+    platform::ReplacementFile out(destination, attributes.value.permissions);
+    std::string block(FileCopyBlockSize, '\0');
+    for (std::uint64_t offset = 0;;) {
+        platform::Io<std::size_t> got = in.value.ReadAt(block.data(), block.size(), offset);
+        if (!got) return false;
+        if (got.value == 0) break;
+        if (out.Append(std::string_view(block.data(), got.value))) return false;
+        offset += got.value;
         if (betweenBlocks) betweenBlocks();
     }
-    out.close();
-    if (!out) return false;
-    fs::permissions(destination, attributes, ec);
-    return !ec;
+    return !out.Commit();
 }
 
 } // namespace
 
-std::string FileCopy(const std::string& source, const std::string& destination,
-                     const std::function<void()>& betweenBlocks) {
+platform::Status FileCopy(const std::string& source, const std::string& destination,
+                          const std::function<void()>& betweenBlocks) {
     if (Copy(source, destination, betweenBlocks)) return {};
-    return "An error occured while trying to copy " + source + " to " + destination + "!";
+    return platform::Failure{"An error occured while trying to copy " + source + " to " +
+                             destination + "!"};
 }
 
 } // namespace chromatag

@@ -1,6 +1,8 @@
 #pragma once
 // Copying a file block by block, so that the window can handle its events between blocks.
 
+#include "platform/Result.h"
+
 #include <functional>
 #include <string>
 
@@ -8,11 +10,11 @@ namespace chromatag {
 
 inline constexpr size_t FileCopyBlockSize = 4096;
 
-// Copies `source` onto `destination` (replacing it) and gives it the source's permissions.
-// Returns the empty text on success, otherwise "An error occured while trying to copy <source>
-// to <destination>!". `betweenBlocks` runs after every block written. A destination left
-// half-written by a failure is not removed.
-std::string FileCopy(const std::string& source, const std::string& destination,
-                     const std::function<void()>& betweenBlocks = {});
+// Copies `source` onto `destination` and gives it the source's permissions. The destination is
+// the old file or the whole copy, never half of one: the copy grows beside it and takes its place
+// when complete, and a read-only destination is refused. A failure reads "An error occured while
+// trying to copy <source> to <destination>!". `betweenBlocks` runs after every block written.
+platform::Status FileCopy(const std::string& source, const std::string& destination,
+                          const std::function<void()>& betweenBlocks = {});
 
 } // namespace chromatag

@@ -1,21 +1,27 @@
 #pragma once
 // Paths into the game's installation, built from Quake3Folder (which ends in a separator; empty
-// means the current folder). The pieces are spelled as the program spells them; an existing file
-// is found whatever the letter case of its name, as the game itself sees it.
+// means the current folder) and the game's own names. The pieces are spelled as the program
+// spells them; an existing file is found whatever the letter case of its name, as the game itself
+// sees it.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace chromatag {
 
-inline constexpr std::string_view Q3ConfigPath = "baseq3\\Q3Config.cfg";
-inline constexpr std::string_view Q3ConfigBackupPath = "baseq3\\Q3Config.old";
-inline constexpr std::string_view MapsPath = "baseq3\\maps\\";
-inline constexpr std::string_view ScriptsPath = "baseq3\\";
-inline constexpr std::string_view ExecutablePath = "quake3.exe";
+// chromatag's start-up copy of the game's configuration, beside it.
+inline constexpr std::string_view Q3ConfigBackupFile = "Q3Config.old";
 
-// quake3Folder followed by `relative` with native separators, each component found without
-// regard to letter case where it exists. A trailing separator stays.
-std::string GamePath(std::string_view quake3Folder, std::string_view relative);
+// quake3Folder followed by `parts` joined with the native separator, each component found without
+// regard to letter case where it exists. With `asFolder`, the path ends in a separator.
+std::string GamePath(std::string_view quake3Folder, std::initializer_list<std::string_view> parts,
+                     bool asFolder = false);
+
+std::string Q3ConfigPath(std::string_view quake3Folder);       // baseq3/q3config.cfg
+std::string Q3ConfigBackupPath(std::string_view quake3Folder); // baseq3/Q3Config.old
+std::string MapsFolderPath(std::string_view quake3Folder);     // baseq3/maps/
+std::string ScriptsFolderPath(std::string_view quake3Folder);  // baseq3/
+std::string ExecutablePath(std::string_view quake3Folder);     // quake3.exe
 
 } // namespace chromatag

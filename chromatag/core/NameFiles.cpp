@@ -8,7 +8,7 @@
 namespace chromatag {
 
 platform::Result<NameDocument> LoadNameFile(const std::filesystem::path& file) {
-    platform::Result<std::string> bytes = platform::ReadWholeFile(file);
+    platform::Result<std::string> bytes = platform::ReadWholeFile(file, MaxNameDocumentSize);
     if (!bytes) return platform::Failure{bytes.error()};
     return ReadNameDocument(*bytes);
 }

@@ -5,12 +5,18 @@
 #include "chromatag/core/Settings.h"
 #include "platform/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
 namespace chromatag {
 
-// "Cannot open file %s" when the file cannot be read.
+// No name document is larger: what word processors write around a name stays far below it, and
+// a file the user picks by mistake is not read into memory whole.
+inline constexpr std::uint64_t MaxNameDocumentSize = 1 << 20;
+
+// "Cannot open file <file>: <reason>" when the file cannot be read or is larger than
+// MaxNameDocumentSize ("File too large").
 platform::Result<NameDocument> LoadNameFile(const std::filesystem::path& file);
 
 // Replaces the file whole or not at all; "Cannot create file %s" on failure.

@@ -1,5 +1,6 @@
 #include "chromatag/core/ProgramFolder.h"
 
+#include "platform/Ascii.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 
@@ -13,8 +14,7 @@ std::string ProgramFolderOf(const std::filesystem::path& programFile) {
     if (folder.empty()) return folder;
     if (folder.back() != platform::Separator) folder += platform::Separator;
 #ifdef _WIN32
-    for (char& c : folder)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    folder = platform::ToAsciiLower(folder);
 #endif
     return folder;
 }

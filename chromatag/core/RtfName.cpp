@@ -38,9 +38,12 @@ void AppendChar(std::string& out, char ch) {
 
 enum class Destination { Text, ColorTable, Skip };
 
+// Text without \cf, or after \plain, has the automatic colour.
+constexpr int NoColorIndex = -1;
+
 struct GroupState {
-    int color = 0;       // index into the colour table; 0 is the automatic colour
-    int unicodeSkip = 1; // \ucN: characters that stand in for each \uN
+    int color = NoColorIndex; // index into the colour table
+    int unicodeSkip = 1;      // \ucN: characters that stand in for each \uN
     Destination destination = Destination::Text;
 };
 
@@ -190,9 +193,10 @@ private:
         line_.clear();
     }
 
-    // \cf0, and an index the table does not hold, is the automatic colour.
+    // An empty entry of the table, and an index the table does not hold, is the automatic colour;
+    // \cf0 is the first entry, automatic only when that entry is empty (as writers make it).
     ColorValue ColorOf(int index) const {
-        if (index <= 0 || static_cast<size_t>(index) >= colors_.size()) return AutomaticColor;
+        if (index < 0 || static_cast<size_t>(index) >= colors_.size()) return AutomaticColor;
         return colors_[static_cast<size_t>(index)];
     }
 
@@ -289,7 +293,7 @@ private:
         } else if (word == "cf") {
             state.color = static_cast<int>(std::max<std::int64_t>(value(0), 0));
         } else if (word == "plain") {
-            state.color = 0;
+            state.color = NoColorIndex;
         } else if (word == "colortbl") {
             state.destination = Destination::ColorTable;
             colors_.clear();

@@ -113,10 +113,10 @@ constexpr std::string_view PositionSection = "Position";
 
 } // namespace
 
-Settings ReadSettings(const std::filesystem::path& settingsFile) {
+platform::Result<Settings> ReadSettings(const std::filesystem::path& settingsFile) {
     Settings settings;
     platform::Result<ProfileFile> file = ProfileFile::Load(settingsFile);
-    if (!file) return settings;
+    if (!file) return platform::Failure{file.error()};
     for (const Key& key : Keys)
         ReadKey(*file, key, settings);
     return settings;

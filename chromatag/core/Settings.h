@@ -53,8 +53,10 @@ struct WindowPosition {
     bool operator==(const WindowPosition&) const = default;
 };
 
-// Missing file or keys give the defaults; nothing is reported.
-Settings ReadSettings(const std::filesystem::path& settingsFile);
+// Missing file or keys give the defaults. A file that exists but cannot be read is "Cannot open
+// file <settingsFile>: <reason>"; the caller goes on with the defaults, and WriteSettings then
+// refuses to write over the file it could not read.
+platform::Result<Settings> ReadSettings(const std::filesystem::path& settingsFile);
 
 // Sets or removes the start-up entry for `programFile`, then writes every key of Settings. A
 // failed start-up entry stops with "Failed to set data for 'Chromatag'" before the file is
@@ -63,6 +65,7 @@ Settings ReadSettings(const std::filesystem::path& settingsFile);
 platform::Status WriteSettings(const Settings& settings, const std::filesystem::path& settingsFile,
                                const std::filesystem::path& programFile);
 
+// An unreadable file gives the designed position (ReadSettings has told about the file).
 WindowPosition ReadPosition(const std::filesystem::path& settingsFile,
                             const WindowPosition& designed);
 platform::Status WritePosition(const std::filesystem::path& settingsFile,

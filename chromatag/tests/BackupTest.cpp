@@ -26,18 +26,18 @@ struct Game {
 TEST(BackupQ3Config, CopiesTheConfigurationWhateverItsCase) {
     Game game;
     WriteFile(game.dir / "baseq3" / "q3config.cfg", "seta name \"x\"\r\n");
-    EXPECT_EQ(BackupQ3Config(game.settings), "");
+    EXPECT_TRUE(BackupQ3Config(game.settings).ok());
     EXPECT_EQ(ReadFile(game.dir / "baseq3" / "Q3Config.old"), "seta name \"x\"\r\n");
 }
 
 TEST(BackupQ3Config, DoesNothingWhenOffOrWithoutAConfiguration) {
     Game game;
-    EXPECT_EQ(BackupQ3Config(game.settings), "");
+    EXPECT_TRUE(BackupQ3Config(game.settings).ok());
     EXPECT_FALSE(fs::exists(game.dir / "baseq3" / "Q3Config.old"));
 
     WriteFile(game.dir / "baseq3" / "Q3Config.cfg", "x");
     game.settings.BackupQ3Config = false;
-    EXPECT_EQ(BackupQ3Config(game.settings), "");
+    EXPECT_TRUE(BackupQ3Config(game.settings).ok());
     EXPECT_FALSE(fs::exists(game.dir / "baseq3" / "Q3Config.old"));
 }
 
@@ -47,10 +47,11 @@ TEST(BackupQ3Config, AReadOnlyConfigurationGivesABackupThatTheNextStartCannotRep
     const fs::path backup = game.dir / "baseq3" / "Q3Config.old";
     WriteFile(source, "first");
     testsupport::MakeReadOnly(source);
-    EXPECT_EQ(BackupQ3Config(game.settings), "");
+    EXPECT_TRUE(BackupQ3Config(game.settings).ok());
     EXPECT_EQ(fs::status(backup).permissions() & fs::perms::owner_write, fs::perms::none);
 
-    EXPECT_EQ(BackupQ3Config(game.settings), "An error occured while trying to copy " +
-                                                 source.string() + " to " + backup.string() + "!");
+    EXPECT_EQ(BackupQ3Config(game.settings).error(), "An error occured while trying to copy " +
+                                                         source.string() + " to " +
+                                                         backup.string() + "!");
     EXPECT_EQ(ReadFile(backup), "first");
 }

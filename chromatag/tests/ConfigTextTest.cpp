@@ -72,18 +72,19 @@ TEST(SaveNameLine, AnUnwritableFileKeepsItsContent) {
     testsupport::MakeReadOnly(dir / "ro");
     platform::Status status = SaveNameLine(dir / "ro" / "q3config.cfg", Code);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Cannot create file " + (dir / "ro" / "q3config.cfg").string());
+    EXPECT_EQ(status.error(), "Cannot create file " + (dir / "ro" / "q3config.cfg").string() +
+                                  ": Permission denied");
     EXPECT_EQ(ReadFile(dir / "ro" / "q3config.cfg"), "seta name \"precious\"\n");
 }
 
 TEST(SaveNameLine, AnUnreadableFileIsNotReplaced) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "seta name \"precious\"\n");
-    std::filesystem::permissions(dir / "q3config.cfg", std::filesystem::perms::none);
-    testsupport::MakeReadOnly(dir / "q3config.cfg");
+    testsupport::MakeUnreadable(dir / "q3config.cfg");
     platform::Status status = SaveNameLine(dir / "q3config.cfg", Code);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Cannot open file " + (dir / "q3config.cfg").string());
+    EXPECT_EQ(status.error(),
+              "Cannot open file " + (dir / "q3config.cfg").string() + ": Permission denied");
     std::filesystem::permissions(dir / "q3config.cfg", std::filesystem::perms::owner_read);
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta name \"precious\"\n");
 }

@@ -10,32 +10,52 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string CopyError(const fs::path& source, const fs::path& destination) {
+    return "An error occured while trying to copy " + source.string() + " to " +
+           destination.string() + "!";
+}
+
+std::string Bytes(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>(i * 7);
+    return bytes;
+}
+
+} // namespace
+
 TEST(FileCopy, CopiesInBlocksAndCallsBackBetweenThem) {
     TempDir dir;
-    std::string bytes;
-    for (int i = 0; i < 10000; ++i)
-        bytes += static_cast<char>(i * 7);
+    const std::string bytes = Bytes(10000);
     WriteFile(dir / "src", bytes);
     WriteFile(dir / "dst", "an older and longer file that must be replaced entirely" + bytes);
     int calls = 0;
-    EXPECT_EQ(FileCopy((dir / "src").string(), (dir / "dst").string(), [&] { ++calls; }), "");
+    EXPECT_TRUE(FileCopy((dir / "src").string(), (dir / "dst").string(), [&] { ++calls; }).ok());
     EXPECT_EQ(ReadFile(dir / "dst"), bytes);
     EXPECT_EQ(calls, 3); // 4096 + 4096 + 1808
 
     WriteFile(dir / "empty", "");
-    EXPECT_EQ(FileCopy((dir / "empty").string(), (dir / "dst").string()), "");
+    EXPECT_TRUE(FileCopy((dir / "empty").string(), (dir / "dst").string()).ok());
     EXPECT_EQ(ReadFile(dir / "dst"), "");
 }
 
-TEST(FileCopy, CarriesTheSourcesPermissionsOver) {
+TEST(FileCopy, CarriesTheSourcesPermissionsOverAndKeepsALinkALink) {
     TempDir dir;
     WriteFile(dir / "src", "x");
     fs::permissions(dir / "src", fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_EQ(FileCopy((dir / "src").string(), (dir / "dst").string()), "");
+    EXPECT_TRUE(FileCopy((dir / "src").string(), (dir / "dst").string()).ok());
     EXPECT_EQ(fs::status(dir / "dst").permissions(), fs::perms::owner_read | fs::perms::group_read);
+
+    WriteFile(dir / "kept.old", "old");
+    fs::create_symlink("kept.old", dir / "link.old");
+    EXPECT_TRUE(FileCopy((dir / "src").string(), (dir / "link.old").string()).ok());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.old"));
+    EXPECT_EQ(ReadFile(dir / "kept.old"), "x");
 }
 
-TEST(FileCopy, NamesBothFilesWhenItFails) {
+TEST(FileCopy, AFailureNamesBothFilesAndLeavesTheOldDestination) {
     TempDir dir;
     WriteFile(dir / "src", "new");
     WriteFile(dir / "readonly", "old");
@@ -46,10 +66,24 @@ TEST(FileCopy, NamesBothFilesWhenItFails) {
         {dir / "missing", dir / "dst"},
         {dir / "src", dir / "readonly"},
         {dir / "src", dir / "no folder" / "dst"},
+        {dir.path(), dir / "dst"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FileCopy(c.source.string(), c.destination.string()),
-                  "An error occured while trying to copy " + c.source.string() + " to " +
-                      c.destination.string() + "!");
+        EXPECT_EQ(FileCopy(c.source.string(), c.destination.string()).error(),
+                  CopyError(c.source, c.destination));
     EXPECT_EQ(ReadFile(dir / "readonly"), "old");
+    EXPECT_FALSE(fs::exists(dir / "dst"));
+}
+
+TEST(FileCopy, ADiskThatFillsUpLeavesTheOldCopyWhole) {
+    TempDir dir;
+    WriteFile(dir / "src", Bytes(20000));
+    WriteFile(dir / "dst", "the old backup");
+    {
+        testsupport::ScopedFileSizeLimit full(10000);
+        EXPECT_EQ(FileCopy((dir / "src").string(), (dir / "dst").string()).error(),
+                  CopyError(dir / "src", dir / "dst"));
+    }
+    EXPECT_EQ(ReadFile(dir / "dst"), "the old backup");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
 }

@@ -7,6 +7,7 @@
 
 using namespace chromatag;
 using testsupport::TempDir;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST(LastUsedName, AMissingFileStartsEmptyAndAnUnwritableOneIsReported) {
     testsupport::MakeReadOnly(dir / "LastUsedName.dat");
     platform::Status status = KeepLastName(Restoring(true), dir / "LastUsedName.dat", Coloured);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Cannot create file " + (dir / "LastUsedName.dat").string());
+    EXPECT_EQ(status.error(),
+              "Cannot create file " + (dir / "LastUsedName.dat").string() + ": Permission denied");
     EXPECT_EQ(testsupport::ReadFile(dir / "LastUsedName.dat"), "kept");
 }
 
@@ -77,5 +79,29 @@ TEST(LoadNameFile, OpensAConfigurationTextSavedAsCtgAsPlainText) {
 
     auto missing = LoadNameFile(dir / "none.rtf");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "Cannot open file " + (dir / "none.rtf").string());
+    EXPECT_EQ(missing.error(),
+              "Cannot open file " + (dir / "none.rtf").string() + ": No such file or directory");
+}
+
+TEST(ReadErrors, AFolderOrAHugeFileIsAFailureThatNamesTheFileAndTheReason) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "folder");
+    WriteFile(dir / "huge.txt", std::string(MaxNameDocumentSize + 1, 'x'));
+    const std::string folder = (dir / "folder").string();
+    const struct {
+        const char* what;
+        std::string error;
+        std::string expected;
+    } cases[] = {
+        {"settings", ReadSettings(dir / "folder").error(),
+         "Cannot open file " + folder + ": Is a directory"},
+        {"name document", LoadNameFile(dir / "folder").error(),
+         "Cannot open file " + folder + ": Is a directory"},
+        {"configuration", SaveNameLine(dir / "folder", "x").error(),
+         "Cannot open file " + folder + ": Is a directory"},
+        {"huge name document", LoadNameFile(dir / "huge.txt").error(),
+         "Cannot open file " + (dir / "huge.txt").string() + ": File too large"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.error, c.expected) << c.what;
 }

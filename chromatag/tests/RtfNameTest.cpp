@@ -140,6 +140,9 @@ TEST(RtfName, ReadsTheControlsOfTheText) {
         {"{\\rtf1" + table + "\\cf1 a{\\cf2 b}c}",
          {{Runs({{"a", Red}, {"b", Green}, {"c", Red}})}}},
         {"{\\rtf1" + table + "\\cf7 a\\cf-1 b}", {{OneColor("ab", Auto)}}},
+        // A table whose first entry is a colour: \cf0 is that colour, only no \cf is automatic.
+        {"{\\rtf1{\\colortbl\\red255\\green0\\blue0;\\green128;}a\\cf0 b\\cf1 c\\plain d}",
+         {{Runs({{"a", Auto}, {"b", Red}, {"c", Green}, {"d", Auto}})}}},
         {"{\\rtf1 \\u233?\\uc2\\u8364 xxy\\uc0\\u8211 z}", {{OneColor("\xE9\x80y\x96z", Auto)}}},
         {"{\\rtf1 \\u-4064?x}", {{OneColor("?x", Auto)}}},
         {"{\\rtf1 \\u65\\'41b}", {{OneColor("Ab", Auto)}}},

@@ -46,7 +46,7 @@ Settings Sample() {
 
 TEST(ReadSettings, GivesEveryDefaultWithoutAFile) {
     TempDir dir;
-    const Settings s = ReadSettings(dir / "Chromatag.ini");
+    const Settings s = *ReadSettings(dir / "Chromatag.ini");
     EXPECT_FALSE(s.StartAtWindowsStart);
     EXPECT_FALSE(s.BackupQ3Config);
     EXPECT_FALSE(s.RestoreLastName);
@@ -64,7 +64,7 @@ TEST(ReadSettings, GivesEveryDefaultWithoutAFile) {
     EXPECT_TRUE(s.CfgFiles.empty());
     // An empty file and a file of other sections give the same.
     WriteFile(dir / "other.ini", "[Elsewhere]\nFontSize=30\n");
-    EXPECT_EQ(ReadSettings(dir / "other.ini"), s);
+    EXPECT_EQ(*ReadSettings(dir / "other.ini"), s);
 }
 
 TEST(ReadSettings, ReadsValuesByTheProfileRules) {
@@ -76,7 +76,7 @@ TEST(ReadSettings, ReadsValuesByTheProfileRules) {
                                          std::string(1500, 'b') +
                                          "\r\n"
                                          "[Quake3]\r\nMaps=a,,b\r\nCfgFiles=\"x y.cfg\" z.cfg\r\n");
-    const Settings s = ReadSettings(dir / "Chromatag.ini");
+    const Settings s = *ReadSettings(dir / "Chromatag.ini");
     EXPECT_TRUE(s.StartAtWindowsStart);
     EXPECT_TRUE(s.BackupQ3Config);
     EXPECT_EQ(s.FontSize, 12);
@@ -88,7 +88,7 @@ TEST(ReadSettings, ReadsValuesByTheProfileRules) {
     EXPECT_EQ(s.CfgFiles, (std::vector<std::string>{"x y.cfg", "z.cfg"}));
 
     WriteFile(dir / "Chromatag.ini", "[Style]\nFontSize=twelve\n");
-    EXPECT_EQ(ReadSettings(dir / "Chromatag.ini").FontSize, 9);
+    EXPECT_EQ(ReadSettings(dir / "Chromatag.ini")->FontSize, 9);
 }
 
 TEST(WriteSettings, WritesEveryKeyInOrderAndReadsBackTheSame) {
@@ -107,7 +107,7 @@ TEST(WriteSettings, WritesEveryKeyInOrderAndReadsBackTheSame) {
               "FunNameTextColorText=563412\r\nFontName=Arial\r\nFontSize=12\r\n"
               "FontColor=-2147483640\r\nFontCharSet=238\r\nFontText=Arial 12\r\n"
               "[Misc]\r\nLastFolder=/games/quake3/baseq3/maps/\r\nQuake3Folder=/games/quake3/\r\n");
-    EXPECT_EQ(ReadSettings(dir / "Chromatag.ini"), s);
+    EXPECT_EQ(*ReadSettings(dir / "Chromatag.ini"), s);
 }
 
 TEST(WriteSettings, LeavesKeysItDoesNotKnowAlone) {

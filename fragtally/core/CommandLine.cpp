@@ -4,6 +4,7 @@
 #include "fragtally/core/GameTally.h"
 #include "fragtally/core/Repair.h"
 #include "fragtally/core/Setup.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <optional>
@@ -104,11 +105,6 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 }
 
 std::string JsonString(std::string_view bytes) {
-    // Windows-1252 0x80 to 0x9F; its five unused bytes keep their own values.
-    static constexpr std::array<std::uint16_t, 32> High{
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::string out = "\"";
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
@@ -120,10 +116,8 @@ std::string JsonString(std::string_view bytes) {
             out += "\\u00";
             out += Hex[byte >> 4];
             out += Hex[byte & 0xF];
-        } else if (byte >= 0x80 && byte < 0xA0) {
-            AppendUtf8(out, High[byte - 0x80]);
         } else {
-            AppendUtf8(out, byte);
+            AppendUtf8(out, platform::Cp1252ToUnicode(byte));
         }
     }
     return out + "\"";

@@ -66,11 +66,11 @@ platform::Status CreateIfMissing(const fs::path& path, std::string_view content)
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.get() < 0) {
         if (errno == EEXIST) return {};
-        return platform::CannotCreate(path.string());
+        return platform::CannotCreate(path.string(), {});
     }
     if (!WriteAllAt(file.get(), content, 0) || !file.Close()) {
         ::unlink(path.c_str());
-        return platform::CannotCreate(path.string());
+        return platform::CannotCreate(path.string(), {});
     }
     return {};
 }
@@ -108,7 +108,7 @@ platform::Status GameStore::Refresh() {
     if (auto status = EnsureDataFiles(); !status) return status;
     const std::string path = GamesPath().string();
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return platform::CannotOpen(path);
+    if (file.get() < 0) return platform::CannotOpen(path, {});
     return Follow(file.get());
 }
 
@@ -119,7 +119,7 @@ GameStore::FileStamp GameStore::StampOf(const struct stat& info) {
 
 platform::Status GameStore::Follow(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return platform::CannotOpen(GamesPath().string());
+    if (::fstat(fd, &info) != 0) return platform::CannotOpen(GamesPath().string(), {});
     const FileStamp stamp = StampOf(info);
     if (stamp == stamp_) return {};
     return Scan(fd, stamp);
@@ -148,7 +148,7 @@ platform::Status GameStore::Scan(int fd, const FileStamp& stamp) {
     };
 
     char header[4] = {};
-    if (ReadAt(fd, header, sizeof header, 0) < 0) return platform::CannotOpen(path);
+    if (ReadAt(fd, header, sizeof header, 0) < 0) return platform::CannotOpen(path, {});
     declared_ = ReadLE32(header);
     starts_.reserve(std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(declared_, 0)),
                                             size / RecordSize(1) + 1));
@@ -157,7 +157,7 @@ platform::Status GameStore::Scan(int fd, const FileStamp& stamp) {
     for (std::int32_t game = 0; game < declared_; ++game) {
         if (pos + 4 > size) break;
         auto players = numberAt(pos);
-        if (!players) return platform::CannotOpen(path);
+        if (!players) return platform::CannotOpen(path, {});
         // Checked before multiplying, so a damaged count can never overflow or allocate.
         const std::uint64_t rest = size - pos - 4;
         if (*players < 1 ||
@@ -194,7 +194,7 @@ platform::Result<Totals> GameStore::ReadTotals() {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     char bytes[TotalsSize] = {};
     if (file.get() < 0 || ReadAt(file.get(), bytes, sizeof bytes, 0) < 0)
-        return platform::CannotOpen(path);
+        return platform::CannotOpen(path, {});
     Totals totals;
     for (std::size_t i = 0; i < KillCount; ++i)
         totals.Kills[i] = ReadLE32(bytes + 4 * i);
@@ -212,11 +212,11 @@ platform::Result<std::optional<PlayerIndex>> GameStore::LoadGame(std::int32_t n)
 
     std::vector<char> record(size);
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return platform::CannotOpen(path);
+    if (file.get() < 0) return platform::CannotOpen(path, {});
     ssize_t got = ReadAt(file.get(), record.data(), record.size(), start);
     if (got != static_cast<ssize_t>(size)) {
         stamp_ = {}; // changed under us: look again next time
-        return platform::CannotOpen(path);
+        return platform::CannotOpen(path, {});
     }
 
     const auto players = static_cast<std::size_t>(ReadLE32(record.data()));
@@ -286,7 +286,11 @@ platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
             if (auto status = EnsureDataFiles(); !status) return status;
             opened = FileDescriptor(::open(path.c_str(), O_RDWR | O_CLOEXEC));
         }
-        if (opened.get() < 0) return platform::CannotOpen(path);
+        if (opened.get() < 0) return platform::CannotOpen(path, {});
+        // A read-only games.dat is refused for every user, also one the system lets write it.
+        struct stat mode {};
+        if (::fstat(opened.get(), &mode) != 0 || (mode.st_mode & 0222) == 0)
+            return platform::CannotOpen(path, {});
         if (auto status = Follow(opened.get()); !status) return status;
         fd = opened.get();
     }
@@ -296,7 +300,7 @@ platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
     const std::uint64_t start = starts_.back();
     if (!WriteAllAt(fd, record, start) || !WriteAllAt(fd, EncodeLE32(WholeGames() + 1), 0)) {
         stamp_ = {};
-        return platform::CannotCreate(path);
+        return platform::CannotCreate(path, {});
     }
     starts_.push_back(start + record.size());
     declared_ = WholeGames();
@@ -307,7 +311,7 @@ platform::Status GameStore::AppendGame(const PlayerIndex& index, int players) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !opened.Close()) {
         stamp_ = {};
-        return platform::CannotCreate(path);
+        return platform::CannotCreate(path, {});
     }
     stamp_ = StampOf(info);
     return {};
@@ -326,7 +330,7 @@ platform::Status GameStore::EndAppending() {
     const bool followed = stamp_ != FileStamp{} && ::fstat(held_.get(), &info) == 0;
     const bool closed = held_.Close();
     stamp_ = closed && followed ? StampOf(info) : FileStamp{};
-    if (!closed) return platform::CannotCreate(GamesPath().string());
+    if (!closed) return platform::CannotCreate(GamesPath().string(), {});
     return {};
 }
 
@@ -339,11 +343,11 @@ platform::Status GameStore::Rollback(const StoreMark& mark) {
     const std::string path = GamesPath().string();
     stamp_ = {};
     FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.get() < 0) return platform::CannotOpen(path);
+    if (file.get() < 0) return platform::CannotOpen(path, {});
     // The count first: should the truncation fail, the records past it are only unused bytes.
     if (!WriteAllAt(file.get(), EncodeLE32(mark.games), 0) ||
         ::ftruncate(file.get(), static_cast<off_t>(mark.end)) != 0 || !file.Close())
-        return platform::CannotCreate(path);
+        return platform::CannotCreate(path, {});
     return {};
 }
 
@@ -352,7 +356,7 @@ platform::Result<Totals> GameStore::Sum(std::string_view playerName) {
     const std::string path = GamesPath().string();
     const std::string_view sought = CutName(playerName);
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return platform::CannotOpen(path);
+    if (file.get() < 0) return platform::CannotOpen(path, {});
 
     Totals totals;
     std::vector<char> buffer(1 << 20);
@@ -366,7 +370,7 @@ platform::Result<Totals> GameStore::Sum(std::string_view playerName) {
             ssize_t got = ReadAt(file.get(), buffer.data(), buffer.size(), start);
             if (got < static_cast<ssize_t>(end - start)) {
                 stamp_ = {};
-                return platform::CannotOpen(path);
+                return platform::CannotOpen(path, {});
             }
             bufferStart = start;
             bufferEnd = start + static_cast<std::uint64_t>(got);

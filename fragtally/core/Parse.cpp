@@ -542,22 +542,22 @@ ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgr
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {ParseOutcome::NoLogFile, {}, {}, 0};
-        return Failed(platform::CannotOpen(path).message);
+        return Failed(platform::CannotOpen(path, {}).message);
     }
 
     // The log is opened and its first block read before it is renamed, so that a log that cannot
     // be read is left as it is. The open file is then read under its new name.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
-        return Failed(platform::CannotOpen(path).message);
+        return Failed(platform::CannotOpen(path, {}).message);
     LogReader reader(file.get(), static_cast<std::uint64_t>(info.st_size), sink, progress);
-    if (!reader.Start()) return Failed(platform::CannotOpen(path).message);
+    if (!reader.Start()) return Failed(platform::CannotOpen(path, {}).message);
 
     auto archived = ArchiveLog(path);
     if (!archived) return Failed(archived.error());
 
     bool read = reader.Run();
-    std::string message = read ? reader.failure() : platform::CannotOpen(path).message;
+    std::string message = read ? reader.failure() : platform::CannotOpen(path, {}).message;
     if (message.empty()) {
         platform::Status ended = sink.OnLogEnd();
         if (ended) return {ParseOutcome::Read, {}, *archived, 0};

@@ -15,9 +15,9 @@ platform::Result<std::string> KeepCopy(const fs::path& games) {
         copy += n == 1 ? ".damaged" : ".damaged." + std::to_string(n);
         std::error_code ec;
         if (fs::copy_file(games, copy, fs::copy_options::none, ec)) return copy.string();
-        if (ec != std::errc::file_exists) return platform::CannotCreate(copy.string());
+        if (ec != std::errc::file_exists) return platform::CannotCreate(copy.string(), {});
     }
-    return platform::CannotCreate(games.string() + ".damaged");
+    return platform::CannotCreate(games.string() + ".damaged", {});
 }
 
 } // namespace

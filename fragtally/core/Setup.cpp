@@ -89,9 +89,9 @@ platform::Result<SetupRecord> SettingsFile::Peek(std::string_view defaultLogDire
         return SetupRecord{std::string(defaultLogDirectory), std::string(DefaultPlayerName)};
     std::ifstream in(path_, std::ios::binary);
     std::string bytes(MaxFirstLine + RecordSize, '\0');
-    if (!in) return platform::CannotOpen(path_.string());
+    if (!in) return platform::CannotOpen(path_.string(), {});
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return platform::CannotOpen(path_.string());
+    if (in.bad()) return platform::CannotOpen(path_.string(), {});
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return DecodeSettings(bytes);
 }

@@ -351,7 +351,8 @@ TEST(FailedWrites, ReadOnlyDataFiles) {
     testsupport::MakeReadOnly(dir.path());
     auto rebuilt = store.RebuildTotals("A");
     ASSERT_FALSE(rebuilt);
-    EXPECT_EQ(rebuilt.error(), "Cannot create file " + (dir / "totals.dat").string());
+    EXPECT_EQ(rebuilt.error(),
+              "Cannot create file " + (dir / "totals.dat").string() + ": Permission denied");
 }
 
 TEST(FailedWrites, AFullDisk) {

@@ -321,8 +321,7 @@ TEST_F(ParseLogTest, ALogThatCannotBeReadIsReportedAndLeftAlone) {
     fs::remove(LogFile());
 
     WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
-    testsupport::MakeReadOnly(LogFile());
-    fs::permissions(LogFile(), fs::perms::none);
+    testsupport::MakeUnreadable(LogFile());
     result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
     EXPECT_EQ(result.message, "Cannot open file " + LogFile().string());

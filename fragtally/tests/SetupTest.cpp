@@ -96,7 +96,8 @@ TEST(SettingsFile, FailuresAreReported) {
     testsupport::MakeReadOnly(dir.path());
     auto written = settings.WriteSettings({"/q3", "Bob"});
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "Cannot create file " + (dir / "fragtally.ini").string());
+    EXPECT_EQ(written.error(),
+              "Cannot create file " + (dir / "fragtally.ini").string() + ": Permission denied");
     SetupRecord record;
     EXPECT_FALSE(settings.EnsureSettings(record, "/q3"));
 }

@@ -1,27 +1,15 @@
 #include "nickset/core/NameLine.h"
 
-#include "platform/FileIo.h"
+#include "game/Game.h"
+#include "platform/File.h"
 #include "platform/Paths.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace nickset {
 
 namespace {
 
-std::string Reason(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
-platform::Failure CannotOpen(const std::filesystem::path& path, int error) {
-    return {platform::CannotOpen(path.string()).message + ": " + Reason(error)};
-}
-
-platform::Failure CannotWrite(const std::filesystem::path& path, int error) {
-    return {"Cannot write file " + path.string() + ": " + Reason(error)};
+platform::Failure CannotWrite(const std::filesystem::path& path, std::error_code error) {
+    return {platform::WithReason("Cannot write file " + path.string(), error)};
 }
 
 } // namespace
@@ -34,20 +22,17 @@ std::string nameRecord(std::string_view name) {
 }
 
 platform::Status saveNameLine(const std::filesystem::path& path, std::string_view name) {
-    // Neither O_CREAT nor O_TRUNC: a missing file is a wrong folder, not a file to make.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return CannotOpen(path, errno);
+    // Never created nor truncated: a missing file is a wrong folder, not a file to make.
+    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Write);
+    if (!file) return platform::CannotOpen(path.string(), file.error);
 
-    int error = 0;
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    if (end < 0) error = errno;
+    platform::Io<platform::FileStamp> stamp = file.value.Stamp();
+    std::error_code error = stamp.error;
     // Half a record would leave an open quote for the game to read: take it back.
-    if (error == 0 && !platform::WriteAll(fd, nameRecord(name))) {
-        error = errno;
-        (void)::ftruncate(fd, end);
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) return CannotWrite(path, error);
+    if (!error) error = file.value.WriteAt(nameRecord(name), stamp.value.size);
+    if (error && stamp) (void)file.value.Truncate(stamp.value.size);
+    if (std::error_code closed = file.value.Close(); !error) error = closed;
+    if (error) return CannotWrite(path, error);
     return {};
 }
 

@@ -2,10 +2,8 @@
 // The name writer's two operations: appending a colour code to the typed name, and appending the
 // `seta name` record to an existing configuration file. Names are bytes of the 8-bit code page.
 
-#include "game/Game.h"
 #include "platform/Result.h"
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,19 +27,8 @@ std::string appendColourCode(std::string_view name, std::string_view code);
 // The colour code of a digit: the caret and the digit.
 std::string colourCode(char digit);
 
-// The three save buttons and the folder (relative to the current folder) of their file.
-struct SaveTarget {
-    int id;
-    std::string_view folder; // empty: the current folder itself
-};
-inline constexpr std::array<SaveTarget, 3> SaveTargets{{
-    {1001, ""},
-    {1003, game::BaseFolder},
-    {1002, game::DemoFolder},
-}};
-
-// The configuration file of a save button's folder, with the native separator, found whatever the
-// letter case of its components.
+// The configuration file in `folder` (relative to the current folder; empty: the current folder
+// itself), with the native separator, found whatever the letter case of its components.
 std::filesystem::path targetPath(std::string_view folder);
 
 } // namespace nickset

@@ -44,23 +44,19 @@ const std::array<ColourButtonRow, 7> ColourButtons{{
     {1010, "WEISS", '7', "weiss", 72},
 }};
 
+// Each save button writes the configuration file of its folder, relative to the current folder.
 struct SaveButtonRow {
     int id;
     const char* caption;
     int top;
+    std::string_view folder; // empty: the current folder itself
 };
 
 const std::array<SaveButtonRow, 3> SaveButtons{{
-    {1001, "in .\\q3config.cfg speichern....", 134},
-    {1003, "in baseq3\\q3config.cfg speichern....", 148},
-    {1002, "in demoq3\\q3config.cfg speichern....", 162},
+    {1001, "in .\\q3config.cfg speichern....", 134, ""},
+    {1003, "in baseq3\\q3config.cfg speichern....", 148, game::BaseFolder},
+    {1002, "in demoq3\\q3config.cfg speichern....", 162, game::DemoFolder},
 }};
-
-std::string_view FolderOf(int id) {
-    for (const SaveTarget& target : SaveTargets)
-        if (target.id == id) return target.folder;
-    return {};
-}
 
 // A static text at its place; a wider look-alike font may need more room than the original had.
 QLabel* StaticText(QWidget* parent, const QString& text, const QRect& place) {
@@ -125,7 +121,7 @@ CNicksetDlg::CNicksetDlg(QWidget* parent)
         auto* save = new QPushButton(QString::fromUtf8(row.caption), this);
         save->setObjectName(QString::number(row.id));
         save->setGeometry(du.rect(214, row.top, 141, 14));
-        connect(save, &QPushButton::clicked, this, [this, id = row.id] { OnSave(FolderOf(id)); });
+        connect(save, &QPushButton::clicked, this, [this, folder = row.folder] { OnSave(folder); });
         m_buttons[row.id] = save;
     }
 

@@ -2,6 +2,8 @@
 
 #include "platform/testsupport/TestSupport.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -42,7 +44,8 @@ TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNoLeftovers) {
 
     platform::Status result = platform::WriteFileAtomically(dir / "locked" / "cfg", "new");
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "Cannot create file " + (dir / "locked" / "cfg").string());
+    EXPECT_EQ(result.error(),
+              "Cannot create file " + (dir / "locked" / "cfg").string() + ": Permission denied");
     EXPECT_EQ(ReadFile(dir / "locked" / "cfg"), "precious");
     EXPECT_EQ(EntriesIn(dir / "locked"), 1u);
 }
@@ -54,7 +57,8 @@ TEST(WriteFileAtomically, AReadOnlyFileIsRefusedAndKeepsItsContent) {
 
     platform::Status result = platform::WriteFileAtomically(dir / "q3config.cfg", "new");
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "Cannot create file " + (dir / "q3config.cfg").string());
+    EXPECT_EQ(result.error(),
+              "Cannot create file " + (dir / "q3config.cfg").string() + ": Permission denied");
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "precious");
 }
 
@@ -64,5 +68,55 @@ TEST(ReadWholeFile, ReadsBytesOrNamesTheFile) {
     EXPECT_EQ(*platform::ReadWholeFile(dir / "a"), std::string("x\0y", 3));
     auto missing = platform::ReadWholeFile(dir / "b");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "Cannot open file " + (dir / "b").string());
+    EXPECT_EQ(missing.error(),
+              "Cannot open file " + (dir / "b").string() + ": No such file or directory");
+}
+
+TEST(WriteFileAtomically, RewritesALinksTargetAndKeepsTheLink) {
+    TempDir dir;
+    fs::create_directories(dir / "dotfiles");
+    WriteFile(dir / "dotfiles" / "q3config.cfg", "old");
+    fs::create_symlink("dotfiles/q3config.cfg", dir / "link1");
+    fs::create_symlink("link1", dir / "q3config.cfg"); // a chain of two
+
+    ASSERT_TRUE(platform::WriteFileAtomically(dir / "q3config.cfg", "new").ok());
+    EXPECT_TRUE(fs::is_symlink(dir / "q3config.cfg"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link1"));
+    EXPECT_EQ(ReadFile(dir / "dotfiles" / "q3config.cfg"), "new");
+    EXPECT_EQ(EntriesIn(dir / "dotfiles"), 1u);
+}
+
+TEST(WriteFileAtomically, AFullDiskLeavesTheOldFileAndSaysWhy) {
+    TempDir dir;
+    WriteFile(dir / "totals.dat", "old");
+    platform::Status result;
+    {
+        testsupport::ScopedFileSizeLimit full(100);
+        result = platform::WriteFileAtomically(dir / "totals.dat", std::string(1000, 'x'));
+    }
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(),
+              "Cannot create file " + (dir / "totals.dat").string() + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(ReadFile(dir / "totals.dat"), "old");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(ReadWholeFile, AFolderOrAFileOverTheLimitIsAFailureThatSaysWhy) {
+    TempDir dir;
+    fs::create_directories(dir / "folder");
+    WriteFile(dir / "big", std::string(5000, 'x'));
+    const struct {
+        fs::path path;
+        std::uint64_t limit;
+        std::string reason;
+    } cases[] = {
+        {dir / "folder", 100, std::strerror(EISDIR)},
+        {dir / "big", 4999, std::strerror(EFBIG)},
+    };
+    for (const auto& c : cases) {
+        auto read = platform::ReadWholeFile(c.path, c.limit);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), "Cannot open file " + c.path.string() + ": " + c.reason);
+    }
+    EXPECT_EQ(platform::ReadWholeFile(dir / "big", 5000)->size(), 5000u);
 }

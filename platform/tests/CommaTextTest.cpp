@@ -17,6 +17,7 @@ TEST(WriteCommaText, QuotesOnlyWhatNeedsIt) {
         {{"a,b"}, "\"a,b\""},
         {{"tab\there"}, "\"tab\there\""},
         {{"a", "", "b"}, "a,,b"},
+        {{"a", ""}, "a,\"\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::WriteCommaText(c.items), c.text);
@@ -47,14 +48,20 @@ TEST(ReadCommaText, SplitsAtCommasAndUnquotedBlanks) {
         EXPECT_EQ(platform::ReadCommaText(c.text), c.items) << c.text;
 }
 
-TEST(CommaText, RoundTripsListsWithoutATrailingEmptyItem) {
+TEST(CommaText, WhatIsWrittenReadsBackAsTheSameItems) {
     const Items lists[] = {
         {},
         {""},
         {"q3dm17"},
         {"with space", "with,comma", "with\"quote", "", "plain"},
         {"\x01\x7f\xff", "x"},
+        {"q3dm17", ""},
+        {"", ""},
     };
     for (const Items& items : lists)
         EXPECT_EQ(platform::ReadCommaText(platform::WriteCommaText(items)), items);
+    // A list as the user's own editing may leave it: it ends in a quote that reads as an item.
+    const Items read = platform::ReadCommaText("q3dm1&\"q3 dm,\"");
+    EXPECT_EQ(read, (Items{"q3dm1&\"q3", "dm", ""}));
+    EXPECT_EQ(platform::ReadCommaText(platform::WriteCommaText(read)), read);
 }

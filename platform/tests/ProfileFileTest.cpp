@@ -97,9 +97,9 @@ TEST(ProfileFile, LoadsSavesAndNeverWipesAnUnreadableFile) {
     ASSERT_TRUE(loaded->Save(dir / "a.ini").ok());
     EXPECT_EQ(ReadFile(dir / "a.ini"), "[S]\r\nK=1\r\nL=2\r\n");
 
-    std::filesystem::permissions(dir / "a.ini", std::filesystem::perms::none);
-    testsupport::MakeReadOnly(dir / "a.ini");
+    testsupport::MakeUnreadable(dir / "a.ini");
     auto unreadable = ProfileFile::Load(dir / "a.ini");
     ASSERT_FALSE(unreadable.ok());
-    EXPECT_EQ(unreadable.error(), "Cannot open file " + (dir / "a.ini").string());
+    EXPECT_EQ(unreadable.error(),
+              "Cannot open file " + (dir / "a.ini").string() + ": Permission denied");
 }

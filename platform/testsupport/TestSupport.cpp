@@ -1,10 +1,12 @@
 #include "platform/testsupport/TestSupport.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <linux/capability.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -88,11 +90,37 @@ void GiveUpPermissionOverride() {
     ::syscall(SYS_capset, &header, data);
 }
 
-} // namespace
-
-void MakeReadOnly(const fs::path& path) {
+void GiveUpPermissionOverrideOnce() {
     static const bool dropped = (GiveUpPermissionOverride(), true);
     (void)dropped;
+}
+
+} // namespace
+
+void MakeUnreadable(const fs::path& path) {
+    GiveUpPermissionOverrideOnce();
+    fs::permissions(path, fs::perms::none);
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    oldSoft_ = limit.rlim_cur;
+    hard_ = limit.rlim_max;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot limit the size of files");
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+    rlimit limit{static_cast<rlim_t>(oldSoft_), static_cast<rlim_t>(hard_)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler_);
+}
+
+void MakeReadOnly(const fs::path& path) {
+    if (fs::is_directory(path)) GiveUpPermissionOverrideOnce();
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }

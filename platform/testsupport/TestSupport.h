@@ -2,7 +2,9 @@
 // Helpers shared by every test program: a fresh folder per test, an isolated home and config
 // folder, a current folder that is put back, small file helpers, and files that refuse writes.
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,8 +68,29 @@ private:
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
-// Makes a file or folder read-only in a way that holds even for root (the tests run as root in
-// CI): the process gives up its right to override file permissions first.
+// Takes the write permission bits off a file or folder. The programs refuse a read-only file for
+// every user by its bits, so for a file the process keeps whatever rights it has (root in CI
+// keeps its right to override permissions, which is what must not matter). A folder is refused
+// by the system alone, so for a folder the process first gives up that right.
 void MakeReadOnly(const std::filesystem::path& path);
+
+// Takes every permission off a file or folder, so that it cannot even be read; the process gives
+// up its right to override permissions first (root would read it all the same).
+void MakeUnreadable(const std::filesystem::path& path);
+
+// A disk that fills up: while in scope, no file of this process grows past `bytes` (writes beyond
+// fail with EFBIG, as they fail with ENOSPC on a full disk, instead of ending the process).
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(std::uint64_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    std::uint64_t oldSoft_;
+    std::uint64_t hard_;
+    void (*oldHandler_)(int);
+};
 
 } // namespace testsupport
