@@ -64,7 +64,7 @@ std::vector<std::string> GameArguments(const LaunchChoice& choice) {
 }
 
 std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_view quake3) {
-    const std::string executable = GamePath(choice.quake3Folder, game::Executable);
+    const std::string executable = ExecutablePath(choice.quake3Folder);
     if (IsProgramFile(executable)) return executable;
     const std::string named(quake3);
     if (IsProgramFile(named)) return named;

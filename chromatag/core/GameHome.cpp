@@ -35,26 +35,26 @@ std::string GameHomeFolder() {
 }
 
 std::string PlayerFolder(std::string_view quake3Folder, std::string_view homeFolder) {
-    if (!homeFolder.empty() && Exists(GamePath(homeFolder, Q3ConfigPath)))
+    if (!homeFolder.empty() && Exists(Q3ConfigPath(homeFolder)))
         return std::string(homeFolder);
     return std::string(quake3Folder);
 }
 
 std::string PlayerConfigFile(std::string_view quake3Folder, std::string_view homeFolder) {
-    return GamePath(PlayerFolder(quake3Folder, homeFolder), Q3ConfigPath);
+    return Q3ConfigPath(PlayerFolder(quake3Folder, homeFolder));
 }
 
 std::string PickerFolder(std::string_view quake3Folder, std::string_view homeFolder,
-                         std::string_view relative) {
+                         std::string (*folderIn)(std::string_view)) {
     for (const std::string& base :
          {PlayerFolder(quake3Folder, homeFolder), std::string(quake3Folder)}) {
-        const std::string folder = GamePath(base, relative);
+        const std::string folder = folderIn(base);
         if (IsFolder(folder)) return folder;
     }
     return std::string(quake3Folder);
 }
 
-std::string BackupPlayerConfig(const Settings& settings, std::string_view homeFolder) {
+platform::Status BackupPlayerConfig(const Settings& settings, std::string_view homeFolder) {
     Settings atPlayer = settings;
     atPlayer.Quake3Folder = PlayerFolder(settings.Quake3Folder, homeFolder);
     return BackupQ3Config(atPlayer);

@@ -6,6 +6,7 @@
 // use the home path; elsewhere, and on Windows, the installation folder (Quake3Folder).
 
 #include "chromatag/core/Settings.h"
+#include "platform/Result.h"
 
 #include <string>
 #include <string_view>
@@ -23,13 +24,13 @@ std::string PlayerFolder(std::string_view quake3Folder, std::string_view homeFol
 // The game's configuration file, in PlayerFolder.
 std::string PlayerConfigFile(std::string_view quake3Folder, std::string_view homeFolder);
 
-// Where a picker starts: `relative` (a folder such as "baseq3\maps\") in PlayerFolder, else in
-// `quake3Folder`, whichever exists first; `quake3Folder` itself when neither does.
+// Where a picker starts: the folder `folderIn` names (MapsFolderPath, ScriptsFolderPath) in
+// PlayerFolder, else in `quake3Folder`, whichever exists first; `quake3Folder` itself when neither
+// does.
 std::string PickerFolder(std::string_view quake3Folder, std::string_view homeFolder,
-                         std::string_view relative);
+                         std::string (*folderIn)(std::string_view));
 
-// The start-up backup of the configuration in PlayerFolder: the copy's error text, or the empty
-// text when it worked, the setting is off or there is no configuration.
-std::string BackupPlayerConfig(const Settings& settings, std::string_view homeFolder);
+// The start-up backup of the configuration in PlayerFolder (BackupQ3Config there).
+platform::Status BackupPlayerConfig(const Settings& settings, std::string_view homeFolder);
 
 } // namespace chromatag

@@ -1,5 +1,7 @@
 #include "chromatag/core/GameHome.h"
 
+#include "chromatag/core/GamePaths.h"
+
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +47,18 @@ TEST(ChromatagGameHome, TheConfigurationInTheHomePathWins) {
 
 TEST(ChromatagGameHome, PickersStartWhereTheFolderExists) {
     Game game;
-    EXPECT_EQ(PickerFolder(game.install, game.home, "baseq3\\maps\\"),
+    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath),
               game.install + "baseq3/maps/");
-    EXPECT_EQ(PickerFolder(game.install, game.home, "baseq3\\"), game.install + "baseq3/");
-    EXPECT_EQ(PickerFolder(game.install, game.home, "missing\\"), game.install);
+    EXPECT_EQ(PickerFolder(game.install, game.home, ScriptsFolderPath), game.install + "baseq3/");
 
     WriteFile(game.dir / ".q3a" / "baseq3" / "q3config.cfg", "home");
     // The player's own scripts are in the home path; the maps stay in the installation.
-    EXPECT_EQ(PickerFolder(game.install, game.home, "baseq3\\"), game.home + "baseq3/");
-    EXPECT_EQ(PickerFolder(game.install, game.home, "baseq3\\maps\\"),
+    EXPECT_EQ(PickerFolder(game.install, game.home, ScriptsFolderPath), game.home + "baseq3/");
+    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath),
               game.install + "baseq3/maps/");
+
+    fs::remove_all(game.dir / "quake3" / "baseq3" / "maps");
+    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath), game.install);
 }
 
 TEST(ChromatagGameHome, TheBackupCopiesTheConfigurationTheGameReads) {
@@ -64,7 +68,7 @@ TEST(ChromatagGameHome, TheBackupCopiesTheConfigurationTheGameReads) {
     settings.Quake3Folder = game.install;
     WriteFile(game.dir / ".q3a" / "baseq3" / "q3config.cfg", "home");
 
-    EXPECT_EQ(BackupPlayerConfig(settings, game.home), "");
+    EXPECT_TRUE(BackupPlayerConfig(settings, game.home).ok());
     EXPECT_EQ(ReadFile(game.dir / ".q3a" / "baseq3" / "Q3Config.old"), "home");
     EXPECT_FALSE(fs::exists(game.dir / "quake3" / "baseq3" / "Q3Config.old"));
 }

@@ -280,8 +280,8 @@ void TMainForm::ApplyPosition() {
 }
 
 void TMainForm::StartupBackup() {
-    const std::string failed = BackupPlayerConfig(program_.settings, program_.files.gameHome);
-    if (!failed.empty()) MessageBox::show(this, QMessageBox::NoIcon, Caption, PathText(failed));
+    platform::Status backup = BackupPlayerConfig(program_.settings, program_.files.gameHome);
+    if (!backup) MessageBox::show(this, QMessageBox::NoIcon, Caption, PathText(backup.error()));
 }
 
 void TMainForm::RestoreName() {

@@ -54,7 +54,7 @@ void Pickers::SelectQuake3File(QLineEdit* edit) {
 
 void Pickers::SelectMapToRun(QComboBox* list) {
     const QString chosen = Pick(QStringLiteral("Find a map file to start when launching Quake3"),
-                                PathText(PickerFolder(settings_.Quake3Folder, gameHome_, MapsPath)),
+                                PathText(PickerFolder(settings_.Quake3Folder, gameHome_, MapsFolderPath)),
                                 QStringLiteral("Map Files (*.bsp);;") + AllFiles);
     if (!chosen.isEmpty()) PutFirst(list, MapEntry(PathBytes(chosen)));
 }
@@ -62,7 +62,7 @@ void Pickers::SelectMapToRun(QComboBox* list) {
 void Pickers::SelectCfgFileToExecute(QComboBox* list) {
     const QString chosen =
         Pick(QStringLiteral("Find a cfg file to execute when launching Quake3"),
-             PathText(PickerFolder(settings_.Quake3Folder, gameHome_, ScriptsPath)),
+             PathText(PickerFolder(settings_.Quake3Folder, gameHome_, ScriptsFolderPath)),
              QStringLiteral("Cfg Files (*.cfg);;") + AllFiles);
     if (!chosen.isEmpty()) PutFirst(list, CfgEntry(PathBytes(chosen)));
 }

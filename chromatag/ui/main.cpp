@@ -7,6 +7,8 @@
 #include "chromatag/ui/Instance.h"
 #include "chromatag/ui/Main.h"
 #include "chromatag/ui/ProgramIcon.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FileNames.h"
 #include "platform/ui/OrderlyShutdown.h"
 
 #include <QApplication>
@@ -24,7 +26,13 @@ int main(int argc, char* argv[]) {
     if (!instance.CheckPreviousInstance()) return 0;
 
     ui::Program program{{}, ui::ProgramFiles::Real(), ui::Desktop::Real()};
-    program.settings = ReadSettings(program.files.settingsFile);
+    // A settings file that cannot be read is told; the program goes on with the defaults and will
+    // not write over it.
+    if (platform::Result<Settings> read = ReadSettings(program.files.settingsFile); read)
+        program.settings = *read;
+    else
+        suite::ui::MessageBox::show(nullptr, QMessageBox::Critical, ui::Caption,
+                                    suite::ui::PathText(read.error()));
     ui::TMainForm form(program);
     QObject::connect(&instance, &ui::PreviousInstance::InstanceMessageReceived, &form,
                      &ui::TMainForm::AppShowForm);

@@ -414,7 +414,7 @@ void MainFormTest::theWindowKeepsItsPositionAndItsSettings() {
     t->program.settings.Parameters = "+set fs_game osp";
     form.reset();
     QCOMPARE(ReadPosition(t->program.files.settingsFile, {}), (WindowPosition{411, 234, 80, 70}));
-    QCOMPARE(ReadSettings(t->program.files.settingsFile).Parameters,
+    QCOMPARE(ReadSettings(t->program.files.settingsFile)->Parameters,
              std::string("+set fs_game osp"));
     QCOMPARE(t->played.back(), QString()); // no shut-down sound set
 }

@@ -127,7 +127,7 @@ void SetupFormTest::okStoresEveryPageAndWritesTheFile() {
     QCOMPARE(s.CfgFiles, (std::vector<std::string>{"duel.cfg"}));
     QCOMPARE(s.SoundFile3, std::string("/sounds/go.wav"));
     QCOMPARE(s.LastFolder, std::string("/games/quake3/baseq3/maps/"));
-    QVERIFY(ReadSettings(t->program.files.settingsFile) == s);
+    QVERIFY(*ReadSettings(t->program.files.settingsFile) == s);
 }
 
 void SetupFormTest::cancelChangesNothingAnywhere() {
