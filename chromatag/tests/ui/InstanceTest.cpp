@@ -1,6 +1,6 @@
-// One chromatag per user, with real processes: a second start tells the running one and ends
-// without a window, the running one stays and shows its window, and the lock of a crashed
-// instance does not keep the next one from starting.
+// chromatag as real processes: a second start tells the running one and ends without a window,
+// the running one stays and shows its window, the lock of a crashed instance does not keep the
+// next one from starting, and the desktop's end writes the settings and the last name.
 
 #include "chromatag/ui/Instance.h"
 
@@ -17,12 +17,6 @@ using chromatag::testing::Q;
 using chromatag::testing::TestProgram;
 namespace fs = std::filesystem;
 
-namespace {
-
-const QString Chromatag = QStringLiteral(CHROMATAG_PROGRAM);
-
-} // namespace
-
 class InstanceTest : public QObject {
     Q_OBJECT
 
@@ -32,8 +26,10 @@ private slots:
 
     void aSecondStartEndsAndTheFirstStays();
     void theRunningInstanceShowsItsWindow();
+    void theDesktopsEndWritesTheSettingsAndTheLastName();
 
 private:
+    QString Chromatag;
     std::unique_ptr<TestProgram> t;
     std::unique_ptr<testsupport::TempDir> runtime;
     std::unique_ptr<testsupport::ScopedEnv> runtimeEnv;
@@ -44,6 +40,10 @@ void InstanceTest::init() {
     runtime = std::make_unique<testsupport::TempDir>();
     runtimeEnv =
         std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", runtime->path().string());
+    // A copy of the program keeps its files (Chromatag.ini, LastUsedName.dat) in the test's folder.
+    const fs::path copy = t->dir / "chromatag";
+    fs::copy_file(CHROMATAG_PROGRAM, copy);
+    Chromatag = Q(copy);
 }
 
 void InstanceTest::cleanup() {
@@ -89,6 +89,22 @@ void InstanceTest::theRunningInstanceShowsItsWindow() {
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(form.isVisible());
     suite::ui::TTrayIcon::SetNotificationAreaForTests(std::nullopt);
+}
+
+void InstanceTest::theDesktopsEndWritesTheSettingsAndTheLastName() {
+    const fs::path settings = t->dir / "Chromatag.ini";
+    testsupport::WriteFile(settings, "[General]\r\nRestoreLastName=1\r\n");
+    QProcess running;
+    running.start(Chromatag, {});
+    QVERIFY(running.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(runtime->path() / "Chromatag Previous Instance"), 15000);
+    running.terminate(); // SIGTERM, as a desktop ends its programs at log-out
+    QVERIFY(running.waitForFinished(15000));
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    const std::string written = testsupport::ReadFile(settings);
+    QVERIFY2(written.find("[Position]") != std::string::npos, written.c_str());
+    QVERIFY(written.find("Quake3Folder=") != std::string::npos);
+    QVERIFY(fs::exists(t->dir / "LastUsedName.dat"));
 }
 
 QTEST_MAIN(InstanceTest)
