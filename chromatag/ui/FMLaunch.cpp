@@ -1,6 +1,7 @@
 #include "chromatag/ui/FMLaunch.h"
 
 #include "chromatag/core/FMLaunch.h"
+#include "chromatag/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileNames.h"
 #include "platform/ui/LegacyLayout.h"
@@ -10,42 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 namespace chromatag::ui {
 
-namespace {
-
 using suite::ui::PathBytes;
 using suite::ui::PathText;
-
-void Place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(left, top, width, height);
-}
-
-QLabel* Label(const char* text, QWidget* parent, int left, int top) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-} // namespace
-
-QComboBox* RecentList(QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
-    return list;
-}
-
-QToolButton* PickerButton(QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
-    return button;
-}
 
 TLaunchForm::TLaunchForm(Program& program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -59,30 +30,30 @@ TLaunchForm::TLaunchForm(Program& program, QWidget* parent)
 
     Label1 = Label("Quake3 File", this, 8, 4);
     Edit1 = new QLineEdit(this);
-    Place(Edit1, 8, 20, 361, 21);
+    Edit1->setGeometry(8, 20, 361, 21);
     SpeedButton1 = PickerButton(this);
-    Place(SpeedButton1, 373, 20, 21, 21);
+    SpeedButton1->setGeometry(373, 20, 21, 21);
     Label2 = Label("Map to run", this, 8, 46);
     ComboBox1 = RecentList(this);
-    Place(ComboBox1, 8, 62, 361, 21);
+    ComboBox1->setGeometry(8, 62, 361, 21);
     SpeedButton2 = PickerButton(this);
-    Place(SpeedButton2, 373, 62, 21, 21);
+    SpeedButton2->setGeometry(373, 62, 21, 21);
     Label5 = Label("Cfg file to execute", this, 8, 88);
     ComboBox2 = RecentList(this);
-    Place(ComboBox2, 8, 104, 361, 21);
+    ComboBox2->setGeometry(8, 104, 361, 21);
     SpeedButton3 = PickerButton(this);
-    Place(SpeedButton3, 373, 104, 21, 21);
+    SpeedButton3->setGeometry(373, 104, 21, 21);
     Label3 = Label("Additional game parameters", this, 8, 130);
     Edit2 = new QLineEdit(this);
-    Place(Edit2, 8, 146, 361, 21);
+    Edit2->setGeometry(8, 146, 361, 21);
     CheckBox1 = new QCheckBox(QStringLiteral("Enable cheats"), this);
     CheckBox1->setToolTip(QStringLiteral(
         "If you check it then cheats will be enabled when you start Quake3 from Chromatag"));
-    Place(CheckBox1, 8, 175, 93, 17);
+    CheckBox1->setGeometry(8, 175, 93, 17);
     Button1 = new QPushButton(QStringLiteral("Launch"), this);
-    Place(Button1, 240, 192, 75, 25);
+    Button1->setGeometry(240, 192, 75, 25);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Place(Button2, 320, 192, 75, 25);
+    Button2->setGeometry(320, 192, 75, 25);
     // Neither is the default: Enter in a list does not start the game.
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);

@@ -48,9 +48,4 @@ private:
     Pickers pickers_;
 };
 
-// An editable drop-down list whose typed text is used but never listed.
-QComboBox* RecentList(QWidget* parent);
-// A flat button with the folder picture, as the pickers have.
-QToolButton* PickerButton(QWidget* parent);
-
 } // namespace chromatag::ui

@@ -2,7 +2,7 @@
 
 #include "chromatag/core/FMSetup.h"
 #include "chromatag/ui/Colours.h"
-#include "chromatag/ui/FMLaunch.h"
+#include "chromatag/ui/Controls.h"
 #include "chromatag/ui/ProgramIcon.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/FileNames.h"
@@ -32,25 +32,13 @@ constexpr int RampOffset = 60;
 constexpr QSize RampSize(318, 25);
 const QColor WarningRed(0xFF, 0, 0);
 
-void Place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(left, top, width, height);
-}
-
-QLabel* Label(const char* text, QWidget* parent, int left, int top, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->move(left, top);
-    label->adjustSize();
-    if (buddy) label->setBuddy(buddy);
-    return label;
-}
-
 // A page's heading, with a thin line from it to the page's right edge.
 void Heading(QWidget* page, const char* text, int top) {
     QLabel* heading = Label(text, page, 8, top);
     auto* line = new QFrame(page);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     const int left = heading->geometry().right() + 6;
-    Place(line, left, top + heading->height() / 2, 304 - left, 2);
+    line->setGeometry(left, top + heading->height() / 2, 304 - left, 2);
 }
 
 // A red note, centred and wrapped, that stays red on a disabled page too.
@@ -62,7 +50,7 @@ QLabel* Warning(const QString& text, QWidget* page, int top, int height) {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::WindowText, WarningRed);
     label->setPalette(palette);
-    Place(label, 16, top, 284, height);
+    label->setGeometry(16, top, 284, height);
     return label;
 }
 
@@ -101,12 +89,12 @@ TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
     setFixedSize(330, 354);
 
     auto* header = new QWidget(this);
-    Place(header, 0, 0, 330, 29);
+    header->setGeometry(0, 0, 330, 29);
     Image1 = new QLabel(header);
-    Place(Image1, 6, 4, RampSize.width(), RampSize.height());
+    Image1->setGeometry(6, 4, RampSize.width(), RampSize.height());
     Image2 = new QLabel(header);
     Image2->setPixmap(ProgramIcon().pixmap(16, 16));
-    Place(Image2, 10, 8, 16, 16);
+    Image2->setGeometry(10, 8, 16, 16);
     Label24 = new QLabel(QStringLiteral("Chromatag Setup"), header);
     QFont times(QStringLiteral("Times New Roman"));
     times.setStyleHint(QFont::Serif);
@@ -122,7 +110,7 @@ TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
     PageControl1->setUsesScrollButtons(false);
     // Narrow tabs, so that all five fit on one row.
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; }"));
-    Place(PageControl1, 6, 36, 318, 280);
+    PageControl1->setGeometry(6, 36, 318, 280);
     PageControl1->addTab(GeneralSheet(), QStringLiteral("General"));
     PageControl1->addTab(Quake3Sheet(), QStringLiteral("Quake3"));
     PageControl1->addTab(AnimatedNameSheet(), QStringLiteral("Animated Name"));
@@ -132,9 +120,9 @@ TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
 
     Button1 = new QPushButton(QStringLiteral("&OK"), this);
     Button1->setDefault(true);
-    Place(Button1, 168, 324, 75, 25);
+    Button1->setGeometry(168, 324, 75, 25);
     Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
-    Place(Button2, 248, 324, 75, 25);
+    Button2->setGeometry(248, 324, 75, 25);
     connect(Button1, &QPushButton::clicked, this, [this] {
         StoreSetup();
         accept();
@@ -148,11 +136,11 @@ QWidget* TSetupForm::GeneralSheet() {
     auto* sheet = new QWidget;
     Heading(sheet, "Start", 8);
     CheckBox1 = new QCheckBox(QStringLiteral("&Start Chromatag at Windows Start"), sheet);
-    Place(CheckBox1, 16, 32, 280, 17);
+    CheckBox1->setGeometry(16, 32, 280, 17);
     CheckBox2 = new QCheckBox(QStringLiteral("&Backup my Q3Config.cfg at startup"), sheet);
-    Place(CheckBox2, 16, 56, 280, 17);
+    CheckBox2->setGeometry(16, 56, 280, 17);
     CheckBox3 = new QCheckBox(QStringLiteral("&Restore last name at Startup"), sheet);
-    Place(CheckBox3, 16, 80, 280, 17);
+    CheckBox3->setGeometry(16, 80, 280, 17);
     return sheet;
 }
 
@@ -161,25 +149,25 @@ QWidget* TSetupForm::Quake3Sheet() {
     Heading(sheet, "Quake3 File and Parameters", 8);
     Edit1 = new QLineEdit(sheet);
     Label("File:", sheet, 16, 32, Edit1);
-    Place(Edit1, 80, 28, 200, 21);
+    Edit1->setGeometry(80, 28, 200, 21);
     SpeedButton5 = PickerButton(sheet);
     SpeedButton5->setToolTip(QStringLiteral("Select the Quake3.exe file"));
-    Place(SpeedButton5, 284, 28, 21, 21);
+    SpeedButton5->setGeometry(284, 28, 21, 21);
     Edit2 = new QLineEdit(sheet);
     Label("&Parameter:", sheet, 16, 58, Edit2);
-    Place(Edit2, 80, 54, 200, 21);
+    Edit2->setGeometry(80, 54, 200, 21);
 
     Heading(sheet, "Execute these when launching Quake3", 88);
     ComboBox1 = RecentList(sheet);
     Label("&Maps:", sheet, 16, 112, ComboBox1);
-    Place(ComboBox1, 80, 108, 200, 21);
+    ComboBox1->setGeometry(80, 108, 200, 21);
     SpeedButton2 = PickerButton(sheet);
-    Place(SpeedButton2, 284, 108, 21, 21);
+    SpeedButton2->setGeometry(284, 108, 21, 21);
     ComboBox2 = RecentList(sheet);
     Label("&Cfg Files:", sheet, 16, 138, ComboBox2);
-    Place(ComboBox2, 80, 134, 200, 21);
+    ComboBox2->setGeometry(80, 134, 200, 21);
     SpeedButton8 = PickerButton(sheet);
-    Place(SpeedButton8, 284, 134, 21, 21);
+    SpeedButton8->setGeometry(284, 134, 21, 21);
     Warning(
         QStringLiteral("Warning! Maps have to be in \"baseq3/maps\" directory and cfg files have "
                        "to be in \"baseq3/\" and they should not have an extension, or else "
@@ -200,10 +188,10 @@ QWidget* TSetupForm::AnimatedNameSheet() {
     Heading(sheet, "Animated Names", 8);
     ComboBoxEx1 = new QComboBox(sheet);
     Label("&Repeat Name :", sheet, 16, 32, ComboBoxEx1);
-    Place(ComboBoxEx1, 110, 28, 150, 21);
+    ComboBoxEx1->setGeometry(110, 28, 150, 21);
     Edit5 = new QLineEdit(sheet);
     Label("&Delay in Sec.:", sheet, 16, 58, Edit5);
-    Place(Edit5, 110, 54, 60, 21);
+    Edit5->setGeometry(110, 54, 60, 21);
     Warning(QStringLiteral("Animated names are disabled in this version of Chromatag. They may "
                            "come in the next version: look for updates at ") +
                 QString::fromLatin1(WebPage),
@@ -220,15 +208,15 @@ QWidget* TSetupForm::SoundsSheet() {
         const int top = 32 + 48 * static_cast<int>(i);
         QLineEdit* edit = SoundEdits[i] = new QLineEdit(sheet);
         Label(labels[i], sheet, 16, top, edit);
-        Place(edit, 16, top + 16, 230, 21);
+        edit->setGeometry(16, top + 16, 230, 21);
         QToolButton* select = SoundSelects[i] = PickerButton(sheet);
         select->setToolTip(QStringLiteral("Select Sound File"));
-        Place(select, 250, top + 16, 21, 21);
+        select->setGeometry(250, top + 16, 21, 21);
         QToolButton* play = SoundPlays[i] = new QToolButton(sheet);
         play->setAutoRaise(true);
         play->setIcon(play->style()->standardIcon(QStyle::SP_MediaPlay));
         play->setToolTip(QStringLiteral("Play Sound File"));
-        Place(play, 274, top + 16, 21, 21);
+        play->setGeometry(274, top + 16, 21, 21);
         connect(select, &QToolButton::clicked, this, [this, edit] {
             pickers_.SelectFile(edit, QStringLiteral("Please locate a .wav file"),
                                 QStringLiteral("Wav Files (*.wav);;") + AllFiles);
@@ -249,29 +237,29 @@ QWidget* TSetupForm::StyleSheet() {
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel4->setTextFormat(Qt::PlainText);
     Label("&Font to use:", sheet, 16, 32, SpeedButton11 = TextButton(hint, sheet));
-    Place(Panel4, 16, 48, 262, 21);
-    Place(SpeedButton11, 282, 48, 21, 21);
+    Panel4->setGeometry(16, 48, 262, 21);
+    SpeedButton11->setGeometry(282, 48, 21, 21);
 
     Edit13 = new QLineEdit(sheet);
     Label("&Chromatag background picture:", sheet, 16, 76, Edit13);
-    Place(Edit13, 16, 92, 262, 21);
+    Edit13->setGeometry(16, 92, 262, 21);
     SpeedButton7 = PickerButton(sheet);
     SpeedButton7->setToolTip(hint);
-    Place(SpeedButton7, 282, 92, 21, 21);
+    SpeedButton7->setGeometry(282, 92, 21, 21);
 
     Edit3 = new QLineEdit(sheet);
     Edit3->setReadOnly(true);
     Label("&FunNames background color:", sheet, 16, 120, Edit3);
-    Place(Edit3, 16, 136, 262, 21);
+    Edit3->setGeometry(16, 136, 262, 21);
     SpeedButton9 = TextButton(hint, sheet);
-    Place(SpeedButton9, 282, 136, 21, 21);
+    SpeedButton9->setGeometry(282, 136, 21, 21);
 
     Edit4 = new QLineEdit(sheet);
     Edit4->setReadOnly(true);
     Label("&FunNames text color:", sheet, 16, 164, Edit4);
-    Place(Edit4, 16, 180, 262, 21);
+    Edit4->setGeometry(16, 180, 262, 21);
     SpeedButton10 = TextButton(hint, sheet);
-    Place(SpeedButton10, 282, 180, 21, 21);
+    SpeedButton10->setGeometry(282, 180, 21, 21);
 
     connect(SpeedButton11, &QToolButton::clicked, this, &TSetupForm::SpeedButton11Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TSetupForm::SpeedButton7Click);

@@ -55,10 +55,6 @@ constexpr ColorValue LinkBlue = 0xFF0000;
 constexpr QSize ClientSize(411, 234);
 constexpr int TitleInterval = 3050; // ms
 
-void Place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(left, top, width, height);
-}
-
 void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = control->palette();
     palette.setColor(role, colour);
@@ -109,7 +105,7 @@ void TMainForm::BuildControls() {
     Label1 = new QLabel(LinkTitle, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Place(Label1, 128, 8, 153, 17);
+    Label1->setGeometry(128, 8, 153, 17);
     Label1->installEventFilter(this);
 
     for (size_t i = 0; i < Palette.size(); ++i) {
@@ -121,7 +117,7 @@ void TMainForm::BuildControls() {
         panel->setAutoFillBackground(true);
         SetTextColour(panel, QPalette::Window, ToQColor(Palette[i].value));
         panel->setCursor(Qt::PointingHandCursor);
-        Place(panel, 16 + 48 * static_cast<int>(i), 32, 41, 25);
+        panel->setGeometry(16 + 48 * static_cast<int>(i), 32, 41, 25);
         panel->installEventFilter(this);
         ColorPanels[i] = panel;
     }
@@ -130,7 +126,7 @@ void TMainForm::BuildControls() {
     FunName->setObjectName(QStringLiteral("FunName"));
     FunName->setToolTip(
         QStringLiteral("FunName - This shows the colors that will be used in Quake3"));
-    Place(FunName, 16, 64, 377, 21);
+    FunName->setGeometry(16, 64, 377, 21);
     connect(FunName, &QTextEdit::textChanged, this, &TMainForm::ShowNameCheck);
 
     Edit1 = new QLineEdit(this);
@@ -139,14 +135,14 @@ void TMainForm::BuildControls() {
     Edit1->setFocusPolicy(Qt::ClickFocus); // the Tab key passes it by
     Edit1->setCursor(Qt::ArrowCursor);
     Edit1->setToolTip(QStringLiteral("FunCode - The code to write in the console or cfg file"));
-    Place(Edit1, 16, 88, 377, 21);
+    Edit1->setGeometry(16, 88, 377, 21);
     Edit1->installEventFilter(this);
 
     // Animated names are not available in this version; the controls stay disabled.
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setEnabled(false);
-    Place(CheckBox1, 16, 116, 15, 17);
+    CheckBox1->setGeometry(16, 116, 15, 17);
     CheckBox1->installEventFilter(this);
     connect(CheckBox1, &QCheckBox::clicked, this, &TMainForm::CheckBox1Click);
     Label2 = new QLabel(QStringLiteral("Animated Name"), this);
@@ -160,7 +156,7 @@ void TMainForm::BuildControls() {
     for (int n = 1; n <= 25; ++n)
         ListBox1->addItem(QString::number(n));
     ListBox1->setEnabled(false);
-    Place(ListBox1, 344, 112, 49, 19);
+    ListBox1->setGeometry(344, 112, 49, 19);
 
     const struct {
         QPushButton*& button;
@@ -176,7 +172,7 @@ void TMainForm::BuildControls() {
     int left = 8;
     for (const auto& b : buttons) {
         b.button = new QPushButton(QString::fromLatin1(b.caption), this);
-        Place(b.button, left, 144, 75, 25);
+        b.button->setGeometry(left, 144, 75, 25);
         left += 80;
         if (b.click) connect(b.button, &QPushButton::clicked, this, b.click);
     }
@@ -185,14 +181,14 @@ void TMainForm::BuildControls() {
     GameName = new GamePreview(this);
     GameName->setObjectName(QStringLiteral("GameName"));
     GameName->setToolTip(QStringLiteral("The name as the game will show it"));
-    Place(GameName, 16, 176, 377, 21);
+    GameName->setGeometry(16, 176, 377, 21);
     NameCheck = new QLabel(this);
     NameCheck->setObjectName(QStringLiteral("NameCheck"));
-    Place(NameCheck, 16, 199, 377, 15);
+    NameCheck->setGeometry(16, 199, 377, 15);
     GameConfig = new QLabel(this);
     GameConfig->setObjectName(QStringLiteral("GameConfig"));
     GameConfig->setTextFormat(Qt::PlainText);
-    Place(GameConfig, 16, 215, 377, 15);
+    GameConfig->setGeometry(16, 215, 377, 15);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(TitleInterval);

@@ -53,9 +53,10 @@ void Pickers::SelectQuake3File(QLineEdit* edit) {
 }
 
 void Pickers::SelectMapToRun(QComboBox* list) {
-    const QString chosen = Pick(QStringLiteral("Find a map file to start when launching Quake3"),
-                                PathText(PickerFolder(settings_.Quake3Folder, gameHome_, MapsFolderPath)),
-                                QStringLiteral("Map Files (*.bsp);;") + AllFiles);
+    const QString chosen =
+        Pick(QStringLiteral("Find a map file to start when launching Quake3"),
+             PathText(PickerFolder(settings_.Quake3Folder, gameHome_, MapsFolderPath)),
+             QStringLiteral("Map Files (*.bsp);;") + AllFiles);
     if (!chosen.isEmpty()) PutFirst(list, MapEntry(PathBytes(chosen)));
 }
 
