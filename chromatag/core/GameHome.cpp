@@ -35,13 +35,15 @@ std::string GameHomeFolder() {
 }
 
 std::string PlayerFolder(std::string_view quake3Folder, std::string_view homeFolder) {
-    if (!homeFolder.empty() && Exists(Q3ConfigPath(homeFolder)))
-        return std::string(homeFolder);
+    if (!homeFolder.empty() && Exists(Q3ConfigPath(homeFolder))) return std::string(homeFolder);
     return std::string(quake3Folder);
 }
 
-std::string PlayerConfigFile(std::string_view quake3Folder, std::string_view homeFolder) {
-    return Q3ConfigPath(PlayerFolder(quake3Folder, homeFolder));
+std::optional<std::string> PlayerConfigFile(std::string_view quake3Folder,
+                                            std::string_view homeFolder) {
+    std::string file = Q3ConfigPath(PlayerFolder(quake3Folder, homeFolder));
+    if (!Exists(file)) return std::nullopt;
+    return file;
 }
 
 std::string PickerFolder(std::string_view quake3Folder, std::string_view homeFolder,

@@ -8,6 +8,7 @@
 #include "chromatag/core/Settings.h"
 #include "platform/Result.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,9 @@ std::string GameHomeFolder();
 // there, otherwise `quake3Folder`.
 std::string PlayerFolder(std::string_view quake3Folder, std::string_view homeFolder);
 
-// The game's configuration file, in PlayerFolder.
-std::string PlayerConfigFile(std::string_view quake3Folder, std::string_view homeFolder);
+// The game's configuration file in PlayerFolder, when there is one.
+std::optional<std::string> PlayerConfigFile(std::string_view quake3Folder,
+                                            std::string_view homeFolder);
 
 // Where a picker starts: the folder `folderIn` names (MapsFolderPath, ScriptsFolderPath) in
 // PlayerFolder, else in `quake3Folder`, whichever exists first; `quake3Folder` itself when neither

@@ -1,7 +1,6 @@
 #include "chromatag/core/GameHome.h"
 
 #include "chromatag/core/GamePaths.h"
-
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +38,7 @@ TEST(ChromatagGameHome, TheConfigurationInTheHomePathWins) {
     EXPECT_EQ(PlayerFolder(game.install, game.home), game.install);
     EXPECT_EQ(PlayerFolder(game.install, ""), game.install);
     EXPECT_EQ(PlayerConfigFile(game.install, game.home), game.install + "baseq3/q3config.cfg");
+    EXPECT_EQ(PlayerConfigFile(game.home, ""), std::nullopt);
 
     WriteFile(game.dir / ".q3a" / "baseq3" / "Q3CONFIG.CFG", "home");
     EXPECT_EQ(PlayerFolder(game.install, game.home), game.home);
@@ -47,15 +47,13 @@ TEST(ChromatagGameHome, TheConfigurationInTheHomePathWins) {
 
 TEST(ChromatagGameHome, PickersStartWhereTheFolderExists) {
     Game game;
-    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath),
-              game.install + "baseq3/maps/");
+    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath), game.install + "baseq3/maps/");
     EXPECT_EQ(PickerFolder(game.install, game.home, ScriptsFolderPath), game.install + "baseq3/");
 
     WriteFile(game.dir / ".q3a" / "baseq3" / "q3config.cfg", "home");
     // The player's own scripts are in the home path; the maps stay in the installation.
     EXPECT_EQ(PickerFolder(game.install, game.home, ScriptsFolderPath), game.home + "baseq3/");
-    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath),
-              game.install + "baseq3/maps/");
+    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath), game.install + "baseq3/maps/");
 
     fs::remove_all(game.dir / "quake3" / "baseq3" / "maps");
     EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath), game.install);

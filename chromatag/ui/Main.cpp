@@ -37,9 +37,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 namespace chromatag::ui {
 
@@ -161,22 +159,19 @@ void TMainForm::BuildControls() {
     const struct {
         QPushButton*& button;
         const char* caption;
-        void (TMainForm::*click)();
+        std::function<void()> click;
     } buttons[] = {
-        {Button1, "Setup", nullptr},
-        {Button2, "Save", &TMainForm::SaveClick},
-        {Button3, "About", &TMainForm::ShowAboutForm},
-        {Button4, "Open", &TMainForm::OpenClick},
-        {Button5, "Quit", &TMainForm::ExitProgram},
+        {Button1, "Setup", [this] { ShowSetupForm(); }}, {Button2, "Save", [this] { SaveClick(); }},
+        {Button3, "About", [this] { ShowAboutForm(); }}, {Button4, "Open", [this] { OpenClick(); }},
+        {Button5, "Quit", [this] { ExitProgram(); }},
     };
     int left = 8;
     for (const auto& b : buttons) {
         b.button = new QPushButton(QString::fromLatin1(b.caption), this);
         b.button->setGeometry(left, 144, 75, 25);
         left += 80;
-        if (b.click) connect(b.button, &QPushButton::clicked, this, b.click);
+        connect(b.button, &QPushButton::clicked, this, b.click);
     }
-    connect(Button1, &QPushButton::clicked, this, [this] { ShowSetupForm(); });
 
     GameName = new GamePreview(this);
     GameName->setObjectName(QStringLiteral("GameName"));
@@ -433,26 +428,26 @@ void TMainForm::ShowNameCheck() {
     NameCheck->setText(QString::fromLatin1(NameCheckText(check)));
 }
 
-void TMainForm::ShowGameConfig() {
-    const std::string file =
+QString TMainForm::GameConfigFile() const {
+    const std::optional<std::string> file =
         PlayerConfigFile(program_.settings.Quake3Folder, program_.files.gameHome);
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
+    return file ? PathText(*file) : QString();
+}
+
+void TMainForm::ShowGameConfig() {
+    const QString file = GameConfigFile();
     const QString text =
-        exists ? QStringLiteral("The game reads the name from ") + PathText(file) : QString();
+        file.isEmpty() ? QString() : QStringLiteral("The game reads the name from ") + file;
     GameConfig->setText(
         GameConfig->fontMetrics().elidedText(text, Qt::ElideMiddle, GameConfig->width()));
-    GameConfig->setToolTip(exists ? PathText(file) : QString());
+    GameConfig->setToolTip(file);
 }
 
 void TMainForm::SaveClick() {
     Edit1Click();
-    const std::string config =
-        PlayerConfigFile(program_.settings.Quake3Folder, program_.files.gameHome);
-    std::error_code ec;
-    const QString start = std::filesystem::exists(config, ec) ? PathText(config) : QString();
+    // It starts on the configuration the game reads the name from, where there is one.
     const QString file = suite::ui::FileDialog::getSaveFileName(
-        this, QStringLiteral("Save Your FunName..."), start,
+        this, QStringLiteral("Save Your FunName..."), GameConfigFile(),
         QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;All Files (*)"),
         QStringLiteral("cfg"));
     if (file.isEmpty()) return;

@@ -111,6 +111,7 @@ private:
     void RestoreName();
     void ShowNameCheck();
     void ShowGameConfig();
+    QString GameConfigFile() const; // empty when there is none
     void ShowTitle(bool link);
     void ShowError(const std::string& message);
     QFont SettingsFont() const;

@@ -199,16 +199,18 @@ void MainFormTest::theFunCodeIsRebuiltOnlyWhenTheNameChanged() {
     QCOMPARE(form->FunCode(), E + "0abc" + E + "7"); // the automatic colour codes as black
     QVERIFY(form->FunName->hasFocus());
 
-    // A code set by hand in the box stays until the name changes again.
-    form->Edit1->setText(QStringLiteral("kept"));
+    // The modified flag decides: a change that left it clear is not converted.
+    form->FunName->textCursor().insertText(QStringLiteral("x"));
+    form->FunName->SetModified(false);
+    form->Edit1->setFocus();
     QTest::mouseClick(form->Edit1, Qt::LeftButton);
-    QCOMPARE(form->Edit1->text(), QStringLiteral("kept"));
+    QCOMPARE(form->FunCode(), E + "0abc" + E + "7");
     QVERIFY(form->FunName->hasFocus());
 
     type("d");
-    QCOMPARE(form->Edit1->text(), QStringLiteral("kept")); // stale until the next trigger
+    QCOMPARE(form->Edit1->text(), QStringLiteral("^0abc^7")); // stale until the next trigger
     QTest::mouseClick(form->Edit1, Qt::LeftButton);
-    QCOMPARE(form->FunCode(), E + "0abcd" + E + "7");
+    QCOMPARE(form->FunCode(), E + "0abcxd" + E + "7");
 }
 
 void MainFormTest::openBringsBackTextAndColours() {
