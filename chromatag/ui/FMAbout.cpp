@@ -4,7 +4,7 @@
 #include "chromatag/ui/Colours.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FileNames.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "chromatag/core/FMLaunch.h"
 #include "chromatag/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FileNames.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "chromatag/ui/Controls.h"
 #include "chromatag/ui/ProgramIcon.h"
 #include "platform/ui/Cp1252.h"
-#include "platform/ui/FileNames.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
 
 #include <QCheckBox>

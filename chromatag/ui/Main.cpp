@@ -16,7 +16,7 @@
 #include "game/Game.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FileNames.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/TrayIcon.h"
 

@@ -4,7 +4,7 @@
 #include "chromatag/core/GameHome.h"
 #include "chromatag/core/GamePaths.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FileNames.h"
+#include "platform/ui/PathText.h"
 
 #include <QComboBox>
 #include <QLineEdit>

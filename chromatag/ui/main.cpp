@@ -8,7 +8,7 @@
 #include "chromatag/ui/Main.h"
 #include "chromatag/ui/ProgramIcon.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FileNames.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/OrderlyShutdown.h"
 
 #include <QApplication>
