@@ -9,7 +9,6 @@
 #include "fragtally/ui/StringGrid.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/PathText.h"
 
@@ -31,9 +30,6 @@
 #include <memory>
 
 namespace fragtally {
-
-using suite::ui::PathBytes;
-using suite::ui::PathText;
 
 namespace {
 

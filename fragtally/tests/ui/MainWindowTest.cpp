@@ -3,6 +3,7 @@
 
 #include "WindowDriver.h"
 #include "fragtally/core/Files.h"
+#include "platform/ui/ColouredName.h"
 #include "fragtally/ui/Main.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"
@@ -10,7 +11,6 @@
 #include "fragtally/ui/StringGrid.h"
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
-#include "platform/ui/ColouredName.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
