@@ -4,8 +4,8 @@
 #include "chromatag/ui/Colours.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "chromatag/core/FMLaunch.h"
 #include "chromatag/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "chromatag/ui/Controls.h"
 #include "chromatag/ui/ProgramIcon.h"
 #include "platform/ui/Cp1252.h"
-#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -16,8 +16,8 @@
 #include "game/Game.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/PathText.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/TrayIcon.h"
 
 #include <QAction>
@@ -316,6 +316,8 @@ void TMainForm::SetFonts() {
     setFont(SettingsFont());
     for (QLabel* label : {Label2, Label3})
         label->adjustSize(); // labels fit their text, as they did
+    // A font wider than the designed one must not push Label3 under the list beside it.
+    Label3->move(std::min(272, ListBox1->x() - 4 - Label3->width()), 116);
     // Labels, the check box and the editor's letters without a colour of their own.
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, ToQColor(program_.settings.FontColor));

@@ -8,8 +8,8 @@
 #include "chromatag/ui/Main.h"
 #include "chromatag/ui/ProgramIcon.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/PathText.h"
 #include "platform/ui/OrderlyShutdown.h"
+#include "platform/ui/PathText.h"
 
 #include <QApplication>
 #include <string>

@@ -552,6 +552,7 @@ void MainFormTest::f9OpensTheLauncher() {
 }
 
 void MainFormTest::theWindowAsAUserSeesIt() {
+    WriteFile(t->MakeGame() + "baseq3/q3config.cfg", "");
     start();
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromatag 1.0"));
     QCOMPARE(form->size(), QSize(411, 234));
