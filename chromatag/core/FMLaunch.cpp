@@ -2,10 +2,9 @@
 
 #include "chromatag/core/GamePaths.h"
 #include "game/Game.h"
+#include "platform/Programs.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace chromatag {
 
@@ -22,11 +21,6 @@ std::string CommandTail(const LaunchChoice& choice) {
     return std::string(game::MapCommand) + choice.map + std::string(game::ExecCommand) +
            choice.cfgFile + " " + choice.parameters +
            std::string(choice.cheats ? game::CheatsOn : game::CheatsOff);
-}
-
-bool IsProgramFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 char Lower(char c) {
@@ -65,9 +59,9 @@ std::vector<std::string> GameArguments(const LaunchChoice& choice) {
 
 std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_view quake3) {
     const std::string executable = ExecutablePath(choice.quake3Folder);
-    if (IsProgramFile(executable)) return executable;
+    if (platform::IsProgramFile(executable)) return executable;
     const std::string named(quake3);
-    if (IsProgramFile(named)) return named;
+    if (!named.empty() && platform::IsProgramFile(named)) return named;
     return std::nullopt;
 }
 

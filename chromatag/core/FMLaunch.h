@@ -29,8 +29,8 @@ std::string GameCommandLine(const LaunchChoice& choice);
 std::vector<std::string> GameArguments(const LaunchChoice& choice);
 
 // The program to start: quake3.exe in Quake3Folder, found whatever its letter case; where the
-// game's program has another name (ioquake3, quake3e ...), the existing program file that
-// `quake3` (the Quake3 setting) names. Nothing when neither exists.
+// game's program has another name (ioquake3, quake3e ...), the program file that `quake3` (the
+// Quake3 setting) names. Nothing when neither is a program this user may start.
 std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_view quake3);
 
 // "<Quake3Folder>quake3.exe does not exist. Please tjeck your configuration, under the setup"

@@ -7,6 +7,15 @@
 using namespace chromatag;
 namespace fs = std::filesystem;
 
+namespace {
+
+void MakeProgram(const fs::path& path) {
+    testsupport::WriteFile(path, "#!/bin/sh\n");
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+}
+
+} // namespace
+
 TEST(ChromatagLaunch, ComposesTheCommandLinePieceByPiece) {
     const struct {
         LaunchChoice choice;
@@ -44,11 +53,13 @@ TEST(ChromatagLaunch, StartsQuake3ExeOrTheProgramTheSettingNames) {
     EXPECT_EQ(GameProgram(choice, ""), std::nullopt);
     EXPECT_EQ(GameProgram(choice, ioquake3), std::nullopt);
     EXPECT_EQ(GameProgram(choice, folder), std::nullopt); // a folder is no program
-
     testsupport::WriteFile(ioquake3, "");
+    EXPECT_EQ(GameProgram(choice, ioquake3), std::nullopt); // nor a file that cannot be run
+
+    MakeProgram(ioquake3);
     EXPECT_EQ(GameProgram(choice, ioquake3), ioquake3);
 
-    testsupport::WriteFile(dir / "Quake3.EXE", "");
+    MakeProgram(dir / "Quake3.EXE");
     EXPECT_EQ(GameProgram(choice, ioquake3), folder + "Quake3.EXE");
 }
 

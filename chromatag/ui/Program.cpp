@@ -4,7 +4,7 @@
 #include "chromatag/core/ProgramFolder.h"
 #include "chromatag/ui/Sound.h"
 #include "platform/Folders.h"
-#include "platform/ui/StartProgram.h"
+#include "platform/ui/StartDetached.h"
 
 #include <QDesktopServices>
 
@@ -17,7 +17,8 @@ ProgramFiles ProgramFiles::Real() {
 
 Desktop Desktop::Real() {
     return {[](const QString& program, const QStringList& arguments) {
-                return suite::ui::StartDetached(program, arguments);
+                // In this program's current folder, as the shell starts a command line.
+                return suite::ui::StartDetached(program, arguments, QString());
             },
             [](const QUrl& address) { QDesktopServices::openUrl(address); }, PlayWaveFile,
             PlayWaveFileToEnd};

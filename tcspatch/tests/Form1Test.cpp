@@ -6,7 +6,6 @@
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/StartProgram.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -323,7 +322,7 @@ void Form1Test::theWindowAsAUserSeesIt() {
 void Form1Test::theRealStartRunsTheProgramInItsOwnFolder() {
     WriteFile(target, "#!/bin/sh\npwd -P > started.txt\n");
     fs::permissions(target, Executable);
-    QVERIFY(suite::ui::StartDetached(Q(target), {}, Q(tcsFolder)));
+    QVERIFY(tcspatch::ui::StartDetached(Q(target), Q(tcsFolder)));
     QTRY_VERIFY(fs::exists(tcsFolder / "started.txt") &&
                 ReadFile(tcsFolder / "started.txt").find('\n') != std::string::npos);
     QCOMPARE(ReadFile(tcsFolder / "started.txt"), fs::canonical(tcsFolder).string() + "\n");

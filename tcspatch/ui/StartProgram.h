@@ -10,4 +10,7 @@ namespace tcspatch::ui {
 // Starts `program` in `folder` and returns at once; false when it could not be started.
 using StartProgram = std::function<bool(const QString& program, const QString& folder)>;
 
+// The real one: detached, so the program outlives this one, in the given working folder.
+bool StartDetached(const QString& program, const QString& folder);
+
 } // namespace tcspatch::ui

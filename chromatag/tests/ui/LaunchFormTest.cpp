@@ -22,6 +22,15 @@ using suite::ui::MessageBox;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
+namespace {
+
+void MakeProgram(const std::string& path) {
+    WriteFile(path, "#!/bin/sh\n");
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+}
+
+} // namespace
+
 class LaunchFormTest : public QObject {
     Q_OBJECT
 
@@ -70,7 +79,7 @@ std::vector<QString> LaunchFormTest::Entries(const QComboBox* list) const {
 
 void LaunchFormTest::launchStartsTheGameWithTheComposedArguments() {
     const std::string game = t->MakeGame();
-    WriteFile(game + "quake3.exe", "");
+    MakeProgram(game + "quake3.exe");
     t->program.settings.Maps = {"q3dm17", "q3dm1"};
     t->program.settings.CfgFiles = {"mycfg.cfg"};
     t->program.settings.SoundFile3 = "/sounds/go.wav";
@@ -99,7 +108,7 @@ void LaunchFormTest::launchStartsTheGameWithTheComposedArguments() {
 
 void LaunchFormTest::theProgramTheSettingNamesStandsInForQuake3Exe() {
     const std::string game = t->MakeGame();
-    WriteFile(game + "ioquake3.x86_64", "");
+    MakeProgram(game + "ioquake3.x86_64");
     t->program.settings.Quake3 = game + "ioquake3.x86_64";
     open();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
