@@ -17,6 +17,8 @@
 
 int main(int argc, char* argv[]) {
     using namespace chromatag;
+    // A log-out while the program starts is answered once it can end in order (below).
+    suite::ui::OrderlyShutdown::HoldEndRequests();
     QApplication app(argc, argv);
     // The window may live in the tray; only ExitProgram ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
