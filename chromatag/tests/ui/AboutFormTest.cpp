@@ -36,6 +36,7 @@ private:
 
     std::unique_ptr<TestProgram> t;
     std::unique_ptr<TAboutForm> form;
+    std::pair<int, int> designed; // the two timers' intervals
 };
 
 void AboutFormTest::init() {
@@ -49,11 +50,12 @@ void AboutFormTest::cleanup() {
 
 void AboutFormTest::open() {
     form = std::make_unique<TAboutForm>(t->program);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    designed = {form->Timer1->interval(), form->Timer2->interval()};
     // The test moves the credits itself, one timer event at a time.
     form->Timer1->setInterval(24 * 3600 * 1000);
     form->Timer2->setInterval(24 * 3600 * 1000);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
 void AboutFormTest::tick(int times) {
@@ -133,6 +135,7 @@ void AboutFormTest::theBoxAsAUserSeesIt() {
     QCOMPARE(form->size(), QSize(368, 218));
     QCOMPARE(form->Label1->text(), QStringLiteral("About Chromatag"));
     QCOMPARE(form->Button1->text(), QStringLiteral("Close"));
+    QCOMPARE(designed, std::make_pair(10, 3500));
     testsupport::SaveScreenshot(*form, "chromatag-about-form");
 }
 

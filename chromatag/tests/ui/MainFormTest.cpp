@@ -274,6 +274,7 @@ void MainFormTest::theTitleAlternatesAndLinksToTheMakers() {
     QCOMPARE(form->Label1->text(), QStringLiteral("Chromatag"));
     QCOMPARE(form->Timer1->interval(), 3050);
     QVERIFY(form->Timer1->isActive());
+    form->Timer1->stop(); // the test runs the toggle itself
     QTest::mouseClick(form->Label1, Qt::LeftButton);
     QVERIFY(t->opened.empty());
 
