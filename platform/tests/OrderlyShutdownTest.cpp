@@ -42,10 +42,7 @@ void OrderlyShutdownTest::eachEndSignalRunsTheQuitCommandOnce() {
 }
 
 void OrderlyShutdownTest::aSignalThatCameDuringStartUpIsAnsweredOnceReady() {
-    sigset_t term;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &term, nullptr);
+    OrderlyShutdown::HoldEndRequests();
     ::raise(SIGTERM); // held: the program is not ready to end in order yet
 
     int ended = 0;

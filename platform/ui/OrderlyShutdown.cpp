@@ -83,6 +83,13 @@ OrderlyShutdown::~OrderlyShutdown() {
 #endif
 }
 
+void OrderlyShutdown::HoldEndRequests() {
+#ifndef _WIN32
+    const sigset_t set = EndSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+#endif
+}
+
 void OrderlyShutdown::End() {
     if (ended_) return;
     ended_ = true;

@@ -21,6 +21,11 @@ public:
     explicit OrderlyShutdown(std::function<void()> end, QObject* parent = nullptr);
     ~OrderlyShutdown() override;
 
+    // Holds the end requests that come before the program can end in order (say while it reads
+    // its settings and builds its windows); the OrderlyShutdown made afterwards answers them. The
+    // first call of main, before anything the program must save exists.
+    static void HoldEndRequests();
+
 private:
     void End();
 
