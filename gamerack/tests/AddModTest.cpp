@@ -3,6 +3,7 @@
 
 #include "gamerack/tests/Driver.h"
 #include "gamerack/ui/Unit2.h"
+#include "platform/testsupport/WhenShown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,8 +12,8 @@
 #include <QTest>
 #include <memory>
 
-using gamerack::testing::WhenShown;
 using gamerack::ui::Taddmod;
+using testsupport::WhenShown;
 
 class AddModTest : public QObject {
     Q_OBJECT

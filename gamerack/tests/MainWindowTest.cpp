@@ -9,6 +9,7 @@
 #include "platform/KeyStore.h"
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/testsupport/WhenShown.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
 
@@ -28,11 +29,11 @@
 
 namespace fs = std::filesystem;
 using gamerack::testing::StoreFile;
-using gamerack::testing::WhenShown;
 using gamerack::ui::Tmain;
 using suite::ui::FileDialog;
 using suite::ui::MessageBox;
 using suite::ui::TTrayIcon;
+using testsupport::WhenShown;
 
 namespace {
 

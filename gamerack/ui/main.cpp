@@ -9,6 +9,8 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // A log-out that comes while the table is read is answered once the window can save it.
+    suite::ui::OrderlyShutdown::HoldEndRequests();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(gamerack::ui::GamerackIcon());
     // A hidden main window or a closed dialog is no reason to end: only Quit and the close box
