@@ -4,6 +4,7 @@
 // the game compares file names without regard to case.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -64,5 +65,9 @@ inline constexpr bool IsColourDigit(char c) {
 inline constexpr bool IsColourMarker(char c) {
     return c == ColourMarker || c == EscapeMarker;
 }
+
+// Player names as the game keeps them.
+inline constexpr std::size_t NameLength = 35;                      // bytes, colour codes included
+inline constexpr std::string_view UnnamedPlayer = "UnnamedPlayer"; // for a name without letters
 
 } // namespace game

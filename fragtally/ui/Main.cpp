@@ -11,6 +11,7 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,9 @@
 namespace fragtally {
 
 namespace {
+
+using suite::ui::PathBytes;
+using suite::ui::PathText;
 
 constexpr std::array<int, KillCount> KillWidths{60, 85, 60, 65, 60, 70, 60, 60, 45, 65, 60};
 // GameGrid's suicide columns, in the window's column order (SuicideColumns).

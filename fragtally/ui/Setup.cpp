@@ -6,126 +6,25 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFrame>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSortFilterProxyModel>
-#include <QStorageInfo>
-#include <QTimer>
 
 namespace fragtally {
 
-QString PathText(std::string_view bytes) {
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 namespace {
 
-bool IsWithin(const QString& path, const QString& folder) {
-    if (path == folder) return true;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.startsWith(prefix);
-}
+using suite::ui::PathBytes;
+using suite::ui::PathText;
 
 } // namespace
-
-// The folders of one drive, the drive's root the single top entry, the open folder marked.
-class FolderModel : public QSortFilterProxyModel {
-public:
-    explicit FolderModel(QObject* parent) : QSortFilterProxyModel(parent) {
-        files_ = new QFileSystemModel(this);
-        files_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
-        files_->setReadOnly(true);
-        setSourceModel(files_);
-    }
-
-    void SetDrive(const QString& root) {
-        root_ = root;
-        files_->setRootPath(root);
-        invalidateFilter();
-    }
-
-    void SetOpen(const QString& folder) {
-        const QModelIndex before = Index(open_);
-        open_ = folder;
-        if (before.isValid()) emit dataChanged(before, before);
-        const QModelIndex now = Index(open_);
-        if (now.isValid()) emit dataChanged(now, now);
-    }
-
-    QModelIndex Index(const QString& path) const {
-        return path.isEmpty() ? QModelIndex() : mapFromSource(files_->index(path));
-    }
-    QString Path(const QModelIndex& index) const { return files_->filePath(mapToSource(index)); }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (index.column() == 0 && role == Qt::DecorationRole)
-            return QApplication::style()->standardIcon(
-                Path(index) == open_ ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
-        if (index.column() == 0 && role == Qt::FontRole && Path(index) == open_) {
-            QFont font = QApplication::font();
-            font.setBold(true);
-            font.setUnderline(true);
-            return font;
-        }
-        return QSortFilterProxyModel::data(index, role);
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (root_.isEmpty()) return false;
-        const QString path = files_->filePath(files_->index(row, 0, parent));
-        return IsWithin(path, root_) || IsWithin(root_, path);
-    }
-
-private:
-    QFileSystemModel* files_;
-    QString root_;
-    QString open_;
-};
-
-void FolderTree::keyPressEvent(QKeyEvent* event) {
-    emit Touched();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter opens the highlighted folder and goes no further: it must not press OK as well.
-        if (currentIndex().isValid()) emit OpenRequested(currentIndex());
-        event->accept();
-        return;
-    }
-    QTreeView::keyPressEvent(event);
-}
-
-void FolderTree::mousePressEvent(QMouseEvent* event) {
-    emit Touched();
-    QTreeView::mousePressEvent(event);
-}
-
-void FolderTree::wheelEvent(QWheelEvent* event) {
-    emit Touched();
-    QTreeView::wheelEvent(event);
-}
-
-void FolderTree::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    QTreeView::mouseDoubleClickEvent(event);
-    if (index.isValid()) emit OpenRequested(index);
-}
 
 TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -137,52 +36,19 @@ TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
     setFixedSize(401, 348);
     setFont(suite::ui::LegacyFont(8, true));
 
-    folders_ = new FolderModel(this);
-    DirBox = new FolderTree(this);
+    DirBox = new suite::ui::FolderList(this);
     DirBox->setObjectName(QStringLiteral("DirBox"));
-    DirBox->setModel(folders_);
-    DirBox->setHeaderHidden(true);
-    for (int c = 1; c < folders_->columnCount(); ++c)
-        DirBox->hideColumn(c);
-    DirBox->setExpandsOnDoubleClick(false);
-    DirBox->setAnimated(false);
-    DirBox->setUniformRowHeights(true);
-    DirBox->setIndentation(12);
     DirBox->setGeometry(8, 8, 201, 193);
-    connect(DirBox, &FolderTree::OpenRequested, this,
-            [this](const QModelIndex& index) { Open(folders_->Path(index)); });
-    // The folders are read in the background and arrive in batches, each moving the rows below
-    // it; the open folder is brought back into view after each, until the user takes the list
-    // in hand.
-    revealTimer_ = new QTimer(this);
-    revealTimer_->setSingleShot(true);
-    revealTimer_->setInterval(0);
-    connect(revealTimer_, &QTimer::timeout, this, &TSetupForm::Reveal);
-    connect(DirBox, &FolderTree::Touched, this, [this] { revealing_ = false; });
-    auto moved = [this] {
-        if (revealing_) revealTimer_->start();
-    };
-    connect(folders_, &QAbstractItemModel::rowsInserted, this, moved);
-    connect(folders_, &QAbstractItemModel::layoutChanged, this, moved);
+    connect(DirBox, &suite::ui::FolderList::Changed, this, [this] { ShowOpenFolder(); });
 
-    DriveBox = new QComboBox(this);
+    DriveBox = new suite::ui::DriveList(this);
     DriveBox->setObjectName(QStringLiteral("DriveBox"));
     DriveBox->setGeometry(8, 203, 201, 22);
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        // Snap packages mount read-only images by the dozen; nobody keeps a log there.
-        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir() ||
-            volume.fileSystemType() == "squashfs")
-            continue;
-        QString label = volume.rootPath();
-        if (!volume.name().isEmpty()) label += QStringLiteral(" [%1]").arg(volume.name());
-        DriveBox->addItem(label, volume.rootPath());
-    }
-    connect(DriveBox, &QComboBox::activated, this,
-            [this](int item) { Open(DriveBox->itemData(item).toString()); });
+    connect(DriveBox, &suite::ui::DriveList::Chosen, this,
+            [this](const QString& root) { Open(root); });
 
-    FileBox = new QListWidget(this);
+    FileBox = new suite::ui::FileList({}, this);
     FileBox->setObjectName(QStringLiteral("FileBox"));
-    FileBox->setSelectionMode(QAbstractItemView::SingleSelection);
     FileBox->setGeometry(216, 8, 177, 217);
 
     Label1 = new QLabel(QStringLiteral("Directory to parse qconsole.log:"), this);
@@ -234,10 +100,6 @@ void TSetupForm::FormCreate() {
     Open(PathText(dataFolder_.string()));
 }
 
-QModelIndex TSetupForm::FolderIndex(const QString& path) const {
-    return folders_->Index(QDir::cleanPath(path));
-}
-
 void TSetupForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormActivate();
@@ -245,7 +107,7 @@ void TSetupForm::showEvent(QShowEvent* event) {
 
 void TSetupForm::FormActivate() {
     SetupRecord record;
-    platform::Status read = settings_.ReadSettings(record, PathBytes(openFolder_));
+    platform::Status read = settings_.ReadSettings(record, PathBytes(OpenFolder()));
     if (!read)
         suite::ui::MessageBox::show(this, QMessageBox::Critical, QStringLiteral("fragtally"),
                                     PathText(read.error()));
@@ -264,64 +126,30 @@ void TSetupForm::OpenStored(const QString& stored) {
         Open(wanted);
         return;
     }
-    QString nearest = openFolder_;
-    for (QString up = QFileInfo(wanted).path(); !up.isEmpty(); up = QFileInfo(up).path()) {
-        if (QFileInfo(up).isDir()) {
-            nearest = up;
-            break;
-        }
-        if (QFileInfo(up).path() == up) break;
-    }
+    const QString nearest = suite::ui::FolderList::NearestExisting(wanted);
     const QString missing = QDir(nearest).relativeFilePath(wanted);
     Open(nearest, QStringLiteral("%1   (%2 not found)")
                       .arg(QDir::toNativeSeparators(nearest), QDir::toNativeSeparators(missing)));
 }
 
+// Opening a folder, by the user or the program, shows its drive, its files and its path.
 void TSetupForm::Open(const QString& folder, const QString& note) {
-    openFolder_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QString root = QStorageInfo(openFolder_).rootPath();
-    if (root.isEmpty()) root = QDir::rootPath();
-    ShowDrive(root);
-    folders_->SetOpen(openFolder_);
-    DirBox->setCurrentIndex(folders_->Index(openFolder_));
-    revealing_ = true;
-    Reveal();
-    LogDir->setText(note.isEmpty() ? QDir::toNativeSeparators(openFolder_) : note);
+    {
+        const QSignalBlocker quiet(DirBox); // what the list's Changed does is done below
+        DirBox->Open(folder);
+    }
+    ShowOpenFolder(note);
+}
+
+void TSetupForm::ShowOpenFolder(const QString& note) {
+    DriveBox->Show(DirBox->Drive());
+    LogDir->setText(note.isEmpty() ? QDir::toNativeSeparators(DirBox->Folder()) : note);
     LogDir->setToolTip(LogDir->text());
     QPalette colours = LogDir->palette();
     colours.setColor(QPalette::WindowText,
                      note.isEmpty() ? palette().color(QPalette::WindowText) : QColor(Qt::darkRed));
     LogDir->setPalette(colours);
-    ListFiles(openFolder_);
-}
-
-void TSetupForm::Reveal() {
-    const QModelIndex index = folders_->Index(openFolder_);
-    for (QModelIndex up = index; up.isValid(); up = up.parent())
-        DirBox->expand(up);
-    DirBox->scrollTo(index, QAbstractItemView::PositionAtCenter);
-}
-
-void TSetupForm::ShowDrive(const QString& root) {
-    if (root != drive_) {
-        drive_ = root;
-        folders_->SetDrive(root);
-        DirBox->setRootIndex(folders_->Index(root).parent());
-    }
-    int item = DriveBox->findData(root);
-    if (item < 0) {
-        DriveBox->addItem(root, root);
-        item = DriveBox->count() - 1;
-    }
-    DriveBox->setCurrentIndex(item);
-}
-
-void TSetupForm::ListFiles(const QString& folder) {
-    FileBox->clear();
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const QFileInfo& file :
-         QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-        FileBox->addItem(new QListWidgetItem(icon, file.fileName()));
+    FileBox->SetFolder(DirBox->Folder());
 }
 
 void TSetupForm::ListNames() {
@@ -342,7 +170,7 @@ void TSetupForm::Edit1Change() {
 
 void TSetupForm::okClick() {
     SetupRecord record;
-    record.LogDirectory = PathBytes(QDir::toNativeSeparators(openFolder_));
+    record.LogDirectory = PathBytes(QDir::toNativeSeparators(OpenFolder()));
     record.PlayerName = suite::ui::ToCp1252(Edit1->text());
     if (platform::Status fits = CheckLogDirectory(record.LogDirectory); !fits) {
         suite::ui::MessageBox::show(this, QMessageBox::Warning, QStringLiteral("fragtally"),

@@ -3,56 +3,27 @@
 // fragtally.ini in the data folder.
 
 #include "fragtally/core/Setup.h"
+#include "platform/ui/FolderLists.h"
 
 #include <QDialog>
 #include <QString>
-#include <QTreeView>
 #include <filesystem>
-#include <string>
-#include <string_view>
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QTimer;
 
 namespace fragtally {
-
-class FolderModel;
-
-// The stored log folder is a path in the file system's own encoding; these cross it.
-QString PathText(std::string_view bytes);
-std::string PathBytes(const QString& path);
-
-// A folder list in which only an opened folder counts: a double click or Enter opens, a single
-// click only highlights.
-class FolderTree : public QTreeView {
-    Q_OBJECT
-public:
-    using QTreeView::QTreeView;
-
-signals:
-    void OpenRequested(const QModelIndex& index);
-    void Touched(); // the user clicked, typed or scrolled in the list
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-};
 
 class TSetupForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSetupForm(std::filesystem::path dataFolder, QWidget* parent = nullptr);
 
-    FolderTree* DirBox;
-    QComboBox* DriveBox;
-    QListWidget* FileBox;
+    suite::ui::FolderList* DirBox;
+    suite::ui::DriveList* DriveBox;
+    suite::ui::FileList* FileBox;
     QLabel* Label1;
     QFrame* Panel1;
     QLabel* LogDir;
@@ -63,9 +34,9 @@ public:
     QPushButton* cancel;
 
     // The folder open in DirBox (not one that is only highlighted).
-    const QString& OpenFolder() const { return openFolder_; }
+    const QString& OpenFolder() const { return DirBox->Folder(); }
     // DirBox's entry for a folder, for whoever wants to point at it.
-    QModelIndex FolderIndex(const QString& path) const;
+    QModelIndex FolderIndex(const QString& path) const { return DirBox->IndexOf(path); }
 
     void FormCreate();
     void FormActivate();
@@ -81,18 +52,11 @@ private:
 
     void ListNames();
     void Open(const QString& folder, const QString& note = {});
+    void ShowOpenFolder(const QString& note = {});
     void OpenStored(const QString& stored);
-    void Reveal();
-    void ShowDrive(const QString& root);
-    void ListFiles(const QString& folder);
 
     std::filesystem::path dataFolder_;
     SettingsFile settings_;
-    FolderModel* folders_;
-    QString openFolder_;
-    QString drive_;
-    QTimer* revealTimer_;
-    bool revealing_ = false;
 };
 
 } // namespace fragtally

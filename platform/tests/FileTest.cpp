@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,28 @@ TEST(File, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
         EXPECT_TRUE(held.value);
     }
     EXPECT_FALSE(log.value.HeldOpenForWriting().value);
+}
+
+TEST(File, ALogOfAnotherOwnerIsCheckedAllTheSame) {
+    // Only the owner of a file may take a lease on it; anyone else looks at the open files.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the log away";
+    TempDir dir;
+    WriteFile(dir / "qconsole.log", "x");
+    ASSERT_EQ(::chown((dir / "qconsole.log").c_str(), 65534, 65534), 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
+    caps[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
+    ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);
+
+    auto log = File::Open(dir / "qconsole.log", OpenMode::Read);
+    ASSERT_TRUE(log);
+    EXPECT_FALSE(log.value.HeldOpenForWriting().value);
+    Holder game(dir / "qconsole.log", OpenMode::Write);
+    ASSERT_TRUE(game.opened());
+    auto held = log.value.HeldOpenForWriting();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held.value);
 }
 
 TEST(FolderLock, OneHolderAtATimeAndTheOtherWaitsInVain) {

@@ -1,6 +1,12 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace suite::ui {
 
@@ -81,7 +87,7 @@ QString FileDialog::answer(Request request, QString (*real)(QWidget*, const Requ
 QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                     const QString& filter) {
     return answer(
-        {Kind::Open, caption, folder, filter},
+        {Kind::Open, caption, folder, filter, {}},
         [](QWidget* p, const Request& r) {
             return QFileDialog::getOpenFileName(p, r.caption, r.folder, r.filter);
         },
@@ -89,11 +95,16 @@ QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, con
 }
 
 QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                    const QString& filter) {
+                                    const QString& filter, const QString& defaultSuffix) {
     return answer(
-        {Kind::Save, caption, folder, filter},
+        {Kind::Save, caption, folder, filter, defaultSuffix},
         [](QWidget* p, const Request& r) {
-            return QFileDialog::getSaveFileName(p, r.caption, r.folder, r.filter);
+            QFileDialog dialog(p, r.caption, r.folder, r.filter);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(r.defaultSuffix);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return QString();
+            return dialog.selectedFiles().front();
         },
         parent);
 }
@@ -101,7 +112,7 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, con
 QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption,
                                          const QString& folder) {
     return answer(
-        {Kind::Folder, caption, folder, {}},
+        {Kind::Folder, caption, folder, {}, {}},
         [](QWidget* p, const Request& r) {
             return QFileDialog::getExistingDirectory(p, r.caption, r.folder);
         },
@@ -116,6 +127,118 @@ const std::vector<FileDialog::Request>& FileDialog::history() {
 }
 void FileDialog::clearHistory() {
     requests().clear();
+}
+
+namespace {
+
+// One queue of answers and one record of what was asked, per kind of dialog.
+template <class Answer, class Asked> struct Queued {
+    std::deque<std::optional<Answer>> answers;
+    std::vector<Asked> asked;
+
+    // The queued answer, or what `real` gets from the user.
+    template <class Real>
+    std::optional<Answer> answer(const Asked& initial, const QString& what, Real real) {
+        asked.push_back(initial);
+        if (!answers.empty()) {
+            std::optional<Answer> next = answers.front();
+            answers.pop_front();
+            return next;
+        }
+        RefuseUnattended(what);
+        return real();
+    }
+};
+
+Queued<QColor, QColor>& colors() {
+    static Queued<QColor, QColor> queued;
+    return queued;
+}
+
+Queued<FontChoice, FontChoice>& fonts() {
+    static Queued<FontChoice, FontChoice> queued;
+    return queued;
+}
+
+// The sixteen colours the Windows font dialog offers, with their names there.
+constexpr struct {
+    const char* name;
+    QRgb rgb;
+} FontColors[] = {
+    {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
+    {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
+};
+
+// Qt's font dialog has no colour; the Windows one has, so it is added below the font.
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* font = new QFontDialog(initial.font, &dialog);
+    font->setWindowFlags(Qt::Widget);
+    font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    layout->addWidget(font);
+    auto* colorLabel = new QLabel(QStringLiteral("&Color:"), &dialog);
+    auto* color = new QComboBox(&dialog);
+    colorLabel->setBuddy(color);
+    for (const auto& entry : FontColors) {
+        QPixmap swatch(16, 12);
+        swatch.fill(QColor(entry.rgb));
+        color->addItem(QIcon(swatch), QString::fromLatin1(entry.name), QColor(entry.rgb));
+    }
+    int current = color->findData(initial.color);
+    if (current < 0) {
+        // A colour of its own (a system colour, say) stays selectable as it was.
+        color->addItem(QStringLiteral("Custom"), initial.color);
+        current = color->count() - 1;
+    }
+    color->setCurrentIndex(current);
+    layout->addWidget(colorLabel);
+    layout->addWidget(color);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return FontChoice{font->currentFont(), color->currentData().value<QColor>()};
+}
+
+} // namespace
+
+std::optional<QColor> ColorDialog::getColor(QWidget* parent, const QColor& initial) {
+    return colors().answer(initial, QStringLiteral("colour dialog"),
+                           [&]() -> std::optional<QColor> {
+                               const QColor chosen = QColorDialog::getColor(initial, parent);
+                               if (!chosen.isValid()) return std::nullopt;
+                               return chosen;
+                           });
+}
+
+void ColorDialog::setNextColor(std::optional<QColor> color) {
+    colors().answers.push_back(color);
+}
+const std::vector<QColor>& ColorDialog::history() {
+    return colors().asked;
+}
+void ColorDialog::clearHistory() {
+    colors().asked.clear();
+}
+
+std::optional<FontChoice> FontDialog::getFont(QWidget* parent, const FontChoice& initial) {
+    return fonts().answer(initial, QStringLiteral("font dialog"),
+                          [&] { return ChooseFont(parent, initial); });
+}
+
+void FontDialog::setNextFont(std::optional<FontChoice> choice) {
+    fonts().answers.push_back(choice);
+}
+const std::vector<FontChoice>& FontDialog::history() {
+    return fonts().asked;
+}
+void FontDialog::clearHistory() {
+    fonts().asked.clear();
 }
 
 } // namespace suite::ui

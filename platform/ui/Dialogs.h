@@ -1,8 +1,10 @@
 #pragma once
-// The one door through which the windows open message boxes and common file dialogs. A test
-// queues the answer before it clicks; the box or dialog is then not shown, but what it would
-// have shown is recorded so the test can check captions, texts and icons.
+// The one door through which the windows open message boxes and the common file, colour and font
+// dialogs. A test queues the answer before it clicks; the box or dialog is then not shown, but
+// what it would have shown is recorded so the test can check captions, texts and icons.
 
+#include <QColor>
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <deque>
@@ -49,13 +51,14 @@ public:
         QString caption;
         QString folder; // initial folder or preset file path
         QString filter;
+        QString defaultSuffix; // added to a typed name without one (save dialogs)
     };
 
     // An empty text means the user cancelled.
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter = {});
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                   const QString& filter = {});
+                                   const QString& filter = {}, const QString& defaultSuffix = {});
     static QString getExistingDirectory(QWidget* parent, const QString& caption,
                                         const QString& folder);
 
@@ -67,6 +70,36 @@ public:
 private:
     static QString answer(Request request, QString (*real)(QWidget*, const Request&),
                           QWidget* parent);
+};
+
+class ColorDialog {
+public:
+    // The chosen colour, or nothing when the user cancelled.
+    static std::optional<QColor> getColor(QWidget* parent, const QColor& initial);
+
+    // Test side: the next dialog answers `color` (nothing answers Cancel).
+    static void setNextColor(std::optional<QColor> color);
+    // The colour each dialog opened on.
+    static const std::vector<QColor>& history();
+    static void clearHistory();
+};
+
+// A font as the Windows font dialog chooses it: the font and its colour.
+struct FontChoice {
+    QFont font;
+    QColor color;
+};
+
+class FontDialog {
+public:
+    // The chosen font and colour, or nothing when the user cancelled.
+    static std::optional<FontChoice> getFont(QWidget* parent, const FontChoice& initial);
+
+    // Test side: the next dialog answers `choice` (nothing answers Cancel).
+    static void setNextFont(std::optional<FontChoice> choice);
+    // The font each dialog opened on.
+    static const std::vector<FontChoice>& history();
+    static void clearHistory();
 };
 
 } // namespace suite::ui

@@ -1,6 +1,7 @@
 #include "platform/ui/LegacyLayout.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace suite::ui {
 
@@ -12,6 +13,10 @@ QFont LegacyFont(int points, bool bold) {
     font.setPointSize(points);
     font.setBold(bold);
     return font;
+}
+
+void Place(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
 } // namespace suite::ui

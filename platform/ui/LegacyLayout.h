@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+class QWidget;
+
 namespace suite::ui {
 
 // "MS Sans Serif" at `points`, or where it is missing a sans serif of about its width.
@@ -13,5 +15,8 @@ QFont LegacyFont(int points = 8, bool bold = false);
 constexpr int Px(int twips) {
     return (twips + 7) / 15;
 }
+
+// Puts `control` where a form placed it, all four figures in twips.
+void Place(QWidget* control, int left, int top, int width, int height);
 
 } // namespace suite::ui

@@ -18,6 +18,7 @@ namespace tcspatch::ui {
 namespace {
 
 using suite::ui::MessageBox;
+using suite::ui::Place;
 using suite::ui::Px;
 
 const QString Title = QStringLiteral("Tagcraft Suite Upgrader");
@@ -28,10 +29,6 @@ const QString Disclaimer = QStringLiteral(
     "Make a copy of your TCS folder before you upgrade.\n"
     "The authors are not liable for any loss of data, damage or other trouble that comes from "
     "using this upgrade. By pressing \"Upgrade!\" you accept these terms.");
-
-void Place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 // Paths cross between the window and the file system as UTF-16, which both sides hold without
 // loss; the core's messages carry paths in the system's own narrow encoding.

@@ -1,11 +1,11 @@
 #include "tcspatch/ui/StartProgram.h"
 
-#include <QProcess>
+#include "platform/ui/StartDetached.h"
 
 namespace tcspatch::ui {
 
 bool StartDetached(const QString& program, const QString& folder) {
-    return QProcess::startDetached(program, {}, folder);
+    return suite::ui::StartDetached(program, {}, folder);
 }
 
 } // namespace tcspatch::ui

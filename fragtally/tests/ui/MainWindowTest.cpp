@@ -180,7 +180,7 @@ void MainWindowTest::firstStartOpensSetupAtOnce() {
     };
     desk.form = std::make_unique<TForm1>(desk.data);
     form = desk.form.get();
-    fragtally::testing::WhenShown(form->SetupForm, act);
+    testsupport::WhenShown(form->SetupForm, act);
     form->show();
     QTRY_VERIFY(seen);
     QTRY_VERIFY(!form->SetupForm->isVisible());
@@ -202,7 +202,7 @@ void MainWindowTest::firstStartOpensSetupAtOnce() {
     QVERIFY(MessageBox::history().empty());
     if (answer == QLatin1String("cancel")) {
         // Cancel keeps nothing that was typed: the next showing reads the file again.
-        fragtally::testing::WhenShown(form->SetupForm, [&] {
+        testsupport::WhenShown(form->SetupForm, [&] {
             QCOMPARE(form->SetupForm->Edit1->text(), QStringLiteral("Player"));
             form->SetupForm->reject();
         });
@@ -339,7 +339,7 @@ void MainWindowTest::newNameRebuildsLifetimeGridsOnly() {
     Desk desk;
     TForm1& form = desk.OpenParsed();
     QTest::mouseClick(form.Down, Qt::LeftButton); // game 1 on display
-    fragtally::testing::WhenShown(form.SetupForm, [&] {
+    testsupport::WhenShown(form.SetupForm, [&] {
         form.SetupForm->Edit1->clear();
         QTest::keyClicks(form.SetupForm->Edit1, QStringLiteral("Carol"));
         QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton);
@@ -370,7 +370,7 @@ void MainWindowTest::sameNameRebuildsNothing() {
     testsupport::WriteFile(desk.data / "totals.dat", marker);
     const fs::path other = desk.root / "other";
     fs::create_directories(other);
-    fragtally::testing::WhenShown(form.SetupForm, [&] {
+    testsupport::WhenShown(form.SetupForm, [&] {
         fragtally::TSetupForm& setup = *form.SetupForm;
         const QString folder = QString::fromStdString(other.string());
         QTRY_VERIFY(setup.FolderIndex(folder).isValid());
@@ -581,7 +581,7 @@ void MainWindowTest::trendsChartTheConfiguredPlayer() {
     QCOMPARE(form.Trends->Marked(), 1);
 
     // Another name's trends once it is the configured one.
-    fragtally::testing::WhenShown(form.SetupForm, [&] {
+    testsupport::WhenShown(form.SetupForm, [&] {
         form.SetupForm->Edit1->clear();
         QTest::keyClicks(form.SetupForm->Edit1, QStringLiteral("Alice"));
         QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton);

@@ -1,0 +1,97 @@
+#include "chromatag/core/FMLaunch.h"
+
+#include "chromatag/core/GamePaths.h"
+#include "game/Game.h"
+#include "platform/Programs.h"
+
+#include <algorithm>
+
+namespace chromatag {
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view Separators = "\\/";
+#else
+constexpr std::string_view Separators = "/";
+#endif
+
+// The command line after the program's path.
+std::string CommandTail(const LaunchChoice& choice) {
+    return std::string(game::MapCommand) + choice.map + std::string(game::ExecCommand) +
+           choice.cfgFile + " " + choice.parameters +
+           std::string(choice.cheats ? game::CheatsOn : game::CheatsOff);
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+std::string_view FileNameOf(std::string_view path) {
+    const size_t cut = path.find_last_of(Separators);
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+} // namespace
+
+std::string GameCommandLine(const LaunchChoice& choice) {
+    return choice.quake3Folder + std::string(game::Executable) + CommandTail(choice);
+}
+
+std::vector<std::string> GameArguments(const LaunchChoice& choice) {
+    const std::string tail = CommandTail(choice);
+    std::vector<std::string> arguments;
+    size_t at = 0;
+    while (at < tail.size()) {
+        const size_t start = tail.find_first_not_of(" \t", at);
+        if (start == std::string::npos) break;
+        const size_t end = std::min(tail.find_first_of(" \t", start), tail.size());
+        arguments.push_back(tail.substr(start, end - start));
+        at = end;
+    }
+    return arguments;
+}
+
+std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_view quake3) {
+    const std::string executable = ExecutablePath(choice.quake3Folder);
+    if (platform::IsProgramFile(executable)) return executable;
+    const std::string named(quake3);
+    if (!named.empty() && platform::IsProgramFile(named)) return named;
+    return std::nullopt;
+}
+
+std::string MissingGameMessage(std::string_view quake3Folder) {
+    return std::string(quake3Folder) + std::string(game::Executable) +
+           " does not exist. Please tjeck your configuration, under the setup";
+}
+
+void AddRecent(std::vector<std::string>& list, const std::string& name) {
+    if (name.empty()) return;
+    const auto same = std::find_if(list.begin(), list.end(), [&](const std::string& entry) {
+        return SameIgnoringCase(entry, name);
+    });
+    if (same != list.end()) list.erase(same);
+    list.insert(list.begin(), name);
+    if (list.size() > MaxRecentEntries) list.resize(MaxRecentEntries);
+}
+
+std::string FolderOf(std::string_view path) {
+    const size_t cut = path.find_last_of(Separators);
+    return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+}
+
+std::string MapEntry(std::string_view path) {
+    const std::string_view name = FileNameOf(path);
+    return std::string(name.substr(0, name.find('.')));
+}
+
+std::string CfgEntry(std::string_view path) {
+    return std::string(FileNameOf(path));
+}
+
+} // namespace chromatag

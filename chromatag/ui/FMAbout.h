@@ -1,0 +1,49 @@
+#pragma once
+// The about box: credits that scroll up by themselves, pause at their end and start again; a
+// click pauses and resumes them.
+
+#include "chromatag/ui/Program.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+namespace chromatag::ui {
+
+class TAboutForm : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int TopEdge = 8;   // where a pass starts again
+    static constexpr int FirstTop = 13; // where the first pass starts
+    static constexpr int LowestTop = -710;
+
+    explicit TAboutForm(Program& program, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QWidget* ScrollBox1;
+    QTextEdit* RichEdit1;
+    QPushButton* Button1;
+    QTimer* Timer1;
+    QTimer* Timer2;
+
+    void FormShow();
+    void Timer1Timer();
+    void Timer2Timer();
+    void ScrollBox1Click(); // and RichEdit1MouseDown: pause or resume
+    void Label2Click();     // scroll back, stop, close
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ScrollBack();
+
+    Program& program_;
+};
+
+} // namespace chromatag::ui

@@ -1,0 +1,59 @@
+#include "coatsmith/core/Package.h"
+
+#include "coatsmith/core/SkinFiles.h"
+#include "game/Game.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/TextLines.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace coatsmith {
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view ToolName = "wzzip.exe";
+#else
+constexpr std::string_view ToolName = "wzzip";
+#endif
+
+} // namespace
+
+bool ReadsAsOne(std::string_view wzflag) {
+    while (!wzflag.empty() && (wzflag.front() == ' ' || wzflag.front() == '\t'))
+        wzflag.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(wzflag.data(), wzflag.data() + wzflag.size(), value);
+    return error == std::errc() && value == 1;
+}
+
+std::vector<std::string> FileListLines(const SharedState& state, bool withReadme) {
+    std::string model = state.modelname;
+    std::replace(model.begin(), model.end(), '/', '\\');
+    const std::string folder = std::string(game::ModelsFolder) + "\\" +
+                               std::string(game::PlayersFolder) + "\\" + model + "\\";
+    std::vector<std::string> lines;
+    for (size_t slot = 0; slot < TableSize; ++slot)
+        if (state.imagecodes[slot] != FreeImageCode)
+            lines.push_back(folder + state.imagefiles[slot]);
+    for (size_t slot = 0; slot < TableSize; ++slot)
+        if (!state.filecodes[slot].empty()) lines.push_back(folder + SkinFileName(state, slot));
+    if (withReadme) lines.push_back(folder + "readme_" + state.skinname + ".txt");
+    lines.push_back(folder + "icon_" + state.skinname + ".*");
+    return lines;
+}
+
+platform::Status WriteFileList(const SharedState& state, bool withReadme) {
+    return platform::WriteFileAtomically(platform::JoinPath(state.q3dir, FileListName),
+                                         platform::JoinLinesCrLf(FileListLines(state, withReadme)));
+}
+
+ToolCommand PackageCommand(const SharedState& state) {
+    return {platform::JoinPath(state.wzdir, ToolName),
+            {"-rP", "skin_" + state.skinname + ".PK3", "@" + std::string(FileListName)},
+            state.q3dir};
+}
+
+} // namespace coatsmith

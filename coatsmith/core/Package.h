@@ -1,0 +1,35 @@
+#pragma once
+// The skin's package: filelist.txt in the baseq3 folder names the skin's files, and the package
+// tool packs them into skin_<skin>.PK3 there.
+
+#include "coatsmith/core/State.h"
+#include "platform/Result.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace coatsmith {
+
+inline constexpr std::string_view FileListName = "filelist.txt";
+
+// Whether wzflag reads as the number 1, as a number is read from the start of a text.
+bool ReadsAsOne(std::string_view wzflag);
+
+// The list's lines, relative to the baseq3 folder with backslashes: the chosen images, the skin
+// files, the read-me when one was made, and the icon as "icon_<skin>.*".
+std::vector<std::string> FileListLines(const SharedState& state, bool withReadme);
+
+// Writes filelist.txt into the baseq3 folder.
+platform::Status WriteFileList(const SharedState& state, bool withReadme);
+
+struct ToolCommand {
+    std::string program;
+    std::vector<std::string> arguments; // each one argument, so a blank splits nothing
+    std::string folder;                 // the tool's working folder
+};
+
+// wzzip in wzdir, "-rP", "skin_<skin>.PK3", "@filelist.txt", run in the baseq3 folder.
+ToolCommand PackageCommand(const SharedState& state);
+
+} // namespace coatsmith

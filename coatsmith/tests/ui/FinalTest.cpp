@@ -1,0 +1,221 @@
+// The completion window driven as a user would: the icon, the read-me and a package built by the
+// suite's own wzzip and read back, the end of the program or another skin, and every failure.
+
+#include "coatsmith/ui/Final.h"
+
+#include "Desk.h"
+#include "coatsmith/ui/Addimage.h"
+#include "coatsmith/ui/Mainform.h"
+#include "platform/ZipReader.h"
+#include "platform/testsupport/Screenshot.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <map>
+
+using coatsmith::testing::Desk;
+using coatsmith::testing::Q;
+using coatsmith::ui::Final;
+using suite::ui::MessageBox;
+using testsupport::ReadFile;
+
+namespace {
+
+// The completion window for the skin "red baron" of sarge, its two images chosen.
+Final* OpenFinal(Desk& desk, const std::string& wzdir = WZZIP_FOLDER) {
+    desk.Configure(wzdir);
+    desk.SargeModel();
+    coatsmith::ui::Mainform* form = desk.program->ShowMainform();
+    form->Dir1->Open(Q(desk.sarge));
+    QTest::keyClicks(form->Text1, QStringLiteral("red baron"));
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    auto* images = desk.Current<coatsmith::ui::Addimage>();
+    for (const char* file : {"face.tga", "body.JPG"}) {
+        coatsmith::testing::Select(images->File1, QString::fromLatin1(file));
+        QTest::mouseClick(images->Command1, Qt::LeftButton);
+    }
+    return desk.Current<Final>();
+}
+
+std::map<std::string, std::string> Package(const std::filesystem::path& path) {
+    std::map<std::string, std::string> entries;
+    platform::Result<std::vector<platform::ZipEntry>> read =
+        platform::ReadZipEntries(path, 1 << 24);
+    if (!read)
+        qWarning("%s", read.error().c_str());
+    else
+        for (platform::ZipEntry& entry : *read)
+            entries[entry.name] = entry.bytes;
+    return entries;
+}
+
+} // namespace
+
+class FinalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createWithNoBoxCheckedWritesOnlyTheIconAndEnds();
+    void makesTheReadmeAndThePackageWithWzzip();
+    void anotherSkinGoesBackToTheModelWindow();
+    void withoutWinzipItWarnsAndStillEnds();
+    void aFailingToolIsToldAndTheWindowStays();
+    void anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo();
+};
+
+void FinalTest::createWithNoBoxCheckedWritesOnlyTheIconAndEnds() {
+    Desk desk;
+    QPointer<Final> final = OpenFinal(desk);
+    QVERIFY(final);
+    QVERIFY(QTest::qWaitForWindowExposed(final));
+    QCOMPARE(final->windowTitle(), QStringLiteral("Skin creation complete"));
+    QCOMPARE(final->size(), QSize(374, 283));
+    QCOMPARE(final->Label1->text(),
+             QStringLiteral("The .skin files have been created.  Please select the file you wish "
+                            "to use as your 64X64 TGA icon file from the list below:"));
+    QCOMPARE(coatsmith::testing::Names(final->File1), QStringList({"face.tga", "icon.TGA"}));
+    for (QCheckBox* box : {final->Check1, final->Check2, final->Check3})
+        QVERIFY(!box->isChecked());
+    testsupport::SaveScreenshot(*final, QStringLiteral("coatsmith-final"));
+
+    QTest::mouseClick(final->Command1, Qt::LeftButton); // no icon selected: nothing
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("icon.TGA"));
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!final);
+    QVERIFY(!desk.program->Current());
+    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.TGA"), coatsmith::testing::Tga());
+    QVERIFY(!std::filesystem::exists(desk.sarge / "readme_red baron.txt"));
+    QVERIFY(!std::filesystem::exists(desk.q3 / "filelist.txt"));
+}
+
+void FinalTest::makesTheReadmeAndThePackageWithWzzip() {
+    Desk desk;
+    const std::filesystem::path before = std::filesystem::current_path();
+    QPointer<Final> final = OpenFinal(desk);
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check2->setChecked(true);
+    final->Check1->setChecked(true);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!final);
+    QVERIFY(MessageBox::history().empty());
+
+    const std::string today =
+        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+    QCOMPARE(ReadFile(desk.sarge / "readme_red baron.txt"),
+             today + "\r\n" + std::string(49, '=') +
+                 "\r\nSkin:    red baron\r\nAuthor:  Bob\r\nEmail:   bob@example.org\r\n"
+                 "Web:     \r\n\r\nThis skin was created for the Q3A sarge model\r\n");
+    QCOMPARE(ReadFile(desk.q3 / "filelist.txt"),
+             std::string("models\\players\\sarge\\face.tga\r\n"
+                         "models\\players\\sarge\\body.JPG\r\n"
+                         "models\\players\\sarge\\head_red baron.skin\r\n"
+                         "models\\players\\sarge\\upper_red baron.skin\r\n"
+                         "models\\players\\sarge\\readme_red baron.txt\r\n"
+                         "models\\players\\sarge\\icon_red baron.*\r\n"));
+    const std::map<std::string, std::string> package = Package(desk.q3 / "skin_red baron.PK3");
+    const std::string folder = "models/players/sarge/";
+    QCOMPARE(package.size(), size_t(6));
+    QCOMPARE(package.at(folder + "icon_red baron.TGA"), coatsmith::testing::Tga());
+    QCOMPARE(package.at(folder + "body.JPG"), std::string("jpeg"));
+    QCOMPARE(package.at(folder + "head_red baron.skin"),
+             ReadFile(desk.sarge / "head_red baron.skin"));
+    QCOMPARE(package.at(folder + "readme_red baron.txt"),
+             ReadFile(desk.sarge / "readme_red baron.txt"));
+    // The tool ran in the baseq3 folder; the program's own working folder never moved.
+    QCOMPARE(std::filesystem::current_path(), before);
+}
+
+void FinalTest::anotherSkinGoesBackToTheModelWindow() {
+    Desk desk;
+    Final* final = OpenFinal(desk);
+    QVERIFY(final);
+    // The icon picked may be the icon file of an earlier run with the same name.
+    testsupport::WriteFile(desk.sarge / "icon_red baron.TGA", coatsmith::testing::Tga());
+    final->File1->SetFolder(final->File1->Folder());
+    coatsmith::testing::Select(final->File1, QStringLiteral("icon_red baron.TGA"));
+    final->Check3->setChecked(true);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(desk.Current<coatsmith::ui::Mainform>());
+    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.TGA"), coatsmith::testing::Tga());
+    QVERIFY(desk.Current<coatsmith::ui::Mainform>()->Text1->text().isEmpty());
+    QVERIFY(MessageBox::history().empty());
+}
+
+void FinalTest::withoutWinzipItWarnsAndStillEnds() {
+    Desk desk;
+    QPointer<Final> final = OpenFinal(desk, "");
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check1->setChecked(true);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history()[0].icon, QMessageBox::Warning);
+    QCOMPARE(MessageBox::history()[0].caption, QStringLiteral("Winzip not setup"));
+    QCOMPARE(MessageBox::history()[0].text,
+             QStringLiteral("You have not set up Winzip Command line. Please run the setup "
+                            "program. No PK3 files have been generated"));
+    QTRY_VERIFY(!final);
+    QVERIFY(std::filesystem::exists(desk.sarge / "icon_red baron.TGA"));
+    QVERIFY(!std::filesystem::exists(desk.q3 / "filelist.txt"));
+}
+
+void FinalTest::aFailingToolIsToldAndTheWindowStays() {
+    Desk desk;
+    std::filesystem::create_directory(desk.root / "empty");
+    Final* final = OpenFinal(desk, (desk.root / "empty").string());
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check1->setChecked(true);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QVERIFY2(MessageBox::history()[0].text.startsWith(QStringLiteral("Cannot start ") +
+                                                      Q(desk.root / "empty" / "wzzip") + ": "),
+             qPrintable(MessageBox::history()[0].text));
+    QCOMPARE(desk.Current<Final>(), final);
+
+    // The real tool, with an archive it cannot update: its own words are shown.
+    desk.program->State().wzdir = WZZIP_FOLDER;
+    testsupport::WriteFile(desk.q3 / "skin_red baron.PK3", "not a zip archive");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), size_t(2));
+    QCOMPARE(MessageBox::history()[1].text,
+             QStringLiteral("The package ") + Q(desk.q3 / "skin_red baron.PK3") +
+                 QStringLiteral(" was not made:\nwzzip: cannot write archive ") +
+                 Q(desk.q3 / "skin_red baron.PK3") + QStringLiteral(": Not a zip archive"));
+    QCOMPARE(desk.Current<Final>(), final);
+    QCOMPARE(ReadFile(desk.q3 / "skin_red baron.PK3"), std::string("not a zip archive"));
+}
+
+void FinalTest::anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo() {
+    Desk desk;
+    testsupport::WriteFile(desk.sarge / "big.tga", coatsmith::testing::Tga(128, 128));
+    QPointer<Final> final = OpenFinal(desk);
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("big.tga"));
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history()[0].text,
+             Q(desk.sarge / "big.tga") +
+                 QStringLiteral(" is 128 x 128 pixels; the game shows icons of 64 x 64 pixels, "
+                                "and shows this one badly.\nUse it anyway?"));
+    QVERIFY(final);
+    QVERIFY(!std::filesystem::exists(desk.sarge / "icon_red baron.TGA"));
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!final);
+    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.TGA"), coatsmith::testing::Tga(128, 128));
+}
+
+QTEST_MAIN(FinalTest)
+#include "FinalTest.moc"

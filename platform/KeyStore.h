@@ -1,0 +1,84 @@
+#pragma once
+// A key of the current user's registry, where there is no registry: one file per key in the
+// user's config folder, in the registry's own text export, so that a person can read and edit it
+// and every value keeps its name, its type and its data:
+//
+//   REGEDIT4
+//
+//   [HKEY_CURRENT_USER\Software\Gamerack]
+//   "Quake3"="/usr/games/quake3"
+//   "Top"="100"
+//   "mod3"=dword:00000064
+//
+// Value names are found without regard to letter case and keep the spelling they were first
+// written with. Every read looks at the file afresh and every write rewrites it whole, under a
+// lock: two programs on one key never lose each other's values, and as in the registry the last
+// write of a value wins. A file that cannot be read, or that is not such an export, is an error
+// that names it, never an empty key that the next write would put in its place.
+
+#include "platform/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The registry's type numbers.
+inline constexpr std::uint32_t RegNone = 0;
+inline constexpr std::uint32_t RegSz = 1;
+inline constexpr std::uint32_t RegExpandSz = 2;
+inline constexpr std::uint32_t RegBinary = 3;
+inline constexpr std::uint32_t RegDword = 4;
+
+// "REG_SZ", "REG_DWORD", ... or "type 42".
+std::string RegTypeName(std::uint32_t type);
+
+struct KeyValue {
+    std::string name; // empty for the key's default value
+    std::uint32_t type = RegSz;
+    // As the registry holds it: a text with its terminating NUL, a DWORD as 4 little-endian bytes.
+    std::string data;
+    bool operator==(const KeyValue&) const = default;
+};
+
+// The values of the export `text` of the key `keyName` ("HKEY_CURRENT_USER\Software\Gamerack"),
+// or why `file` is not one.
+Result<std::vector<KeyValue>> ParseKeyFile(std::string_view text, std::string_view keyName,
+                                           std::string_view file);
+// The export of the key's values, lines ended by CR LF.
+std::string FormatKeyFile(std::string_view keyName, const std::vector<KeyValue>& values);
+
+class KeyStore {
+public:
+    // The key at `path` below HKEY_CURRENT_USER ("Software\Gamerack"; a leading backslash and
+    // letter case do not matter), created as a key without values where it is missing.
+    static Result<KeyStore> Create(std::string_view path);
+    // The same key where it exists; nothing where it does not.
+    static Result<std::optional<KeyStore>> OpenExisting(std::string_view path);
+
+    // Where the key `path` is kept: the config folder, the path's components below "Software"
+    // as folders, the last one as the file name with ".reg" (Software\Gamerack: Gamerack.reg).
+    static std::filesystem::path FileOf(std::string_view path);
+
+    // The value, or nothing where the key has no value of that name.
+    Result<std::optional<KeyValue>> Read(std::string_view name) const;
+    // Sets the value (creating the key again if it went missing meanwhile).
+    Status Write(KeyValue value) const;
+
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    KeyStore(std::string keyName, std::filesystem::path file)
+        : keyName_(std::move(keyName)), file_(std::move(file)) {}
+    static Result<std::optional<KeyStore>> Open(std::string_view path, bool create);
+    Result<std::vector<KeyValue>> Values() const;
+
+    std::string keyName_;
+    std::filesystem::path file_;
+};
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Finding the program that a command names, as the system would start it.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// A file this user may start: a regular file (a link to one counts) with execute permission.
+bool IsProgramFile(const std::filesystem::path& path);
+
+// The program `name` names: a name with a separator is a path (relative to the current folder),
+// a bare name is looked up in the folders of PATH in their order, as a shell does.
+std::optional<std::filesystem::path> FindProgram(std::string_view name);
+
+} // namespace platform

@@ -1,0 +1,284 @@
+#include "tools/wzzip/Wzzip.h"
+
+#include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
+#include "platform/File.h"
+#include "platform/Paths.h"
+#include "platform/Result.h"
+#include "platform/TextLines.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+
+namespace wzzip {
+
+namespace {
+
+using platform::Failure;
+using platform::Result;
+
+constexpr std::uint64_t MaxListSize = 64 << 20;
+constexpr std::string_view Usage = "usage: wzzip [-r] [-P] ARCHIVE NAME|@LISTFILE...";
+
+struct Options {
+    bool recurse = false;
+    bool keepPaths = false;
+    std::string archive;
+    std::vector<std::string> names;
+};
+
+struct FileToAdd {
+    fs::path disk;
+    std::string stored; // folders separated by "/"
+};
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    size_t at = 0;
+    for (; at < args.size() && args[at].size() > 1 && args[at][0] == '-'; ++at) {
+        for (char flag : std::string_view(args[at]).substr(1)) {
+            if (flag == 'r')
+                options.recurse = true;
+            else if (flag == 'P')
+                options.keepPaths = true;
+            else
+                return std::nullopt;
+        }
+    }
+    if (args.size() < at + 2) return std::nullopt;
+    options.archive = args[at];
+    options.names.assign(args.begin() + static_cast<std::ptrdiff_t>(at) + 1, args.end());
+    return options;
+}
+
+// "*" and "?" as Windows matches them: any run of characters, any one character; letter case
+// does not count.
+bool Matches(std::string_view pattern, std::string_view name) {
+    size_t p = 0, n = 0, starAt = std::string_view::npos, resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || platform::AsciiLower(pattern[p]) ==
+                                                                   platform::AsciiLower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> Components(std::string_view name) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (end > start) parts.emplace_back(name.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// The entries of `folder` that `part` names: the entry spelled so if there is one, else every
+// entry it matches (a plain name then matches its other spellings).
+std::vector<std::string> EntriesNamed(const fs::path& folder, const std::string& part) {
+    std::error_code ec;
+    const bool pattern = part.find_first_of("*?") != std::string::npos;
+    if (!pattern && fs::exists(fs::symlink_status(folder / part, ec))) return {part};
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (Matches(part, entry)) found.push_back(entry);
+    }
+    std::sort(found.begin(), found.end());
+    if (!pattern && found.size() > 1) found.resize(1);
+    return found;
+}
+
+// The files that one listed name stands for.
+Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& workingFolder,
+                                      const Options& options) {
+    const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    const fs::path base = absolute ? fs::path("/") : workingFolder;
+    std::vector<std::string> paths = {""};
+    for (const std::string& part : Components(name)) {
+        if (part == "..") return Failure{name + ": names may not go up out of their folder"};
+        if (part == ".") continue;
+        std::vector<std::string> next;
+        for (const std::string& path : paths)
+            for (const std::string& entry : EntriesNamed(base / path, part))
+                next.push_back(Join(path, entry));
+        paths = std::move(next);
+    }
+    const bool pattern = name.find_first_of("*?") != std::string::npos;
+    if (paths.empty())
+        return Failure{name + (pattern ? ": no file matches" : ": No such file or directory")};
+
+    std::vector<FileToAdd> files;
+    auto add = [&](const std::string& path) {
+        files.push_back(
+            {base / path, options.keepPaths ? path : fs::path(path).filename().string()});
+    };
+    std::error_code ec;
+    for (const std::string& path : paths) {
+        if (!fs::is_directory(base / path, ec)) {
+            add(path);
+            continue;
+        }
+        if (!options.recurse) {
+            if (!pattern) return Failure{name + ": is a folder (add it with -r)"};
+            continue;
+        }
+        std::vector<std::string> below;
+        for (fs::recursive_directory_iterator it(base / path, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (!it->is_directory(ec))
+                below.push_back(Join(path, it->path().lexically_relative(base / path).string()));
+        if (ec) return Failure{name + ": " + ec.message()};
+        std::sort(below.begin(), below.end());
+        for (const std::string& file : below)
+            add(file);
+    }
+    return files;
+}
+
+// The names that the arguments stand for, "@LIST" replaced by the lines of LIST.
+Result<std::vector<std::string>> ListedNames(const Options& options,
+                                             const fs::path& workingFolder) {
+    std::vector<std::string> names;
+    for (const std::string& name : options.names) {
+        if (name.size() < 2 || name[0] != '@') {
+            names.push_back(name);
+            continue;
+        }
+        const fs::path list = platform::FindPathIgnoringCase(workingFolder / name.substr(1));
+        Result<std::string> text = platform::ReadWholeFile(list, MaxListSize);
+        if (!text) return Failure{text.error()};
+        for (std::string line : platform::SplitLines(*text)) {
+            const size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos) continue;
+            line = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+            names.push_back(line);
+        }
+    }
+    return names;
+}
+
+struct DiscardArchive {
+    void operator()(zip_t* zip) const { zip_discard(zip); }
+};
+
+Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
+    return {"cannot write archive " + archive.string() + ": " + reason};
+}
+
+// Adds (or replaces) every file and writes the archive; libzip writes a new archive beside the
+// old one and renames it into place, so a failure leaves the old archive as it was.
+platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToAdd>& files,
+                              std::vector<std::string>& report) {
+    int code = 0;
+    std::unique_ptr<zip_t, DiscardArchive> zip(zip_open(archive.c_str(), ZIP_CREATE, &code));
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        Failure failure = ArchiveFailure(archive, zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return failure;
+    }
+    for (const FileToAdd& file : files) {
+        zip_source_t* source = zip_source_file(zip.get(), file.disk.c_str(), 0, -1);
+        if (!source)
+            return ArchiveFailure(archive, file.disk.string() + ": " + zip_strerror(zip.get()));
+        zip_int64_t index = zip_name_locate(zip.get(), file.stored.c_str(), ZIP_FL_NOCASE);
+        const bool update = index >= 0;
+        bool done =
+            update
+                ? zip_file_replace(zip.get(), static_cast<zip_uint64_t>(index), source, 0) == 0 &&
+                      zip_file_rename(zip.get(), static_cast<zip_uint64_t>(index),
+                                      file.stored.c_str(), ZIP_FL_ENC_GUESS) == 0
+                : (index =
+                       zip_file_add(zip.get(), file.stored.c_str(), source, ZIP_FL_ENC_GUESS)) >= 0;
+        if (!done) {
+            zip_source_free(source);
+            return ArchiveFailure(archive, zip_strerror(zip.get()));
+        }
+        if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                     0) != 0)
+            return ArchiveFailure(archive, zip_strerror(zip.get()));
+        report.push_back((update ? "  updating: " : "  adding: ") + file.stored);
+    }
+    if (zip_close(zip.get()) != 0) return ArchiveFailure(archive, zip_strerror(zip.get()));
+    zip.release(); // closed
+    return {};
+}
+
+} // namespace
+
+int Run(const std::vector<std::string>& args, const fs::path& workingFolder, std::ostream& out,
+        std::ostream& err) {
+    const std::optional<Options> options = ParseOptions(args);
+    if (!options) {
+        err << Usage << "\n";
+        return ExitUsage;
+    }
+    auto fail = [&](const std::string& message) {
+        err << "wzzip: " << message << "\n";
+        return ExitFailed;
+    };
+
+    fs::path archive = platform::FindPathIgnoringCase(workingFolder / options->archive);
+    std::error_code ec;
+    // The archive is written where a link points, so that the link stays a link.
+    for (int hops = 0; hops < 40 && fs::is_symlink(archive, ec); ++hops)
+        archive = archive.parent_path() / fs::read_symlink(archive, ec);
+    if (fs::exists(archive, ec)) {
+        // The new archive takes the old one's place by a rename, which a read-only file would
+        // not stop; ask the file itself.
+        platform::Io<platform::File> probe =
+            platform::File::Open(archive, platform::OpenMode::Write);
+        if (!probe) return fail(ArchiveFailure(archive, probe.error.message()).message);
+    }
+
+    Result<std::vector<std::string>> names = ListedNames(*options, workingFolder);
+    if (!names) return fail(names.error());
+    std::vector<FileToAdd> files;
+    for (const std::string& name : *names) {
+        Result<std::vector<FileToAdd>> found = Expand(name, workingFolder, *options);
+        if (!found) return fail(found.error());
+        for (FileToAdd& file : *found) {
+            if (fs::equivalent(file.disk, archive, ec)) continue; // never the archive into itself
+            // A name listed twice is added once, where it was first listed.
+            auto same = [&](const FileToAdd& other) { return other.stored == file.stored; };
+            if (std::none_of(files.begin(), files.end(), same)) files.push_back(std::move(file));
+        }
+    }
+
+    if (files.empty()) return fail("nothing to add");
+    std::vector<std::string> report;
+    if (platform::Status written = WriteArchive(archive, files, report); !written)
+        return fail(written.error());
+    for (const std::string& line : report)
+        out << line << "\n";
+    return ExitDone;
+}
+
+} // namespace wzzip

@@ -1,0 +1,165 @@
+// The package tool run on real files: the archive is read back with libzip, names and bytes.
+
+#include "tools/wzzip/Wzzip.h"
+
+#include "platform/ZipReader.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+const std::string Binary = std::string("\x00\x01\xFF\r\n", 5) + std::string(3000, 'z');
+
+class WzzipTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir / "models/players/sarge");
+        WriteFile(dir / "models/players/sarge/head_red.skin",
+                  "h_head,models/players/sarge/a.tga\r\n");
+        WriteFile(dir / "models/players/sarge/icon_red.TGA", Binary);
+        WriteFile(dir / "models/players/sarge/icon_red.jpg", "jpg");
+        WriteFile(dir / "models/players/sarge/icon_blue.tga", "blue");
+    }
+
+    int Run(std::vector<std::string> args) {
+        out.str({});
+        err.str({});
+        return wzzip::Run(args, dir.path(), out, err);
+    }
+
+    std::map<std::string, std::string> Entries(const std::string& archive) {
+        platform::Result<std::vector<platform::ZipEntry>> read =
+            platform::ReadZipEntries(dir / archive, 1 << 20);
+        EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error());
+        std::map<std::string, std::string> entries;
+        if (read)
+            for (platform::ZipEntry& entry : *read)
+                entries[entry.name] = entry.bytes;
+        return entries;
+    }
+
+    testsupport::TempDir dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(WzzipTool, StoresTheListedFilesUnderTheirPathsWithDeflate) {
+    // Backslashes, a pattern, blank lines, CR LF and a last line without its end, as lists come.
+    WriteFile(dir / "filelist.txt", "models\\players\\sarge\\head_red.skin\r\n\r\n"
+                                    "  models\\players\\sarge\\icon_red.*");
+    ASSERT_EQ(Run({"-rP", "skin_red.PK3", "@filelist.txt"}), wzzip::ExitDone) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::map<std::string, std::string> expected{
+        {"models/players/sarge/head_red.skin", "h_head,models/players/sarge/a.tga\r\n"},
+        {"models/players/sarge/icon_red.TGA", Binary},
+        {"models/players/sarge/icon_red.jpg", "jpg"}};
+    EXPECT_EQ(Entries("skin_red.PK3"), expected);
+
+    int code = 0;
+    zip_t* zip = zip_open((dir / "skin_red.PK3").c_str(), ZIP_RDONLY, &code);
+    ASSERT_NE(zip, nullptr);
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat(zip, "models/players/sarge/icon_red.TGA", 0, &stat), 0);
+    EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE);
+    EXPECT_LT(stat.comp_size, stat.size);
+    zip_discard(zip);
+}
+
+TEST_F(WzzipTool, UpdatesAnArchiveAndFindsNamesWhateverTheirCase) {
+    WriteFile(dir / "list.txt", "models/players/sarge/icon_blue.tga\r\n");
+    ASSERT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitDone) << err.str();
+    WriteFile(dir / "models/players/sarge/icon_blue.tga", "bluer");
+    WriteFile(dir / "list.txt", "MODELS\\Players\\sarge\\ICON_BLUE.TGA\r\n"
+                                "models\\players\\sarge\\head_red.skin\r\n");
+    ASSERT_EQ(Run({"-rP", "SKIN.PK3", "@LIST.TXT"}), wzzip::ExitDone) << err.str();
+    EXPECT_FALSE(fs::exists(dir / "SKIN.PK3"));
+    const std::map<std::string, std::string> entries = Entries("skin.pk3");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.at("models/players/sarge/icon_blue.tga"), "bluer");
+    EXPECT_EQ(out.str(), "  updating: models/players/sarge/icon_blue.tga\n"
+                         "  adding: models/players/sarge/head_red.skin\n");
+}
+
+TEST_F(WzzipTool, FoldersAreTakenWholeWithR) {
+    ASSERT_EQ(Run({"-rP", "all.zip", "models"}), wzzip::ExitDone) << err.str();
+    EXPECT_EQ(Entries("all.zip").size(), 4u);
+    ASSERT_EQ(Run({"-P", "none.zip", "models"}), wzzip::ExitFailed);
+    EXPECT_EQ(err.str(), "wzzip: models: is a folder (add it with -r)\n");
+
+    // Without -P a file is stored under its name alone.
+    ASSERT_EQ(Run({"flat.zip", "models/players/sarge/icon_blue.tga"}), wzzip::ExitDone);
+    EXPECT_EQ(Entries("flat.zip").count("icon_blue.tga"), 1u);
+}
+
+TEST_F(WzzipTool, AFailureIsOneLineAndLeavesTheOldArchive) {
+    WriteFile(dir / "list.txt", "models/players/sarge/icon_blue.tga\r\n");
+    ASSERT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitDone);
+    const std::string before = ReadFile(dir / "skin.pk3");
+
+    struct Case {
+        std::string list;
+        std::string archive;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"@missing.txt", "skin.pk3",
+         "wzzip: Cannot open file " + (dir / "missing.txt").string() +
+             ": No such file or directory"},
+        {"@gone.txt", "skin.pk3",
+         "wzzip: models/players/sarge/gone.tga: No such file or directory"},
+        {"@pattern.txt", "skin.pk3", "wzzip: models/players/sarge/*.bmp: no file matches"},
+        {"@up.txt", "skin.pk3", "wzzip: ../secret: names may not go up out of their folder"},
+        {"@empty.txt", "skin.pk3", "wzzip: nothing to add"},
+        {"@list.txt", "list.txt",
+         "wzzip: cannot write archive " + (dir / "list.txt").string() + ": Not a zip archive"},
+    };
+    WriteFile(dir / "gone.txt",
+              "models/players/sarge/icon_blue.tga\r\nmodels/players/sarge/gone.tga");
+    WriteFile(dir / "pattern.txt", "models/players/sarge/*.bmp");
+    WriteFile(dir / "up.txt", "../secret");
+    WriteFile(dir / "empty.txt", "\r\n");
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run({"-rP", c.archive, c.list}), wzzip::ExitFailed) << c.list;
+        EXPECT_EQ(err.str(), c.message + "\n");
+        EXPECT_EQ(ReadFile(dir / "skin.pk3"), before) << c.list;
+    }
+
+    // A read-only archive is refused, for root too.
+    testsupport::MakeReadOnly(dir / "skin.pk3");
+    EXPECT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitFailed);
+    EXPECT_EQ(err.str(), "wzzip: cannot write archive " + (dir / "skin.pk3").string() +
+                             ": Permission denied\n");
+    EXPECT_EQ(ReadFile(dir / "skin.pk3"), before);
+
+    EXPECT_EQ(Run({"-x", "skin.pk3", "@list.txt"}), wzzip::ExitUsage);
+    EXPECT_EQ(Run({"-rP", "skin.pk3"}), wzzip::ExitUsage);
+}
+
+TEST_F(WzzipTool, AnArchiveKeptAsALinkStaysALink) {
+    fs::create_directories(dir / "store");
+    fs::create_symlink(dir / "store/real.pk3", dir / "skin.pk3");
+    ASSERT_EQ(Run({"-rP", "skin.pk3", "models/players/sarge/icon_blue.tga"}), wzzip::ExitDone)
+        << err.str();
+    EXPECT_TRUE(fs::is_symlink(dir / "skin.pk3"));
+    EXPECT_EQ(Entries("store/real.pk3").size(), 1u);
+}
+
+TEST_F(WzzipTool, TheProgramTakesAnArchiveNameWithABlank) {
+    WriteFile(dir / "filelist.txt", "models\\players\\sarge\\head_red.skin\r\n");
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && '" WZZIP_PROGRAM
+                                "' -rP 'skin_my red.PK3' @filelist.txt >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Entries("skin_my red.PK3").size(), 1u);
+}
+
+} // namespace

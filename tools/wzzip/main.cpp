@@ -1,0 +1,11 @@
+// wzzip: the suite's zip tool; see Wzzip.h for its command line.
+
+#include "tools/wzzip/Wzzip.h"
+
+#include <filesystem>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return wzzip::Run({argv + 1, argv + argc}, std::filesystem::current_path(), std::cout,
+                      std::cerr);
+}
