@@ -358,30 +358,27 @@ enum class Opening : std::uint8_t {
 class ChunkSections {
 public:
     void Reset() {
-        used_ = 0;
-        Open(Opening::Continues);
+        counter_.Clear();
+        openings_.assign(1, Opening::Continues);
     }
     void Open(Opening opening) {
-        if (used_ == sections_.size()) sections_.emplace_back();
-        sections_[used_].Clear();
-        openings_.resize(std::max(openings_.size(), used_ + 1));
-        openings_[used_++] = opening;
+        counter_.Begin();
+        openings_.push_back(opening);
     }
-    GameSection& Current() { return sections_[used_ - 1]; }
-    std::size_t Size() const { return used_; }
-    const GameSection& Section(std::size_t i) const { return sections_[i]; }
+    SectionCounter& Current() { return counter_; }
+    std::size_t Size() const { return openings_.size(); }
+    GameSection Section(std::size_t i) const { return counter_.Section(i); }
     Opening OpeningOf(std::size_t i) const { return openings_[i]; }
 
 private:
-    std::vector<GameSection> sections_; // kept, with their memory, from chunk to chunk
+    SectionCounter counter_; // kept, with its memory, from chunk to chunk
     std::vector<Opening> openings_;
-    std::size_t used_ = 0;
 };
 
-void Count(const LineView& line, GameSection& section) {
+void Count(const LineView& line, SectionCounter& counter) {
     if (line.kind == LineKind::KillOrCapture)
-        section.CountKill(line.index, line.first, line.second);
-    if (line.kind == LineKind::SelfKill) section.CountSuicide(line.index, line.first);
+        counter.CountKill(line.index, line.first, line.second);
+    if (line.kind == LineKind::SelfKill) counter.CountSuicide(line.index, line.first);
 }
 
 // Classifies and counts the lines of interest of text[from, to) into `sections`. Runs on any
@@ -596,7 +593,8 @@ private:
                 break;
             }
             // Before the first game only a marker counts.
-            if (started_ && !sections.Section(i).Empty()) sink_.OnSection(sections.Section(i));
+            const GameSection section = sections.Section(i);
+            if (started_ && !section.Empty()) sink_.OnSection(section);
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "fragtally/core/Tally.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -228,47 +229,96 @@ void NameSlots::Clear() {
     std::fill(table_.begin(), table_.end(), 0);
 }
 
-void GameSection::Clear() {
-    used_ = 0;
-    slots_.Clear();
+void SectionCounter::Clear() {
+    players_.clear();
+    victims_.clear();
+    sections_.clear();
+    Begin();
 }
 
-SectionPlayer& GameSection::Find(std::string_view name, std::uint32_t& slot) {
+void SectionCounter::Begin() {
+    sections_.push_back({players_.size(), victims_.size()});
+    slots_.Clear();
+    pairsUsed_ = 0;
+    if (++section_ == 0) { // the numbers went round: no old entry may pass for a new one
+        std::fill(pairs_.begin(), pairs_.end(), Pair{0, 0, 0});
+        section_ = 1;
+    }
+}
+
+GameSection SectionCounter::Section(std::size_t i) const {
+    const Start begin = sections_[i];
+    const Start end =
+        i + 1 < sections_.size() ? sections_[i + 1] : Start{players_.size(), victims_.size()};
+    return {std::span(players_).subspan(begin.players, end.players - begin.players),
+            std::span(victims_).subspan(begin.victims, end.victims - begin.victims)};
+}
+
+std::uint32_t SectionCounter::Find(std::string_view name) {
     name = Cut(name);
     bool added = false;
-    slot = slots_.Find(name, added);
+    const std::uint32_t slot = slots_.Find(name, added);
     if (added) {
-        if (used_ == players_.size()) players_.emplace_back();
-        SectionPlayer& player = players_[used_++];
+        SectionPlayer& player = players_.emplace_back();
         player.name = name;
-        player.kills = {};
-        player.suicides = {};
-        player.victims.clear();
-        player.victimAt.clear();
     }
-    return players_[slot];
+    return slot;
 }
 
-void GameSection::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
+namespace {
+
+// A pair's place in a table of `size` entries (a power of two): the top bits of a Fibonacci
+// hash, which every bit of both halves of the key reaches.
+std::size_t PairHash(std::uint64_t key, std::size_t size) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(size)));
+}
+
+} // namespace
+
+void SectionCounter::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
-    std::uint32_t k = 0, v = 0;
-    ++Find(killer, k).kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
-    Find(victim, v);
+    const std::size_t first = sections_.back().players;
+    const std::uint32_t k = Find(killer);
+    ++players_[first + k].kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
+    const std::uint32_t v = Find(victim);
     if (messageIndex >= FirstCapture) return;
-    SectionPlayer& player = players_[k];
-    if (player.victimAt.size() <= v) player.victimAt.resize(v + 1, 0);
-    std::uint32_t& at = player.victimAt[v];
-    if (at == 0) {
-        player.victims.push_back({v, 0});
-        at = static_cast<std::uint32_t>(player.victims.size());
+
+    // The pair's victim entry: found by the pair, or added at the end of the killer's list.
+    if ((pairsUsed_ + 1) * 2 > pairs_.size()) {
+        std::vector<Pair> old(std::max<std::size_t>(64, pairs_.size() * 2), Pair{0, 0, 0});
+        old.swap(pairs_);
+        for (const Pair& pair : old) {
+            if (pair.section != section_) continue;
+            std::size_t at = PairHash(pair.key, pairs_.size());
+            while (pairs_[at].section == section_)
+                at = (at + 1) & (pairs_.size() - 1);
+            pairs_[at] = pair;
+        }
     }
-    ++player.victims[at - 1].count;
+    const std::uint64_t key = static_cast<std::uint64_t>(k) << 32 | v;
+    std::size_t at = PairHash(key, pairs_.size());
+    while (pairs_[at].section == section_ && pairs_[at].key != key)
+        at = (at + 1) & (pairs_.size() - 1);
+    if (pairs_[at].section != section_) {
+        const auto added = static_cast<std::uint32_t>(victims_.size() - sections_.back().victims);
+        victims_.push_back({v, 0, NoVictim});
+        SectionPlayer& player = players_[first + k];
+        if (player.lastVictim == NoVictim)
+            player.firstVictim = added;
+        else
+            victims_[sections_.back().victims + player.lastVictim].next = added;
+        player.lastVictim = added;
+        pairs_[at] = {key, added, section_};
+        ++pairsUsed_;
+    }
+    ++victims_[sections_.back().victims + pairs_[at].victim].count;
 }
 
-void GameSection::CountSuicide(int messageIndex, std::string_view name) {
+void SectionCounter::CountSuicide(int messageIndex, std::string_view name) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
-    std::uint32_t slot = 0;
-    ++Find(name, slot).suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
+    const std::uint32_t slot = Find(name);
+    ++players_[sections_.back().players + slot]
+          .suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
 }
 
 std::uint32_t GameMerger::Slot(std::string_view name) {
@@ -286,12 +336,12 @@ std::uint32_t GameMerger::Slot(std::string_view name) {
 }
 
 void GameMerger::Merge(const GameSection& section) {
-    const std::size_t players = section.PlayerCount();
+    const std::size_t players = section.players.size();
     sectionSlots_.resize(players);
     // The players in the order the lines met them, then each one's victims in theirs: the
     // player index and each victim index are apart, so this builds the trees the lines build.
     for (std::size_t i = 0; i < players; ++i) {
-        const SectionPlayer& player = section.Player(i);
+        const SectionPlayer& player = section.players[i];
         sectionSlots_[i] = Slot(player.name);
         PlayerEntry& entry = *entries_[sectionSlots_[i]];
         for (std::size_t c = 0; c < KillCount; ++c)
@@ -302,7 +352,9 @@ void GameMerger::Merge(const GameSection& section) {
     for (std::size_t i = 0; i < players; ++i) {
         const std::uint32_t killer = sectionSlots_[i];
         std::vector<VictimEntry*>& row = victims_[killer];
-        for (const SectionVictim& victim : section.Player(i).victims) {
+        for (std::uint32_t v = section.players[i].firstVictim; v != NoVictim;
+             v = section.victims[v].next) {
+            const SectionVictim& victim = section.victims[v];
             const std::uint32_t slot = sectionSlots_[victim.player];
             if (row.size() <= slot) row.resize(slot + 1, nullptr);
             VictimEntry*& entry = row[slot];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,34 +119,57 @@ private:
 // victim), each with his counters over the stretch and the players he killed, in the order of
 // their first kill. The names are those of the lines, cut as CutName cuts them; they point into
 // the text the lines were read from.
+inline constexpr std::uint32_t NoVictim = 0xFFFFFFFF;
 struct SectionVictim {
-    std::uint32_t player; // the victim's place in Players()
+    std::uint32_t player; // the victim's place among the section's players
     std::int32_t count;
+    std::uint32_t next; // the killer's next victim (in the section's victims), or NoVictim
 };
 struct SectionPlayer {
     std::string_view name;
     KillCounters kills{};
     SuicideCounters suicides{};
-    std::vector<SectionVictim> victims;
-    std::vector<std::uint32_t> victimAt; // by player: the place in `victims` + 1, 0 for none
+    std::uint32_t firstVictim = NoVictim, lastVictim = NoVictim;
+};
+struct GameSection {
+    std::span<const SectionPlayer> players;
+    std::span<const SectionVictim> victims;
+    bool Empty() const { return players.empty(); }
 };
 
-class GameSection {
+// Counts lines into sections, one after the other, all of them kept until Clear: a chunk of the
+// log holds many short games, and their sections share the counter's memory.
+class SectionCounter {
 public:
-    void Clear(); // keeps the memory of the players for the next stretch
+    SectionCounter() { Clear(); }
+    void Clear(); // forgets every section, keeping the memory, and begins the first
+    void Begin(); // begins the next section
     void CountKill(int messageIndex, std::string_view killer, std::string_view victim);
     void CountSuicide(int messageIndex, std::string_view name);
 
-    bool Empty() const { return used_ == 0; }
-    std::size_t PlayerCount() const { return used_; }
-    const SectionPlayer& Player(std::size_t i) const { return players_[i]; }
+    std::size_t Sections() const { return sections_.size(); }
+    GameSection Section(std::size_t i) const;
 
 private:
-    SectionPlayer& Find(std::string_view name, std::uint32_t& slot);
+    struct Start {
+        std::size_t players, victims; // where the section's begin in players_ and victims_
+    };
+    std::uint32_t Find(std::string_view name); // the player's place in the current section
 
     std::vector<SectionPlayer> players_;
-    std::size_t used_ = 0;
-    NameSlots slots_;
+    std::vector<SectionVictim> victims_;
+    std::vector<Start> sections_;
+    NameSlots slots_; // the current section's names
+    // The current section's (killer, victim) pairs, to their place in victims_: open addressing,
+    // an entry counting only when it carries the current section's number.
+    struct Pair {
+        std::uint64_t key;
+        std::uint32_t victim;
+        std::uint32_t section;
+    };
+    std::vector<Pair> pairs_;
+    std::size_t pairsUsed_ = 0;
+    std::uint32_t section_ = 0; // the current section's number, from 1
 };
 
 // Merges the sections of one game, in log order, into `index`: the very trees that CountKill,

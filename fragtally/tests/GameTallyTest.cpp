@@ -27,16 +27,16 @@ TEST(GameTally, StoresEachGameWithPlayersAndFreesIt) {
         stored.push_back(players);
         return platform::Status();
     });
-    GameSection section;
-    section.CountKill(8, "Alice", "Bob");
-    section.CountSuicide(7, "Carl");
-    tally.OnSection(section);
+    SectionCounter sections;
+    sections.CountKill(8, "Alice", "Bob");
+    sections.CountSuicide(7, "Carl");
+    tally.OnSection(sections.Section(0));
     ASSERT_TRUE(tally.OnGameEnd());
     EXPECT_EQ(tally.Index().Root, nullptr);
     ASSERT_TRUE(tally.OnGameEnd()); // an empty game is not handed on
-    section.Clear();
-    section.CountKill(12, "Dan", "Dan");
-    tally.OnSection(section);
+    sections.Begin();
+    sections.CountKill(12, "Dan", "Dan");
+    tally.OnSection(sections.Section(1));
     ASSERT_TRUE(tally.OnGameEnd());
     EXPECT_EQ(stored, (std::vector<int>{3, 1}));
     EXPECT_EQ(tally.StoredGames(), 2);

@@ -164,7 +164,8 @@ TEST(GameMerger, BuildsTheTreesTheFreeFunctionsBuild) {
     auto name = [&]() -> const std::string& { return names[random() % names.size()]; };
     PlayerIndex plain, merged;
     GameMerger merger(merged);
-    GameSection section;
+    SectionCounter sections;
+    auto merge = [&] { merger.Merge(sections.Section(sections.Sections() - 1)); };
     for (int game = 0; game < 40; ++game) {
         const int lines = static_cast<int>(random() % 200);
         for (int line = 0; line < lines; ++line) {
@@ -172,20 +173,24 @@ TEST(GameMerger, BuildsTheTreesTheFreeFunctionsBuild) {
             if (random() % 4 == 0) {
                 const std::string& player = name();
                 CountSuicide(plain, message, player);
-                section.CountSuicide(message, player);
+                sections.CountSuicide(message, player);
             } else {
                 const std::string &killer = name(), &victim = name();
                 CountKill(plain, message, killer, victim);
-                section.CountKill(message, killer, victim);
+                sections.CountKill(message, killer, victim);
             }
             if (random() % 16 == 0) {
-                merger.Merge(section);
-                section.Clear();
+                merge();
+                sections.Begin();
                 ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game;
             }
         }
-        merger.Merge(section);
-        section.Clear();
+        merge();
+        // Every other game the sections start over; the others pile up, as in a chunk.
+        if (game % 2 == 0)
+            sections.Clear();
+        else
+            sections.Begin();
         ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game;
         EXPECT_EQ(merger.CompleteVictims(), CompleteVictims(plain));
         ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game << " completed";
