@@ -45,8 +45,7 @@ std::string GamesText(std::int32_t n) {
     return "Stored " + std::to_string(n) + (n == 1 ? " game" : " games");
 }
 
-} // namespace
-
+// ParseLog with a PassTally: one pass of the store.
 ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
                           const ParseProgress& progress) {
     if (platform::Status begun = store.BeginPass(); !begun) {
@@ -68,6 +67,8 @@ ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
     }
     return result;
 }
+
+} // namespace
 
 ParseResult ParseLogCommand(GameStore& store, std::string_view logFolder,
                             std::string_view playerName, const ParseProgress& progress) {

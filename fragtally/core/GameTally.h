@@ -32,16 +32,11 @@ private:
     int stored_ = 0;
 };
 
-// ParseLog with a GameTally storing into `store`, as one pass of the store (Files.h): all of
-// the log's games are stored and the log archived, or none is stored and the log stays. The
-// caller holds the data folder (GameStore::Hold); a damaged games.dat is refused before the log
-// is touched.
-ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
-                          const ParseProgress& progress = {});
-
 // The Parse Log command, as the window and the command line both run it: with the data folder
-// held, every stored record is checked, the pass stores the log's games, and totals.dat is
-// rebuilt for `playerName`.
+// held (a pass cut off before is finished or undone first), every stored record is checked,
+// ParseLog with a GameTally stores the log's games as one pass of the store (Files.h), all of
+// them with the log archived or none with the log in place, and totals.dat is rebuilt for
+// `playerName`. A damaged games.dat is refused before the log is touched.
 ParseResult ParseLogCommand(GameStore& store, std::string_view logFolder,
                             std::string_view playerName, const ParseProgress& progress = {});
 

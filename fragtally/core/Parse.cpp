@@ -409,11 +409,11 @@ void CountLines(std::string_view text, std::size_t from, std::size_t to, std::si
               });
 }
 
-// Reads one log in chunks and hands its lines to the sink in log order. Worker threads each read
-// a chunk of their own with pread and scan it, a few chunks ahead of the calling thread, which
-// hands the chunks' lines to the sink one chunk after the other: the sink only ever runs on the
-// calling thread. A line belongs to the chunk that holds its first byte; the worker of that chunk
-// reads on past the chunk's end as far as the line goes.
+// Reads one log in chunks and hands what they hold to the sink in log order. Worker threads each
+// read a chunk of their own, scan it and count its games' lines into sections, a few chunks ahead
+// of the calling thread, which hands the chunks' sections to the sink one chunk after the other:
+// the sink only ever runs on the calling thread. A line belongs to the chunk that holds its first
+// byte; the worker of that chunk reads on past the chunk's end as far as the line goes.
 class LogReader {
 public:
     LogReader(const File& file, std::uint64_t size, LogSink& sink, const ParseProgress& progress)

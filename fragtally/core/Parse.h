@@ -73,7 +73,7 @@ struct ParseResult {
     ParseOutcome outcome = ParseOutcome::Read;
     std::string message;          // for all but Read and NoLogFile, ready to show
     std::string archivedAs;       // for Read and TotalsFailed, the log's new name
-    std::int32_t gamesStored = 0; // set by ParseAndStore (GameTally.h)
+    std::int32_t gamesStored = 0; // set by ParseLogCommand (GameTally.h)
 };
 
 // Called now and then while the log is read, with the bytes read so far and the file's size.
@@ -105,7 +105,7 @@ ArchiveLog(const std::string& logPath,
 // games are never counted twice nor lost. A log that another program still holds open for
 // writing (the game, while it runs) is not read: what the game writes afterwards would be lost
 // in the archive. When the pass fails the log stays where it is; the events already handed to
-// the sink are the caller's to take back (ParseAndStore does that for games.dat). The sink and
+// the sink are the caller's to take back (ParseLogCommand does that for games.dat). The sink and
 // `progress` are called on the calling thread only, in log order; other threads only read and
 // scan the next block meanwhile.
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress = {});

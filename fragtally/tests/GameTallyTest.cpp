@@ -42,7 +42,7 @@ TEST(GameTally, StoresEachGameWithPlayersAndFreesIt) {
     EXPECT_EQ(tally.StoredGames(), 2);
 }
 
-class ParseAndStoreTest : public ::testing::Test {
+class ParseLogCommandTest : public ::testing::Test {
 protected:
     void WriteLog(const std::string& log) { WriteFile(logs_ / "qconsole.log", log); }
     ParseResult Pass() { return ParseLogCommand(store_, logs_.path().string(), "A"); }
@@ -71,7 +71,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
     return files;
 }
 
-TEST_F(ParseAndStoreTest, StoresTheGamesOfTheLog) {
+TEST_F(ParseLogCommandTest, StoresTheGamesOfTheLog) {
     WriteLog(Log({"chatter", std::string(GameStart), KillLine("B", 8, "A"), std::string(GameStart),
                   std::string(GameStart), KillLine("C", 0, "A"), SuicideLine("C", 7),
                   CaptureLine("A", true)}));
@@ -98,7 +98,7 @@ TEST_F(ParseAndStoreTest, StoresTheGamesOfTheLog) {
     EXPECT_FALSE(fs::exists(store_.JournalPath()));
 }
 
-TEST_F(ParseAndStoreTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryGameOnce) {
+TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryGameOnce) {
     const std::string log = ManyGames(400);
     // What an uninterrupted pass leaves.
     WriteLog(log);
@@ -150,7 +150,7 @@ TEST_F(ParseAndStoreTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryGam
     }
 }
 
-TEST_F(ParseAndStoreTest, TwoPassesStartedTogetherStoreBothLogsOnce) {
+TEST_F(ParseLogCommandTest, TwoPassesStartedTogetherStoreBothLogsOnce) {
     TempDir otherLogs;
     WriteFile(otherLogs / "qconsole.log", ManyGames(150));
     WriteLog(ManyGames(200));
@@ -184,7 +184,7 @@ TEST_F(ParseAndStoreTest, TwoPassesStartedTogetherStoreBothLogsOnce) {
     EXPECT_TRUE(fs::exists(otherLogs / "qconsole000.log"));
 }
 
-TEST_F(ParseAndStoreTest, AFolderHeldByAnotherCopyIsLeftAlone) {
+TEST_F(ParseLogCommandTest, AFolderHeldByAnotherCopyIsLeftAlone) {
     WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A")}));
     auto other = platform::FolderLock::Acquire(data_.path(), std::chrono::milliseconds(0));
     ASSERT_TRUE(other);
@@ -197,7 +197,7 @@ TEST_F(ParseAndStoreTest, AFolderHeldByAnotherCopyIsLeftAlone) {
     EXPECT_FALSE(fs::exists(data_ / "games.dat"));
 }
 
-TEST_F(ParseAndStoreTest, AFullDiskMidPassTakesBackTheWholePass) {
+TEST_F(ParseLogCommandTest, AFullDiskMidPassTakesBackTheWholePass) {
     WriteFile(data_ / "games.dat", std::string(4, '\0'));
     const std::string log = Log({std::string(GameStart), KillLine("B", 8, "A"),
                                  std::string(GameStart), KillLine("B", 8, "A")});
@@ -220,7 +220,7 @@ TEST_F(ParseAndStoreTest, AFullDiskMidPassTakesBackTheWholePass) {
     EXPECT_EQ(store_.CountGames().value(), 2);
 }
 
-TEST_F(ParseAndStoreTest, StoredGamesWhoseTotalsCannotBeWrittenAreSaidToBeStored) {
+TEST_F(ParseLogCommandTest, StoredGamesWhoseTotalsCannotBeWrittenAreSaidToBeStored) {
     ASSERT_TRUE(store_.EnsureDataFiles());
     testsupport::MakeReadOnly(data_ / "totals.dat");
     WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A"), std::string(GameStart),
@@ -235,7 +235,7 @@ TEST_F(ParseAndStoreTest, StoredGamesWhoseTotalsCannotBeWrittenAreSaidToBeStored
     EXPECT_FALSE(fs::exists(logs_ / "qconsole.log"));
 }
 
-TEST_F(ParseAndStoreTest, ALogThatCannotBeArchivedStoresNothing) {
+TEST_F(ParseLogCommandTest, ALogThatCannotBeArchivedStoresNothing) {
     ASSERT_TRUE(store_.EnsureDataFiles());
     WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A")}));
     testsupport::MakeReadOnly(logs_.path());
@@ -247,7 +247,7 @@ TEST_F(ParseAndStoreTest, ALogThatCannotBeArchivedStoresNothing) {
     EXPECT_FALSE(fs::exists(store_.JournalPath()));
 }
 
-TEST_F(ParseAndStoreTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
+TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
     WriteFile(data_ / "games.dat", std::string("\x05\x00\x00\x00", 4));
     WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A")}));
     ParseResult result = Pass();
