@@ -210,9 +210,9 @@ std::optional<std::int32_t> GameNumber(const std::string& text) {
     return static_cast<std::int32_t>(n);
 }
 
+// The sub-commands; each returns what failed, or nothing.
 class Commands {
 public:
-    // The sub-commands; each returns what failed, or nothing.
     Commands(const fs::path& dataFolder, std::chrono::milliseconds lockPatience, std::ostream& out)
         : dataFolder_(dataFolder), store_(dataFolder, lockPatience), settings_(dataFolder),
           out_(out) {}
@@ -452,7 +452,7 @@ private:
 
 int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFolder,
                    std::ostream& out, std::ostream& err, std::chrono::milliseconds lockPatience) {
-    const std::string& command = args.empty() ? std::string() : args[0];
+    const std::string command = args.empty() ? std::string() : args[0];
     if (args.empty() || command == "--help" || command == "-h" || command == "help") {
         out << Usage;
         return ExitOk;

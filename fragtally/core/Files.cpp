@@ -709,7 +709,7 @@ private:
     std::size_t players_;
 };
 
-platform::Status GameStore::ForEachRecord(std::int32_t from, const RecordVisit& visit) {
+platform::Status GameStore::ForEachRecord(const RecordVisit& visit) {
     if (auto status = Refresh(); !status) return status;
     const std::string path = GamesPath().string();
     Io<File> file = File::Open(GamesPath(), OpenMode::Read);
@@ -718,7 +718,7 @@ platform::Status GameStore::ForEachRecord(std::int32_t from, const RecordVisit& 
     std::vector<char> buffer(ReadWindow);
     std::uint64_t bufferStart = 0, bufferEnd = 0;
     const std::int32_t games = WholeGames();
-    for (std::int32_t game = std::max(from, 0); game < games; ++game) {
+    for (std::int32_t game = 0; game < games; ++game) {
         const std::uint64_t start = starts_[static_cast<std::size_t>(game)];
         const std::uint64_t end = starts_[static_cast<std::size_t>(game) + 1];
         if (start < bufferStart || end > bufferEnd) {
@@ -745,10 +745,10 @@ platform::Status GameStore::ForEachRecord(std::int32_t from, const RecordVisit& 
     return {};
 }
 
-platform::Result<Totals> GameStore::SumTotals(std::string_view playerName, std::int32_t from) {
+platform::Result<Totals> GameStore::SumTotals(std::string_view playerName) {
     const std::string_view sought = CutName(playerName);
     Totals totals;
-    platform::Status read = ForEachRecord(from, [&](std::int32_t, const RecordView& record) {
+    platform::Status read = ForEachRecord([&](std::int32_t, const RecordView& record) {
         for (std::size_t p = 0; p < record.Players(); ++p)
             if (record.Name(p) == sought) AddTotals(totals, record.Row(p));
     });
@@ -759,7 +759,7 @@ platform::Result<Totals> GameStore::SumTotals(std::string_view playerName, std::
 platform::Result<std::vector<TrendPoint>> GameStore::Trends(std::string_view playerName) {
     const std::string_view sought = CutName(playerName);
     std::vector<TrendPoint> points;
-    platform::Status read = ForEachRecord(0, [&](std::int32_t game, const RecordView& record) {
+    platform::Status read = ForEachRecord([&](std::int32_t game, const RecordView& record) {
         for (std::size_t p = 0; p < record.Players(); ++p) {
             if (record.Name(p) != sought) continue;
             const Totals row = record.Row(p);
@@ -783,7 +783,7 @@ platform::Result<std::vector<NameCount>> GameStore::PlayerNames() {
     if (platform::StampOf(GamesPath()).error == std::errc::no_such_file_or_directory)
         return std::vector<NameCount>();
     std::unordered_map<std::string, std::int32_t> games;
-    platform::Status read = ForEachRecord(0, [&](std::int32_t, const RecordView& record) {
+    platform::Status read = ForEachRecord([&](std::int32_t, const RecordView& record) {
         for (std::size_t p = 0; p < record.Players(); ++p)
             ++games[std::string(record.Name(p))];
     });

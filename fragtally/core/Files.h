@@ -113,8 +113,8 @@ public:
     platform::Status AbortPass();
     std::int32_t PassGames() const; // the games of the pass so far
 
-    // Sums the whole games from game `from` + 1 on; check Damage() afterwards.
-    platform::Result<Totals> SumTotals(std::string_view playerName, std::int32_t from = 0);
+    // Sums the whole games only; check Damage() afterwards.
+    platform::Result<Totals> SumTotals(std::string_view playerName);
     platform::Status RebuildTotals(std::string_view playerName);
     // The whole games `playerName` played in, oldest first.
     platform::Result<std::vector<TrendPoint>> Trends(std::string_view playerName);
@@ -156,8 +156,8 @@ private:
     };
 
     using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
-    // Visits the whole games from game `from` + 1 on, in file order, up to a damaged record.
-    platform::Status ForEachRecord(std::int32_t from, const RecordVisit& visit);
+    // Visits the whole games in file order, up to a damaged record.
+    platform::Status ForEachRecord(const RecordVisit& visit);
     platform::Status Refresh();                          // brings the index up to date
     platform::Status Follow(const platform::File& file); // the same with games.dat open
     platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);

@@ -22,12 +22,18 @@ platform::Status GameTally::OnGameEnd() {
 namespace {
 
 // The tally of a pass of the store: the games go into the pass, which is flushed when the log
-// has been read and journalled just before the log is renamed.
+// has been read and journalled just before the log is renamed; the configured player's figures
+// in them are summed on the way, so that the totals need not read them back.
 class PassTally : public GameTally {
 public:
-    explicit PassTally(GameStore& store)
-        : GameTally([&store](const PlayerIndex& index, int players) {
-              return store.AppendGame(index, players);
+    PassTally(GameStore& store, std::string_view playerName, Totals& added)
+        : GameTally([&store, playerName, &added](const PlayerIndex& index, int players) {
+              platform::Status stored = store.AppendGame(index, players);
+              if (stored) {
+                  if (const PlayerEntry* player = FindPlayer(index, playerName))
+                      AddTotals(added, {player->Kills, player->Suicides});
+              }
+              return stored;
           }),
           store_(store) {}
 
@@ -45,14 +51,15 @@ std::string GamesText(std::int32_t n) {
     return "Stored " + std::to_string(n) + (n == 1 ? " game" : " games");
 }
 
-// ParseLog with a PassTally: one pass of the store.
-ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
-                          const ParseProgress& progress) {
+// ParseLog with a PassTally: one pass of the store; `added` gets the totals of `playerName` in
+// the games it stores.
+ParseResult ParseAndStore(GameStore& store, std::string_view logFolder, std::string_view playerName,
+                          const ParseProgress& progress, Totals& added) {
     if (platform::Status begun = store.BeginPass(); !begun) {
         const bool damaged = store.Damage() && *store.Damage() == begun.error();
         return {damaged ? ParseOutcome::Damaged : ParseOutcome::Failed, begun.error(), {}, 0};
     }
-    PassTally tally(store);
+    PassTally tally(store, playerName, added);
     ParseResult result = ParseLog(logFolder, tally, progress);
     if (result.outcome != ParseOutcome::Read) {
         if (platform::Status undone = store.AbortPass(); !undone)
@@ -79,20 +86,14 @@ ParseResult ParseLogCommand(GameStore& store, std::string_view logFolder,
     platform::Result<Totals> before = store.SumTotals(playerName);
     if (!before) return {ParseOutcome::Failed, before.error(), {}, 0};
     if (store.Damage()) return {ParseOutcome::Damaged, *store.Damage(), {}, 0};
-    platform::Result<std::int32_t> games = store.CountGames();
-    if (!games) return {ParseOutcome::Failed, games.error(), {}, 0};
 
-    ParseResult result = ParseAndStore(store, logFolder, progress);
+    Totals added;
+    ParseResult result = ParseAndStore(store, logFolder, playerName, progress, added);
     if (result.outcome != ParseOutcome::Read) return result;
     // The totals grow by the new games alone.
-    platform::Result<Totals> added = store.SumTotals(playerName, *games);
-    platform::Status written = added ? platform::Status() : platform::Failure{added.error()};
-    if (added) {
-        Totals totals = *before;
-        AddTotals(totals, *added);
-        written = store.WriteTotals(totals);
-    }
-    if (!written) {
+    Totals totals = *before;
+    AddTotals(totals, added);
+    if (platform::Status written = store.WriteTotals(totals); !written) {
         result.outcome = ParseOutcome::TotalsFailed;
         result.message = GamesText(result.gamesStored) + " and archived the log as " +
                          result.archivedAs + ". " + written.error();
