@@ -60,6 +60,20 @@ namespace {
 constexpr int FirstCapture = 12;
 constexpr std::size_t NotFound = std::string_view::npos;
 
+// Whether the `size` bytes at a and b are the same, eight at a time: the texts compared are a
+// few dozen bytes long, shorter than a call to compare them is worth.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    for (; size >= 8; size -= 8, a += 8, b += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; size > 0; --size)
+        if (*a++ != *b++) return false;
+    return true;
+}
+
 // Every text of both tables, each once, grouped by their first two bytes. One look at each space
 // (and apostrophe) of a line finds the first occurrence of every text at once; classifying then
 // follows the tables' order. Trying each text in turn would scan a line some thirty times.
@@ -108,7 +122,7 @@ public:
                     const std::size_t length = candidate.length;
                     if (positions[candidate.id] != NotFound || size - i < length) continue;
                     if (length <= 8 ||
-                        std::memcmp(data + i + 8, texts_[candidate.id].data() + 8, length - 8) == 0)
+                        SameBytes(data + i + 8, texts_[candidate.id].data() + 8, length - 8))
                         positions[candidate.id] = i;
                 }
             }
@@ -284,7 +298,7 @@ void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::siz
     };
     auto markerAt = [&](std::size_t key) {
         return key >= lineStart + MarkerKey && key - MarkerKey + Marker.size() <= to &&
-               std::memcmp(data + key - MarkerKey, Marker.data(), Marker.size()) == 0;
+               SameBytes(data + key - MarkerKey, Marker.data(), Marker.size());
     };
     // One byte: what it ends or begins.
     auto byte = [&](std::size_t i) {
