@@ -1,15 +1,19 @@
-// Speed and memory of fragtally's pass and data files, measured against `wc -l` on the same log.
-// Sizes: FRAGTALLY_BENCH_MB (the log, default 200), FRAGTALLY_BENCH_BIG_MB (the log of the memory
-// check, default 1024), FRAGTALLY_BENCH_GAMES (the stored games, default 100000).
+// Speed and memory of fragtally: `fragtally parse` end to end against `wc -l` on the same log, on
+// 1, 2, 4, 8 and all cores, for a log of long games and one of many short games; then the data
+// files. Sizes: FRAGTALLY_BENCH_MB (each log, default 200), FRAGTALLY_BENCH_BIG_MB (the log of the
+// memory check, default 1024), FRAGTALLY_BENCH_GAMES (the stored games, default 100000),
+// FRAGTALLY_BENCH_ROUNDS (pairs of runs per comparison, default 7).
 
 #include "LogGenerator.h"
 #include "fragtally/core/Files.h"
-#include "fragtally/core/GameTally.h"
+#include "fragtally/core/Parse.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,7 +21,10 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -29,71 +36,90 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-struct Times {
-    double total = 0;
-    long count = 0;
-    double Mean() const { return count ? total / static_cast<double>(count) : 0; }
-};
-std::map<std::string, Times> times; // seconds, summed over each benchmark's iterations
-
-void Record(benchmark::State& state, const std::string& name, double seconds) {
-    state.SetIterationTime(seconds);
-    times[name].total += seconds;
-    ++times[name].count;
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double Mean(const std::string& name) {
-    return times[name].Mean();
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Folders {
-    fs::path root, logs, data, games;
+struct Ran {
+    double seconds = 0;
+    long peakKilobytes = 0;
 };
 
-// Puts the log back and empties the data folder, so that every pass starts alike.
-void ResetPass(const Folders& f) {
-    for (const auto& entry : fs::directory_iterator(f.logs))
-        if (entry.path().filename() != "qconsole.log")
-            fs::rename(entry.path(), f.logs / "qconsole.log");
-    fs::remove_all(f.data);
-    fs::create_directories(f.data);
-}
-
-void RunPass(const Folders& f) {
-    fragtally::GameStore store(f.data);
-    fragtally::ParseResult result = fragtally::ParseAndStore(store, f.logs.string());
-    if (result.outcome != fragtally::ParseOutcome::Read) {
-        std::cerr << "pass failed: " << result.message << '\n';
+// Runs `argv` in `folder` and waits for it: its wall time and peak resident memory.
+Ran Run(const std::vector<std::string>& argv, const fs::path& folder) {
+    std::vector<char*> words;
+    for (const std::string& word : argv)
+        words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    const auto start = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execvp(words[0], words.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    Ran ran{std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << argv[0] << " " << argv.back() << " failed\n";
         std::exit(1);
     }
+    return ran;
 }
 
-// The peak resident memory of this process so far, in kilobytes.
-long OwnPeakKilobytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    long peak = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
-    std::fclose(status);
-    return peak;
+// A log folder and a data folder; Reset puts the log back and empties the data folder.
+struct Pass {
+    fs::path logs, data;
+
+    void Reset() const {
+        for (const auto& entry : fs::directory_iterator(logs))
+            if (entry.path().filename() != "qconsole.log")
+                fs::rename(entry.path(), logs / "qconsole.log");
+        fs::remove_all(data);
+        fs::create_directories(data);
+    }
+    fs::path Log() const { return logs / "qconsole.log"; }
+    fs::path Archived() const { return logs / "qconsole000.log"; }
+};
+
+std::vector<std::string> Pinned(const std::string& cores, std::vector<std::string> command) {
+    command.insert(command.begin(), {"taskset", "-c", cores});
+    return command;
 }
 
-// The peak resident memory of a pass over `logs`, run in a fresh process of its own (a forked
-// copy would count this one's memory too) that prints it.
-long PeakKilobytes(const char* self, const fs::path& logs, const fs::path& data) {
-    const std::string command =
-        std::string("'") + self + "' --pass-only '" + logs.string() + "' '" + data.string() + "'";
-    std::FILE* child = ::popen(command.c_str(), "r");
-    if (!child) return -1;
-    long peak = -1;
-    if (std::fscanf(child, "%ld", &peak) != 1) peak = -1;
-    return ::pclose(child) == 0 ? peak : -1;
+// `fragtally parse` and `wc -l` on the same log, taken in turn, `rounds` times each.
+void Compare(const char* what, const Pass& pass, const std::string& cores, unsigned coreCount,
+             int rounds) {
+    std::vector<double> parse, wc, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        pass.Reset();
+        const double a =
+            Run(Pinned(cores, {FRAGTALLY_PROGRAM, "parse", pass.logs.string()}), pass.data).seconds;
+        const double b =
+            Run(Pinned(cores, {"wc", "-l", pass.Archived().string()}), pass.data).seconds;
+        parse.push_back(a);
+        wc.push_back(b);
+        ratios.push_back(a / b);
+    }
+    std::printf("  %-12s %3u cores  parse %8.1f ms  wc -l %7.1f ms  ratio %5.2f (min %5.2f, max "
+                "%5.2f)\n",
+                what, coreCount, Median(parse) * 1e3, Median(wc) * 1e3, Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+    std::fflush(stdout);
 }
 
 void BuildGames(const fs::path& folder, int games) {
@@ -117,7 +143,7 @@ void BuildGames(const fs::path& folder, int games) {
 }
 
 // games.dat as a plain pass stores it: the log read line by line, each line classified and counted
-// with the free functions, every game stored as it ends. The fast pass must write the same bytes.
+// with the free functions, every game stored as it ends. The pass must write the same bytes.
 void PlainPass(const fs::path& log, const fs::path& data) {
     fs::create_directories(data);
     fragtally::GameStore store(data);
@@ -150,80 +176,80 @@ void PlainPass(const fs::path& log, const fs::path& data) {
     if (started) end();
 }
 
+// The pass's games.dat against the plain pass's, byte for byte.
+bool SameAsPlainPass(const Pass& pass, const fs::path& scratch) {
+    const fs::path plain = scratch / "plain";
+    fs::remove_all(plain);
+    pass.Reset();
+    PlainPass(pass.Log(), plain); // reads the log where it is
+    Run({FRAGTALLY_PROGRAM, "parse", pass.logs.string()}, pass.data);
+    return std::system(("cmp -s '" + (pass.data / "games.dat").string() + "' '" +
+                        (plain / "games.dat").string() + "'")
+                           .c_str()) == 0;
+}
+
+std::map<std::string, std::vector<double>> timings; // seconds, by measurement
+
+void Record(benchmark::State& state, const std::string& name, double seconds) {
+    state.SetIterationTime(seconds);
+    timings[name].push_back(seconds);
+}
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string_view(argv[1]) == "--pass-only") {
-        fs::create_directories(argv[3]);
-        RunPass({{}, argv[2], argv[3], {}});
-        std::printf("%ld\n", OwnPeakKilobytes());
-        return 0;
-    }
     const std::uint64_t logMB = EnvNumber("FRAGTALLY_BENCH_MB", 200);
     const std::uint64_t bigMB = EnvNumber("FRAGTALLY_BENCH_BIG_MB", 1024);
     const int games = static_cast<int>(EnvNumber("FRAGTALLY_BENCH_GAMES", 100000));
+    const int rounds = static_cast<int>(EnvNumber("FRAGTALLY_BENCH_ROUNDS", 7));
 
     char pattern[] = "/tmp/fragtally-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;
-    Folders f{pattern, fs::path(pattern) / "logs", fs::path(pattern) / "data",
-              fs::path(pattern) / "games"};
-    fs::create_directories(f.logs);
-    std::cout << "Generating a " << logMB << " MB log and " << games << " stored games in "
-              << f.root << "...\n";
-    const fs::path log = f.logs / "qconsole.log";
-    bench::GenerateLog(log, logMB << 20);
-    BuildGames(f.games, games);
-    const std::uint64_t logBytes = fs::file_size(log);
-    const std::string wc = "wc -l < '" + log.string() + "' > /dev/null";
+    const fs::path root = pattern;
+    const Pass longGames{root / "long", root / "long-data"};
+    const Pass shortGames{root / "short", root / "short-data"};
+    const fs::path stored = root / "stored";
+    std::cout << "Load average at the start: " << LoadAverage() << "\n";
+    std::cout << "Generating two " << logMB << " MB logs and " << games << " stored games in "
+              << root << "...\n";
+    fs::create_directories(longGames.logs);
+    fs::create_directories(shortGames.logs);
+    bench::GenerateLog(longGames.Log(), logMB << 20);
+    bench::GenerateLog(shortGames.Log(), logMB << 20, 3, {10, 30});
+    BuildGames(stored, games);
 
-    ResetPass(f);
-    RunPass(f);
-    const fs::path passGames = f.root / "pass-games.dat", plainGames = f.root / "plain/games.dat";
-    fs::rename(f.data / "games.dat", passGames);
-    ResetPass(f); // the log back under its name
-    PlainPass(log, plainGames.parent_path());
-    const bool same =
-        std::system(
-            ("cmp -s '" + passGames.string() + "' '" + plainGames.string() + "'").c_str()) == 0;
-    std::cout << "games.dat of the pass " << (same ? "equals" : "DIFFERS FROM")
-              << " that of a plain line-by-line pass\n";
-    if (!same) {
-        fs::remove_all(f.root);
-        return 1;
+    for (const Pass* pass : {&longGames, &shortGames}) {
+        const bool same = SameAsPlainPass(*pass, root);
+        fragtally::GameStore store(pass->data);
+        std::cout << pass->logs.filename().string() << " games: " << store.CountGames().value()
+                  << " games; games.dat of the pass " << (same ? "equals" : "DIFFERS FROM")
+                  << " that of a plain line-by-line pass\n";
+        if (!same) {
+            fs::remove_all(root);
+            return 1;
+        }
+    }
+
+    std::cout << "\nfragtally parse and wc -l taken in turn, " << rounds
+              << " times each; medians, and the median of the rounds' ratios:\n";
+    const unsigned all = std::thread::hardware_concurrency();
+    for (unsigned cores : {1u, 2u, 4u, 8u, all}) {
+        if (cores > all) continue;
+        const std::string set = cores == 1 ? "0" : "0-" + std::to_string(cores - 1);
+        Compare("long games", longGames, set, cores, rounds);
+        Compare("short games", shortGames, set, cores, rounds);
     }
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("wc -l",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         auto start = Clock::now();
-                                         if (std::system(wc.c_str()) != 0)
-                                             state.SkipWithError("wc failed");
-                                         Record(state, "wc", Seconds(start));
-                                     }
-                                 })
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("pass (ParseLog + AppendGame)",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         ResetPass(f);
-                                         auto start = Clock::now();
-                                         RunPass(f);
-                                         Record(state, "pass", Seconds(start));
-                                     }
-                                     state.SetBytesProcessed(
-                                         static_cast<std::int64_t>(state.iterations() * logBytes));
-                                 })
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadGame newest, new store",
                                  [&](benchmark::State& state) {
                                      for (auto _ : state) {
                                          auto start = Clock::now();
-                                         fragtally::GameStore store(f.games);
+                                         fragtally::GameStore store(stored);
                                          auto game = store.LoadGame(games);
                                          benchmark::DoNotOptimize(game);
                                          Record(state, "load cold", Seconds(start));
@@ -232,20 +258,9 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
-    fragtally::GameStore browsing(f.games);
+    fragtally::GameStore browsing(stored);
     (void)browsing.CountGames();
-    benchmark::RegisterBenchmark("LoadGame newest, store in use",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         auto start = Clock::now();
-                                         auto game = browsing.LoadGame(games);
-                                         benchmark::DoNotOptimize(game);
-                                         Record(state, "load warm", Seconds(start));
-                                     }
-                                 })
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("LoadGame browsing back",
+    benchmark::RegisterBenchmark("LoadGame browsing back, store in use",
                                  [&](benchmark::State& state) {
                                      std::int32_t n = games;
                                      for (auto _ : state) {
@@ -258,11 +273,11 @@ int main(int argc, char** argv) {
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RebuildTotals",
+    benchmark::RegisterBenchmark("RebuildTotals, new store",
                                  [&](benchmark::State& state) {
                                      for (auto _ : state) {
                                          auto start = Clock::now();
-                                         fragtally::GameStore store(f.games);
+                                         fragtally::GameStore store(stored);
                                          if (!store.RebuildTotals("^1Player1"))
                                              state.SkipWithError("RebuildTotals failed");
                                          Record(state, "rebuild", Seconds(start));
@@ -271,32 +286,47 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Trends, store in use",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         auto start = Clock::now();
+                                         auto trends = browsing.Trends("^1Player1");
+                                         benchmark::DoNotOptimize(trends);
+                                         Record(state, "trends", Seconds(start));
+                                     }
+                                 })
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::cout << "\nPeak memory of a pass, each in a child process:\n";
-    ResetPass(f);
-    const long small = PeakKilobytes(argv[0], f.logs, f.root / "mem-small");
-    std::cout << "  " << logMB << " MB log: " << small / 1024.0 << " MB\n";
-    fs::remove_all(f.logs);
-    fs::create_directories(f.logs);
-    bench::GenerateLog(log, bigMB << 20, 2);
-    const long big = PeakKilobytes(argv[0], f.logs, f.root / "mem-big");
-    std::cout << "  " << bigMB << " MB log: " << big / 1024.0 << " MB (target: under 64 MB)\n";
+    std::cout << "\nPeak memory of fragtally parse:\n";
+    longGames.Reset();
+    std::cout << "  " << logMB << " MB log: "
+              << Run({FRAGTALLY_PROGRAM, "parse", longGames.logs.string()}, longGames.data)
+                         .peakKilobytes /
+                     1024.0
+              << " MB\n";
+    fs::remove_all(longGames.logs);
+    fs::create_directories(longGames.logs);
+    bench::GenerateLog(longGames.Log(), bigMB << 20, 2);
+    longGames.Reset();
+    std::cout << "  " << bigMB << " MB log: "
+              << Run({FRAGTALLY_PROGRAM, "parse", longGames.logs.string()}, longGames.data)
+                         .peakKilobytes /
+                     1024.0
+              << " MB\n";
 
-    std::printf("\nSummary (means of the iterations above)\n");
-    std::printf("  pass over %llu MB:   %8.1f ms, wc -l %.1f ms, ratio %.2f (target: at most 3)\n",
-                static_cast<unsigned long long>(logMB), Mean("pass") * 1e3, Mean("wc") * 1e3,
-                Mean("pass") / Mean("wc"));
-    std::printf("  LoadGame newest of %d, new store (index built): %.2f ms (target: under 5)\n",
-                games, Mean("load cold") * 1e3);
-    std::printf("  LoadGame newest, store in use: %.3f ms\n", Mean("load warm") * 1e3);
-    std::printf("  browsing game after game: %.3f ms each (target: under 1)\n",
-                Mean("browse") * 1e3);
-    std::printf("  RebuildTotals over %d games: %.1f ms (target: under 1000)\n", games,
-                Mean("rebuild") * 1e3);
+    std::printf("\nStored games (%d), medians:\n", games);
+    std::printf("  LoadGame newest, new store (index built): %.2f ms (target: under 5)\n",
+                Median(timings["load cold"]) * 1e3);
+    std::printf("  browsing game after game: %.3f ms each\n", Median(timings["browse"]) * 1e3);
+    std::printf("  RebuildTotals, new store: %.1f ms\n", Median(timings["rebuild"]) * 1e3);
+    std::printf("  Trends of one player: %.1f ms\n", Median(timings["trends"]) * 1e3);
     std::printf("  games.dat: %.1f MB\n",
-                static_cast<double>(fs::file_size(f.games / "games.dat")) / (1 << 20));
-    fs::remove_all(f.root);
+                static_cast<double>(fs::file_size(stored / "games.dat")) / (1 << 20));
+    std::cout << "Load average at the end: " << LoadAverage() << "\n";
+    fs::remove_all(root);
     return 0;
 }

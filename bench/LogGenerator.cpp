@@ -81,7 +81,8 @@ constexpr std::array<std::string_view, 6> Sayings{"gg",  "nice shot", "lag!",
 
 } // namespace
 
-void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed) {
+void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed,
+                 GameLength length) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) throw std::runtime_error("cannot create " + path.string());
     Random random(seed);
@@ -103,7 +104,7 @@ void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::ui
         for (const std::string& player : players)
             line(player + "^7 entered the game");
 
-        const int events = random.Between(300, 3000);
+        const int events = random.Between(length.fewest, length.most);
         for (int e = 0; e < events; ++e) {
             const std::string& a = players[random.Below(players.size())];
             const std::string& b = players[random.Below(players.size())];

@@ -7,7 +7,14 @@
 
 namespace bench {
 
+// How many events a game holds: long rounds, or the quick rounds of a busy server.
+struct GameLength {
+    int fewest = 300;
+    int most = 3000;
+};
+
 // Writes about `bytes` bytes of log to `path`; the same seed gives the same log.
-void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed = 1);
+void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed = 1,
+                 GameLength length = {});
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -17,8 +18,8 @@ namespace {
 
 constexpr std::string_view Usage =
     "Usage: fragtally [COMMAND]\n"
-    "Without a command fragtally opens its window. The data files (games.dat, totals.dat,\n"
-    "fragtally.ini) are those of the current folder.\n"
+    "Without a command fragtally opens its window, which needs a display. The data files\n"
+    "(games.dat, totals.dat, fragtally.ini) are those of the current folder.\n"
     "\n"
     "Commands:\n"
     "  parse [LOGFOLDER]            read qconsole.log from LOGFOLDER (default: the log folder\n"
@@ -28,13 +29,18 @@ constexpr std::string_view Usage =
     "  totals [NAME] [--format FORMAT]\n"
     "                               print the lifetime totals of NAME (default: the configured\n"
     "                               player); totals.dat is rewritten for the configured player\n"
+    "  trends [NAME] [--format FORMAT]\n"
+    "                               print the kills and deaths of NAME (default: the configured\n"
+    "                               player) in every stored game he played\n"
     "  repair                       keep a damaged games.dat whole as games.dat.damaged and go\n"
     "                               on with its whole games, so that passes store games again\n"
     "  --help                       print this help\n"
+    "  --version                    print the version\n"
     "FORMAT is text (the default), csv or json.\n"
     "\n"
     "Exit status: 0 done, 1 no log file, 2 wrong command or argument, 3 damaged data file,\n"
-    "4 a data file could not be created, opened or written.\n";
+    "4 a file could not be created, opened or written, 5 another fragtally is using the\n"
+    "folder.\n";
 
 enum class Format { Text, Csv, Json };
 
@@ -133,11 +139,17 @@ std::string CsvField(std::string_view text) {
     return out + "\"";
 }
 
-// The window's 19 columns: the kill counters, then the suicides as it orders them.
+// The window's 19 columns: the kill counters, then the suicides as it orders them. A suicide
+// column that the window titles like a kill column ("Plasma", "BFG") is told apart here, where
+// a column is found by its title.
 std::vector<std::string> CounterTitles() {
     std::vector<std::string> titles(KillTitles.begin(), KillTitles.end());
-    for (Suicide s : SuicideColumns)
-        titles.emplace_back(SuicideTitles[s]);
+    for (Suicide s : SuicideColumns) {
+        std::string title(SuicideTitles[s]);
+        if (std::find(KillTitles.begin(), KillTitles.end(), title) != KillTitles.end())
+            title += " (self)";
+        titles.push_back(std::move(title));
+    }
     return titles;
 }
 
@@ -198,24 +210,32 @@ std::optional<std::int32_t> GameNumber(const std::string& text) {
     return static_cast<std::int32_t>(n);
 }
 
+// The sub-commands; each returns what failed, or nothing.
 class Commands {
 public:
-    Commands(const fs::path& dataFolder, std::ostream& out)
-        : dataFolder_(dataFolder), store_(dataFolder), settings_(dataFolder), out_(out) {}
+    Commands(const fs::path& dataFolder, std::chrono::milliseconds lockPatience, std::ostream& out)
+        : dataFolder_(dataFolder), store_(dataFolder, lockPatience), settings_(dataFolder),
+          out_(out) {}
 
     std::optional<Failed> RunParse(const Arguments& a) {
         if (a.words.size() > 1) return Usage("parse takes at most one log folder");
         auto record = Settings();
         if (!record) return FileError(record.error());
-        // Every stored record is read first, so that a damaged file stops the pass before the
-        // log or any file is touched.
-        if (auto failed = Check(store_.SumTotals(record->PlayerName))) return failed;
         const std::string folder = a.words.empty() ? record->LogDirectory : a.words[0];
-        ParseResult result = ParseAndStore(store_, folder);
-        if (result.outcome == ParseOutcome::NoLogFile) return Failed{ExitNoLog, "No log file"};
-        if (result.outcome == ParseOutcome::Failed) return FileError(result.message);
-        if (auto rebuilt = store_.RebuildTotals(record->PlayerName); !rebuilt)
-            return FileError(rebuilt.error());
+        ParseResult result = ParseLogCommand(store_, folder, record->PlayerName);
+        switch (result.outcome) {
+        case ParseOutcome::Read:
+            break;
+        case ParseOutcome::NoLogFile:
+            return Failed{ExitNoLog, "No log file\n" + std::string(NoLogFileHint)};
+        case ParseOutcome::Busy:
+            return Failed{ExitBusy, result.message};
+        case ParseOutcome::Damaged:
+            return Damaged();
+        case ParseOutcome::Failed:
+        case ParseOutcome::TotalsFailed:
+            return FileError(result.message);
+        }
         out_ << "Stored " << result.gamesStored << (result.gamesStored == 1 ? " game" : " games")
              << '\n'
              << "Log archived as " << result.archivedAs << '\n';
@@ -253,10 +273,16 @@ public:
         const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
         auto [count, failed] = Count();
         if (failed) return failed;
+        // Only the configured player's figures belong in totals.dat, which the window shows.
+        const bool configured = CutName(name) == CutName(record->PlayerName);
+        FolderHold hold;
+        if (configured) {
+            hold = store_.Hold();
+            if (auto refused = Refused(hold)) return refused;
+        }
         auto totals = store_.SumTotals(name);
         if (auto damaged = Check(totals)) return damaged;
-        // Only the configured player's figures belong in totals.dat, which the window shows.
-        if (CutName(name) == CutName(record->PlayerName)) {
+        if (configured) {
             if (auto written = store_.WriteTotals(*totals); !written)
                 return FileError(written.error());
         }
@@ -264,8 +290,23 @@ public:
         return std::nullopt;
     }
 
+    std::optional<Failed> RunTrends(const Arguments& a) {
+        if (a.words.size() > 1) return Usage("trends takes at most one name");
+        auto record = Settings();
+        if (!record) return FileError(record.error());
+        const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
+        auto [count, failed] = Count();
+        if (failed) return failed;
+        auto points = store_.Trends(name);
+        if (auto damaged = Check(points)) return damaged;
+        PrintTrends(name, count, *points, a.format);
+        return std::nullopt;
+    }
+
     std::optional<Failed> RunRepair(const Arguments& a) {
         if (!a.words.empty()) return Usage("repair takes no argument");
+        FolderHold hold = store_.Hold();
+        if (auto failed = Refused(hold)) return failed;
         auto repaired = RepairGames(store_);
         if (!repaired) return FileError(repaired.error());
         if (repaired->keptAs.empty()) {
@@ -281,6 +322,12 @@ public:
 private:
     static Failed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
     static Failed FileError(std::string message) { return {ExitFileError, std::move(message)}; }
+
+    static std::optional<Failed> Refused(const FolderHold& hold) {
+        if (hold.outcome == FolderHold::Outcome::Busy) return Failed{ExitBusy, hold.message};
+        if (!hold) return FileError(hold.message);
+        return std::nullopt;
+    }
 
     platform::Result<SetupRecord> Settings() const {
         // The command line never writes fragtally.ini: the window's first start still asks.
@@ -371,6 +418,30 @@ private:
         PrintTable(out_, rows);
     }
 
+    void PrintTrends(const std::string& name, std::int32_t count,
+                     const std::vector<TrendPoint>& points, Format format) {
+        if (format == Format::Json) {
+            out_ << "{\"name\":" << JsonString(name) << ",\"games\":" << count << ",\"trends\":[";
+            for (std::size_t i = 0; i < points.size(); ++i)
+                out_ << (i ? "," : "") << "{\"game\":" << points[i].game
+                     << ",\"kills\":" << points[i].kills << ",\"deaths\":" << points[i].deaths
+                     << "}";
+            out_ << "]}\n";
+            return;
+        }
+        std::vector<std::vector<std::string>> rows{{"Game", "Kills", "Deaths"}};
+        for (const TrendPoint& point : points)
+            rows.push_back({std::to_string(point.game), std::to_string(point.kills),
+                            std::to_string(point.deaths)});
+        if (format == Format::Csv) {
+            PrintCsv(out_, rows);
+            return;
+        }
+        out_ << "Kills and deaths of " << name << " in " << points.size() << " of " << count
+             << (count == 1 ? " stored game" : " stored games") << "\n\n";
+        PrintTable(out_, rows);
+    }
+
     fs::path dataFolder_;
     GameStore store_;
     SettingsFile settings_;
@@ -379,39 +450,46 @@ private:
 
 } // namespace
 
-bool IsCommandLine(const std::vector<std::string>& args) {
-    if (args.empty()) return false;
-    const std::string& first = args[0];
-    return first == "--help" || first == "-h" || first.empty() || first[0] != '-';
-}
-
 int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFolder,
-                   std::ostream& out, std::ostream& err) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+                   std::ostream& out, std::ostream& err, std::chrono::milliseconds lockPatience) {
+    const std::string command = args.empty() ? std::string() : args[0];
+    if (args.empty() || command == "--help" || command == "-h" || command == "help") {
         out << Usage;
         return ExitOk;
     }
-    const std::string& command = args[0];
-    const bool takesFormat = command == "game" || command == "totals";
-    std::string error;
-    auto arguments = SplitArguments(args, takesFormat, error);
+    if (command == "--version" && args.size() == 1) {
+        out << "fragtally " << FRAGTALLY_VERSION << '\n';
+        return ExitOk;
+    }
+    using Run = std::optional<Failed> (Commands::*)(const Arguments&);
+    struct Entry {
+        std::string_view name;
+        bool takesFormat;
+        Run run;
+    };
+    static constexpr std::array<Entry, 6> Table{{
+        {"parse", false, &Commands::RunParse},
+        {"games", false, &Commands::RunGames},
+        {"game", true, &Commands::RunGame},
+        {"totals", true, &Commands::RunTotals},
+        {"trends", true, &Commands::RunTrends},
+        {"repair", false, &Commands::RunRepair},
+    }};
+    const auto entry =
+        std::find_if(Table.begin(), Table.end(), [&](const Entry& e) { return e.name == command; });
     std::optional<Failed> failed;
-    if (!arguments) {
-        failed = Failed{ExitUsage, command + ": " + error};
+    if (entry == Table.end()) {
+        const bool option = command.size() > 1 && command[0] == '-';
+        failed =
+            Failed{ExitUsage, (option ? "unknown option '" : "unknown command '") + command + "'"};
     } else {
-        Commands commands(dataFolder, out);
-        if (command == "parse") {
-            failed = commands.RunParse(*arguments);
-        } else if (command == "games") {
-            failed = commands.RunGames(*arguments);
-        } else if (command == "game") {
-            failed = commands.RunGame(*arguments);
-        } else if (command == "totals") {
-            failed = commands.RunTotals(*arguments);
-        } else if (command == "repair") {
-            failed = commands.RunRepair(*arguments);
+        std::string error;
+        auto arguments = SplitArguments(args, entry->takesFormat, error);
+        if (!arguments) {
+            failed = Failed{ExitUsage, command + ": " + error};
         } else {
-            failed = Failed{ExitUsage, "unknown command '" + command + "'"};
+            Commands commands(dataFolder, lockPatience, out);
+            failed = (commands.*entry->run)(*arguments);
         }
     }
     if (!failed) return ExitOk;

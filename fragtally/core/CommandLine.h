@@ -1,9 +1,13 @@
 #pragma once
 // fragtally's command-line face: the window's commands for scripts, with no display needed.
 
+#include "fragtally/core/Files.h"
+
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fragtally {
@@ -14,16 +18,21 @@ enum ExitStatus {
     ExitNoLog = 1,
     ExitUsage = 2,
     ExitDamaged = 3,
-    ExitFileError = 4, // a data file could not be created, opened or written
+    ExitFileError = 4, // a file could not be created, opened or written
+    ExitBusy = 5,      // another copy of the program holds the data folder
 };
 
-// `args` are the arguments after the program's name. True when they ask for a sub-command or for
-// the help (any first word that is not an option counts, so that a mistyped command gets its
-// error and the usage rather than a window).
-bool IsCommandLine(const std::vector<std::string>& args);
+// What the program says when it is to open its window and there is no display to show it on.
+inline constexpr std::string_view NoDisplayMessage =
+    "fragtally: the window needs a display, and there is none (DISPLAY and WAYLAND_DISPLAY are "
+    "not set); its commands work without one: see fragtally --help\n";
 
-// Runs one sub-command in `dataFolder`; returns the exit status.
+// Runs the sub-command that `args` (the arguments after the program's name) name, in
+// `dataFolder`; returns the exit status. Anything but a sub-command, --help or --version is a
+// wrong argument: the usage, and ExitUsage. A command that writes the data
+// folder waits up to `lockPatience` for another copy of the program that holds it.
 int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::path& dataFolder,
-                   std::ostream& out, std::ostream& err);
+                   std::ostream& out, std::ostream& err,
+                   std::chrono::milliseconds lockPatience = LockPatience);
 
 } // namespace fragtally

@@ -3,16 +3,17 @@
 // configured player summed over them. Both files keep the exact binary layout other tools read.
 
 #include "fragtally/core/Tally.h"
-#include "platform/FileDescriptor.h"
+#include "platform/File.h"
 #include "platform/Result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace fragtally {
@@ -24,11 +25,38 @@ struct Totals {
 
 inline constexpr std::string_view GamesFile = "games.dat";
 inline constexpr std::string_view TotalsFile = "totals.dat";
+// Lies beside games.dat while a pass commits: what to finish or undo should it be cut off.
+inline constexpr std::string_view JournalFile = "games.dat.journal";
+// Where the records of a big games.dat begin, kept beside it for the next start: finding them
+// means reading the whole file, which takes tens of milliseconds for 100,000 games. It holds
+// what games.dat was when it was written (device, file number, size, time of change) and is
+// used only while games.dat is still exactly that.
+inline constexpr std::string_view IndexFile = "games.dat.index";
+inline constexpr std::int32_t IndexFrom = 1000; // the fewest games worth an index file
 inline constexpr std::size_t TotalsSize = 76;
 inline constexpr std::size_t PlayerRecordFixedSize = 140; // name, kills, suicides
+// How long a command waits for another copy of the program to let go of the data folder.
+inline constexpr std::chrono::milliseconds LockPatience{3000};
 
 // The 76 bytes of totals.dat.
 std::string EncodeTotals(const Totals& totals);
+// Adds as the file's 32-bit counters do: a sum past the top wraps, never traps.
+void AddTotals(Totals& sum, const Totals& more);
+
+// A stored game as one player's point on the trends chart: his kills (the ten kill counters, the
+// captures apart) and his deaths (every kill line that names him the victim, his own included,
+// and his suicides).
+struct TrendPoint {
+    std::int32_t game = 0; // its number, from 1
+    std::int64_t kills = 0;
+    std::int64_t deaths = 0;
+    bool operator==(const TrendPoint&) const = default;
+};
+
+// A name and the number of stored games it played in.
+using NameCount = std::pair<std::string, std::int32_t>;
+
+class RecordView;
 
 // Where games.dat stood before a pass: its count and the end of its last whole record.
 struct StoreMark {
@@ -36,31 +64,63 @@ struct StoreMark {
     std::uint64_t end = 4;
 };
 
+// The data folder held by one command: every command that writes it holds it alone, so that
+// two copies of the program never write it at once. Released when it goes out of scope.
+struct FolderHold {
+    enum class Outcome { Held, Busy, Failed } outcome = Outcome::Failed;
+    std::string message; // for Busy and Failed, ready to show
+    platform::FolderLock lock;
+    explicit operator bool() const { return outcome == Outcome::Held; }
+};
+
 // One data folder. Keeps an index of record positions in memory so that browsing and rebuilding
 // stay fast with many games; the index follows the file when another program changes it.
-// Failures name the file: "Cannot open file <path>", "Cannot create file <path>".
+// Failures name the file and give the system's reason: "Cannot open file <path>: <reason>".
+//
+// A pass over the log stores its games all or nothing: they are written after the last whole
+// game in batches, flushed to the disk, and only then counted, in one write of the count that
+// follows the archiving of the log. Just before the log is archived, a journal beside games.dat
+// names the log's new name and the counts before and after; a pass that is cut off after that
+// (a crash, a power loss) is finished or undone by the next command that looks at the folder,
+// according to whether the log took its new name. At every moment, then, either the log is in
+// place and none of its games is counted, or all of them are and the log is archived.
 class GameStore {
 public:
-    explicit GameStore(std::filesystem::path dataFolder);
+    explicit GameStore(std::filesystem::path dataFolder,
+                       std::chrono::milliseconds lockPatience = LockPatience);
+
+    // Takes the data folder for this command alone, waiting a while for another copy of the
+    // program that holds it, and finishes or undoes a pass that was cut off.
+    FolderHold Hold();
 
     platform::Status EnsureDataFiles();
     platform::Result<std::int32_t> CountGames(); // the whole games games.dat holds
     platform::Result<Totals> ReadTotals();       // a short totals.dat reads as far as it goes
     // Nothing for n outside 1..CountGames(), or for a game that is not whole.
     platform::Result<std::optional<PlayerIndex>> LoadGame(std::int32_t n);
-    // Writes the record after the last whole one, then the new count: a pass that is killed
-    // leaves the old games and every whole new one. Refused while games.dat is damaged.
+
+    // Outside a pass: writes the record after the last whole one, then the new count. Within a
+    // pass: adds the game to the pass. Refused while games.dat is damaged.
     platform::Status AppendGame(const PlayerIndex& index, int players);
-    // Between these two, as during a pass, games.dat stays open once AppendGame has opened it and
-    // is taken to be this store's alone, so that a game costs only its two writes.
-    // EndAppending closes games.dat and reports a close that failed (the system's last word on
-    // the writes); calling it again, or without appends, does nothing.
-    void BeginAppending();
-    platform::Status EndAppending();
+
+    // A pass, for the folder's holder: BeginPass, AppendGame for each game, FlushPass when the
+    // log has been read, ArchivingLog with the log's new name just before it is renamed, and
+    // CommitPass once it is. AbortPass takes back a pass that fails before its log is renamed.
+    platform::Status BeginPass();
+    platform::Status FlushPass();
+    platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& archivedAs);
+    platform::Status CommitPass();
+    platform::Status AbortPass();
+    std::int32_t PassGames() const; // the games of the pass so far
+
     // Sums the whole games only; check Damage() afterwards.
+    platform::Result<Totals> SumTotals(std::string_view playerName);
     platform::Status RebuildTotals(std::string_view playerName);
-    platform::Result<Totals>
-    SumTotals(std::string_view playerName);             // RebuildTotals without writing
+    // The whole games `playerName` played in, oldest first.
+    platform::Result<std::vector<TrendPoint>> Trends(std::string_view playerName);
+    // Every name of the whole games, the name that played in most games first (then by name);
+    // none, and no file created, where there is no games.dat.
+    platform::Result<std::vector<NameCount>> PlayerNames();
     platform::Status WriteTotals(const Totals& totals); // replaces totals.dat whole
 
     // Set when the last look at games.dat found it damaged: its count promises more games than
@@ -69,38 +129,57 @@ public:
     // after it is read, and nothing is appended to a damaged file.
     const std::optional<std::string>& Damage() const;
 
-    // Taking back a failed pass: Mark() before it, Rollback() puts count and length back.
+    // Setting a damaged file right: Mark() the whole games, Rollback() cuts the file to them.
     platform::Result<StoreMark> Mark();
     platform::Status Rollback(const StoreMark& mark);
 
     const std::filesystem::path& folder() const;
     std::filesystem::path GamesPath() const;
     std::filesystem::path TotalsPath() const;
+    std::filesystem::path JournalPath() const;
+    std::filesystem::path IndexPath() const;
+
+    // For tests: called after every step of a pass that reaches the disk, so that a test can
+    // stop the pass there as a crash would.
+    void SetStepHook(std::function<void()> hook);
 
 private:
-    struct FileStamp {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = -1;
-        std::int64_t modified = 0;
-        bool operator==(const FileStamp&) const = default;
+    struct Pass {
+        platform::File file;
+        StoreMark before;
+        std::uint64_t end = 0;             // where the next record goes
+        std::uint64_t flushed = 0;         // the records up to here are written
+        std::string batch;                 // the records not yet written
+        std::vector<std::uint64_t> starts; // the pass's records, as starts_ holds them
+        std::vector<std::int32_t> players;
+        bool journal = false;
     };
 
-    static FileStamp StampOf(const struct stat& info);
-    platform::Status Refresh();      // brings the index up to date with games.dat
-    platform::Status Follow(int fd); // the same with games.dat open already
-    platform::Status Scan(int fd, const FileStamp& stamp);
+    using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
+    // Visits the whole games in file order, up to a damaged record.
+    platform::Status ForEachRecord(const RecordVisit& visit);
+    platform::Status Refresh();                          // brings the index up to date
+    platform::Status Follow(const platform::File& file); // the same with games.dat open
+    platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);
+    bool ReadIndex(const platform::File& file, const platform::FileStamp& stamp);
+    void WriteIndex() const;
+    platform::Status Recover();
+    platform::Status WriteBatch();
+    platform::Status RemoveJournal() const;
     void MarkDamaged(std::int32_t wholeGames);
     std::int32_t WholeGames() const;
-    platform::Result<Totals> Sum(std::string_view playerName);
+    void Step() const;
 
     std::filesystem::path folder_;
-    FileStamp stamp_;
+    std::chrono::milliseconds patience_;
+    platform::FileStamp stamp_;
+    bool followed_ = false;             // stamp_ describes the file the index was built from
     std::int32_t declared_ = 0;         // the count games.dat gives
     std::vector<std::uint64_t> starts_; // the record positions of the whole games, and the end
+    std::vector<std::int32_t> players_; // the player count of each whole game
     std::optional<std::string> damage_;
-    bool holding_ = false;
-    platform::FileDescriptor held_{-1}; // games.dat, open between BeginAppending and EndAppending
+    std::optional<Pass> pass_;
+    std::function<void()> stepHook_;
 };
 
 } // namespace fragtally

@@ -1,6 +1,6 @@
 #pragma once
 // The sink of a pass over the log: counts the current game and hands each finished game to the
-// store operation it was made with.
+// store operation it was made with; and the Parse Log command built on it.
 
 #include "fragtally/core/Files.h"
 #include "fragtally/core/Parse.h"
@@ -13,33 +13,31 @@ namespace fragtally {
 class GameTally : public LogSink {
 public:
     using StoreGame = std::function<platform::Status(const PlayerIndex&, int players)>;
-    using FinishStoring = std::function<platform::Status()>;
 
-    explicit GameTally(StoreGame store, FinishStoring finish = {});
-    GameTally(const GameTally&) = delete; // the cache points into this tally's index
+    explicit GameTally(StoreGame store);
+    GameTally(const GameTally&) = delete; // the merger points into this tally's index
     GameTally& operator=(const GameTally&) = delete;
 
-    void OnKill(int index, std::string_view killer, std::string_view victim) override;
-    void OnSuicide(int index, std::string_view name) override;
+    void OnSection(const GameSection& section) override;
     // Completes the square and stores a game with players; an empty game is not stored.
     platform::Status OnGameEnd() override;
-    platform::Status OnLogEnd() override;
 
     const PlayerIndex& Index() const { return index_; }
     int StoredGames() const { return stored_; }
 
 private:
     StoreGame store_;
-    FinishStoring finish_;
     PlayerIndex index_;
-    IndexCache cache_{index_};
+    GameMerger merger_{index_};
     int stored_ = 0;
 };
 
-// The Parse Log command's pass: ParseLog with a GameTally storing into `store`. When the pass
-// fails, games.dat is put back as it was before it, so that no game is stored twice or from a
-// log that is still waiting to be read; a damaged games.dat is refused before the log is touched.
-ParseResult ParseAndStore(GameStore& store, std::string_view logFolder,
-                          const ParseProgress& progress = {});
+// The Parse Log command, as the window and the command line both run it: with the data folder
+// held (a pass cut off before is finished or undone first), every stored record is checked,
+// ParseLog with a GameTally stores the log's games as one pass of the store (Files.h), all of
+// them with the log archived or none with the log in place, and totals.dat is rebuilt for
+// `playerName`. A damaged games.dat is refused before the log is touched.
+ParseResult ParseLogCommand(GameStore& store, std::string_view logFolder,
+                            std::string_view playerName, const ParseProgress& progress = {});
 
 } // namespace fragtally

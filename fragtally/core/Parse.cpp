@@ -1,27 +1,27 @@
 #include "fragtally/core/Parse.h"
 
 #include "game/Game.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileIo.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <bit>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fragtally {
 
-using platform::FileDescriptor;
-using platform::ReadAt;
+using platform::File;
+using platform::Io;
+using platform::OpenMode;
 
 const std::array<KillMessage, 14> KillMessages{{
     {" was pummeled by ", ""},
@@ -59,6 +59,20 @@ namespace {
 
 constexpr int FirstCapture = 12;
 constexpr std::size_t NotFound = std::string_view::npos;
+
+// Whether the `size` bytes at a and b are the same, eight at a time: the texts compared are a
+// few dozen bytes long, shorter than a call to compare them is worth.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    for (; size >= 8; size -= 8, a += 8, b += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; size > 0; --size)
+        if (*a++ != *b++) return false;
+    return true;
+}
 
 // Every text of both tables, each once, grouped by their first two bytes. One look at each space
 // (and apostrophe) of a line finds the first occurrence of every text at once; classifying then
@@ -108,7 +122,7 @@ public:
                     const std::size_t length = candidate.length;
                     if (positions[candidate.id] != NotFound || size - i < length) continue;
                     if (length <= 8 ||
-                        std::memcmp(data + i + 8, texts_[candidate.id].data() + 8, length - 8) == 0)
+                        SameBytes(data + i + 8, texts_[candidate.id].data() + 8, length - 8))
                         positions[candidate.id] = i;
                 }
             }
@@ -178,23 +192,6 @@ std::string_view First(std::string_view line, std::ptrdiff_t n) {
     return n <= 0 ? std::string_view() : line.substr(0, static_cast<std::size_t>(n));
 }
 
-std::string SystemError(int error) {
-    return std::strerror(error);
-}
-
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without the no-replace rename: a hard link fails on an existing name too.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    if (::unlink(from.c_str()) == 0) return true;
-    int error = errno;
-    ::unlink(to.c_str());
-    errno = error;
-    return false;
-}
-
 // ClassifyLine without copying the names: they point into the line.
 struct LineView {
     LineKind kind = LineKind::None;
@@ -243,7 +240,9 @@ LineClass ClassifyLine(std::string_view line) {
 }
 
 std::string LogPath(std::string_view logFolder) {
-    return platform::JoinPath(logFolder, game::ConsoleLog);
+    std::string path = platform::JoinPath(logFolder, game::ConsoleLog);
+    const std::filesystem::path found = platform::FindPathIgnoringCase(path);
+    return found != path && platform::StampOf(found) ? found.string() : path;
 }
 
 std::string NumberedName(std::string_view logPath, int number) {
@@ -252,13 +251,24 @@ std::string NumberedName(std::string_view logPath, int number) {
     return std::string(logPath.substr(0, logPath.size() - 4)) + digits + ".log";
 }
 
-platform::Result<std::string> ArchiveLog(const std::string& logPath) {
+platform::Result<std::string>
+ArchiveLog(const std::string& logPath,
+           const std::function<platform::Status(const std::string&)>& beforeRename) {
     for (int number = 0; number <= 999; ++number) {
         std::string name = NumberedName(logPath, number);
-        if (RenameNoReplace(logPath, name)) return name;
-        if (errno == EEXIST) continue;
-        return platform::Failure{"Cannot rename file " + logPath + " to " + name + ": " +
-                                 SystemError(errno)};
+        if (platform::StampOf(name)) continue; // taken
+        if (beforeRename) {
+            if (platform::Status ready = beforeRename(name); !ready)
+                return platform::Failure{ready.error()};
+        }
+        std::error_code error = platform::RenameNoReplace(logPath, name);
+        if (!error) {
+            (void)platform::SyncFolder(std::filesystem::path(logPath).parent_path());
+            return name;
+        }
+        if (error == std::errc::file_exists) continue; // taken meanwhile
+        return platform::Failure{
+            platform::WithReason("Cannot rename file " + logPath + " to " + name, error)};
     }
     return platform::Failure{"Cannot rename file " + logPath + ": " + NumberedName(logPath, 0) +
                              " to " + NumberedName(logPath, 999) + " are all taken"};
@@ -266,107 +276,183 @@ platform::Result<std::string> ArchiveLog(const std::string& logPath) {
 
 namespace {
 
-// A line that holds "^7" or the start marker, found while a block is scanned.
-struct LineEvent {
-    bool caret = false; // holds "^7": classified
-    bool start = false; // holds "finished R_Init"
-    LineView line;      // the names point into the block
-};
+// The lines of interest in text[from, to), which begins at a line's start and ends at a line's
+// end (or the file's): those that hold "^7" or the start marker. One pass over the bytes finds
+// the line ends, the "^7"s and the candidates for the marker together, sixteen bytes at a time
+// where the processor allows; every other line costs only that pass. `line(begin, end, caret,
+// start)` is called for each, in order; lines longer than `maxLine` are passed over.
+template <class Line>
+void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::size_t maxLine,
+               const Line& line) {
+    constexpr std::string_view Marker = game::GameStartMarker;
+    constexpr std::size_t MarkerKey = 9; // "R_I" within the marker, rarer than its start
+    static_assert(Marker.substr(MarkerKey, 3) == "R_I");
+    const char* const data = text.data();
+    std::size_t lineStart = from;
+    bool caret = false, start = false;
 
-// Finds the lines of interest in data[from, to), which begins at a line's start and ends at a
-// line's end. Only lines that hold "^7" or the start marker are looked at, found with memmem;
-// every other line is passed over at the speed of the search. Runs on any thread: it only reads.
-void ScanLines(std::string_view data, std::size_t from, std::size_t to, std::size_t maxLine,
-               std::vector<LineEvent>& events) {
-    events.clear(); // keeps its capacity: chunks reuse their event lists
-    const std::string_view part = data.substr(0, to);
-    auto find = [&](std::size_t at, std::string_view text) {
-        if (at >= part.size()) return part.size();
-        const void* hit = ::memmem(part.data() + at, part.size() - at, text.data(), text.size());
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - part.data())
-                   : part.size();
+    auto lineEnd = [&](std::size_t at) {
+        if ((caret || start) && at - lineStart <= maxLine) line(lineStart, at, caret, start);
+        lineStart = at + 1;
+        caret = start = false;
     };
-    // "^7" by its rarer second byte: memchr runs many bytes at a time, where a two-byte memmem
-    // steps byte by byte.
-    auto findCaret = [&](std::size_t at) {
-        const char* p = part.data() + at;
-        const char* end = part.data() + part.size();
-        while (p < end) {
-            const auto* seven = static_cast<const char*>(std::memchr(p, '7', end - p));
-            if (!seven) break;
-            if (seven > part.data() + at && seven[-1] == '^')
-                return static_cast<std::size_t>(seven - 1 - part.data());
-            p = seven + 1;
-        }
-        return part.size();
+    auto markerAt = [&](std::size_t key) {
+        return key >= lineStart + MarkerKey && key - MarkerKey + Marker.size() <= to &&
+               SameBytes(data + key - MarkerKey, Marker.data(), Marker.size());
     };
-    std::size_t pos = from, caret = 0, start = 0;
-    bool searched = false;
-    while (pos < part.size()) {
-        if (!searched || caret < pos) caret = findCaret(pos);
-        if (!searched || start < pos) start = find(pos, game::GameStartMarker);
-        searched = true;
-        const std::size_t hit = std::min(caret, start);
-        if (hit >= part.size()) break;
-        const void* before = ::memrchr(part.data() + pos, '\n', hit - pos);
-        const std::size_t begin =
-            before ? static_cast<std::size_t>(static_cast<const char*>(before) - part.data()) + 1
-                   : pos;
-        std::size_t end = part.find('\n', hit);
-        if (end == NotFound) end = part.size();
-        pos = end + 1;
-        if (end - begin > maxLine) continue;
-        LineEvent event{caret < end, start < end, {}};
-        if (event.caret) {
-            std::string_view line = part.substr(begin, end - begin);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            event.line = Classify(line);
-            if (event.line.kind == LineKind::None && !event.start) continue;
+    // One byte: what it ends or begins.
+    auto byte = [&](std::size_t i) {
+        const char c = data[i];
+        if (c == '\n') {
+            lineEnd(i);
+        } else if (c == '^') {
+            caret = caret || (i + 1 < to && data[i + 1] == '7');
+        } else if (c == 'R') {
+            start = start || markerAt(i);
         }
-        events.push_back(event);
+    };
+
+    std::size_t i = from;
+#ifdef __SSE2__
+    // 64 bytes a round: a bit per byte for the line ends, for "^7" and for "R_I". The loads
+    // reach two bytes past the round, which must still lie before `to`.
+    auto mask = [](__m128i bytes, char c) {
+        return static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+    };
+    for (; i + 64 + 2 <= to; i += 64) {
+        std::uint64_t ends = 0, carets = 0, keys = 0;
+        for (int part = 0; part < 4; ++part) {
+            const char* p = data + i + 16 * part;
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+            const int shift = 16 * part;
+            ends |= mask(here, '\n') << shift;
+            carets |= (mask(here, '^') & mask(next, '7')) << shift;
+            keys |= (mask(here, 'R') & mask(next, '_') & mask(after, 'I')) << shift;
+        }
+        if ((carets | keys) == 0) {
+            // Line ends alone: only the first can close a line of interest.
+            if (ends == 0) continue;
+            lineEnd(i + static_cast<std::size_t>(std::countr_zero(ends)));
+            lineStart = i + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+            continue;
+        }
+        for (std::uint64_t all = ends | carets | keys; all != 0; all &= all - 1) {
+            const int bit = std::countr_zero(all);
+            const std::uint64_t one = std::uint64_t(1) << bit;
+            const std::size_t at = i + static_cast<std::size_t>(bit);
+            if (ends & one) {
+                lineEnd(at);
+            } else if (carets & one) {
+                caret = true;
+            } else {
+                start = start || markerAt(at);
+            }
+        }
     }
+#endif
+    for (; i < to; ++i)
+        byte(i);
+    if (lineStart < to) lineEnd(to);
 }
 
-// Reads one log in chunks and hands its lines to the sink in log order. Worker threads each read
-// a chunk of their own with pread and scan it, a few chunks ahead of the calling thread, which
-// hands the chunks' lines to the sink one chunk after the other: the sink only ever runs on the
-// calling thread. A line belongs to the chunk that holds its first byte; the worker of that chunk
-// reads on past the chunk's end as far as the line goes.
+// How a section of a chunk's lines begins.
+enum class Opening : std::uint8_t {
+    Continues,   // where the chunk begins, or after a marker line: the same game goes on
+    AfterMarker, // after a line that holds the start marker and no "^7": a new game
+    // The first line of the chunk that holds both the marker and "^7", when no plain marker came
+    // before it in the chunk: before the log's first game such a line starts it (and counts
+    // nothing); in a game it is a line like any other.
+    MarkerLine,
+};
+
+// A chunk's lines counted ahead: its stretches of games, each counted into a section.
+class ChunkSections {
+public:
+    void Reset() {
+        counter_.Clear();
+        openings_.assign(1, Opening::Continues);
+    }
+    void Open(Opening opening) {
+        counter_.Begin();
+        openings_.push_back(opening);
+    }
+    SectionCounter& Current() { return counter_; }
+    std::size_t Size() const { return openings_.size(); }
+    GameSection Section(std::size_t i) const { return counter_.Section(i); }
+    Opening OpeningOf(std::size_t i) const { return openings_[i]; }
+
+private:
+    SectionCounter counter_; // kept, with its memory, from chunk to chunk
+    std::vector<Opening> openings_;
+};
+
+void Count(const LineView& line, SectionCounter& counter) {
+    if (line.kind == LineKind::KillOrCapture)
+        counter.CountKill(line.index, line.first, line.second);
+    if (line.kind == LineKind::SelfKill) counter.CountSuicide(line.index, line.first);
+}
+
+// Classifies and counts the lines of interest of text[from, to) into `sections`. Runs on any
+// thread: it only reads the text.
+void CountLines(std::string_view text, std::size_t from, std::size_t to, std::size_t maxLine,
+                ChunkSections& sections) {
+    sections.Reset();
+    bool marked = false; // a marker line came in this chunk: the game has begun
+    ScanLines(text, from, to, maxLine,
+              [&](std::size_t begin, std::size_t end, bool caret, bool start) {
+                  if (!caret) {
+                      // A line with the marker and no "^7" ends the game before it.
+                      sections.Open(Opening::AfterMarker);
+                      marked = true;
+                      return;
+                  }
+                  std::string_view line = text.substr(begin, end - begin);
+                  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                  const LineView classified = Classify(line);
+                  if (start && !marked) {
+                      sections.Open(Opening::MarkerLine);
+                      Count(classified, sections.Current());
+                      sections.Open(Opening::Continues);
+                      marked = true;
+                      return;
+                  }
+                  Count(classified, sections.Current());
+              });
+}
+
+// Reads one log in chunks and hands what they hold to the sink in log order. Worker threads each
+// read a chunk of their own, scan it and count its games' lines into sections, a few chunks ahead
+// of the calling thread, which hands the chunks' sections to the sink one chunk after the other:
+// the sink only ever runs on the calling thread. A line belongs to the chunk that holds its first
+// byte; the worker of that chunk reads on past the chunk's end as far as the line goes.
 class LogReader {
 public:
-    LogReader(int fd, std::uint64_t size, LogSink& sink, const ParseProgress& progress)
-        : fd_(fd), size_(size), sink_(sink), progress_(progress) {}
+    LogReader(const File& file, std::uint64_t size, LogSink& sink, const ParseProgress& progress)
+        : file_(file), size_(size), sink_(sink), progress_(progress) {}
 
     ~LogReader() { Stop(); }
 
-    // Reads the log's first byte; a log that cannot be read fails here, before it is renamed.
-    bool Start() {
-        char byte = 0;
-        for (;;) {
-            if (::pread(fd_, &byte, 1, 0) >= 0) return true;
-            if (errno != EINTR) return false;
-        }
-    }
-
-    // Reads to the end. False with errno set for a read error; a refused game ends it with
-    // failure_ set.
-    bool Run() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        // A log of a chunk or two is not worth the threads.
-        const std::size_t workers = size_ <= ChunkSize ? 1 : std::clamp(cores, 1u, 8u);
+    // Reads to the end: the error of a read that failed; a refused game ends it with failure_
+    // set.
+    std::error_code Run() {
+        // As many workers as the program may use cores; a log of a chunk is not worth more.
+        const std::size_t workers = size_ <= ChunkSize ? 1 : platform::UsableCores();
+        slots_.resize(std::max<std::size_t>(MinSlots, 2 * workers));
         for (std::size_t w = 0; w < workers; ++w)
             threads_.emplace_back([this] { Work(); });
         const std::uint64_t every = ProgressEvery / ChunkSize;
         for (std::uint64_t chunk = 0;; ++chunk) {
-            Chunk& c = slots_[chunk % Slots];
+            Chunk& c = slots_[chunk % slots_.size()];
             {
                 std::unique_lock lock(mutex_);
                 ready_.wait(lock, [&] { return c.ready; });
             }
-            if (c.error != 0) {
+            if (c.error) {
                 Stop();
-                errno = c.error;
-                return false;
+                return c.error;
             }
             const bool accepted = Replay(c);
             const bool last = c.last;
@@ -383,7 +469,7 @@ public:
                 if (accepted && started_) {
                     if (auto status = sink_.OnGameEnd(); !status) failure_ = status.error();
                 }
-                return true;
+                return {};
             }
         }
     }
@@ -393,7 +479,7 @@ public:
 private:
     static constexpr std::uint64_t ChunkSize = 1 << 20;
     static constexpr std::uint64_t ProgressEvery = 4 << 20;
-    static constexpr std::size_t Slots = 16; // chunks read ahead at most
+    static constexpr std::size_t MinSlots = 16; // chunks read ahead at most, at the fewest
     // A line is held whole up to this length; a longer one (no console writes such a line) is
     // passed over whole, so that memory stays bounded whatever the file holds.
     static constexpr std::size_t MaxLine = 1 << 20;
@@ -402,10 +488,10 @@ private:
 
     struct Chunk {
         std::vector<char> buffer; // from the byte before the chunk: is the chunk at a line start?
-        std::vector<LineEvent> events;
+        ChunkSections sections;
         std::uint64_t done = 0; // the bytes of the file up to the chunk's end
         bool last = false;      // the file ends in this chunk
-        int error = 0;
+        std::error_code error;
         bool ready = false;
     };
 
@@ -414,15 +500,15 @@ private:
             std::uint64_t chunk = 0;
             {
                 std::unique_lock lock(mutex_);
-                free_.wait(lock, [&] { return stop_ || next_ < consumed_ + Slots; });
+                free_.wait(lock, [&] { return stop_ || next_ < consumed_ + slots_.size(); });
                 if (stop_ || next_ > end_) return;
                 chunk = next_++;
             }
-            Chunk& c = slots_[chunk % Slots];
+            Chunk& c = slots_[chunk % slots_.size()];
             Read(c, chunk);
             {
                 std::lock_guard lock(mutex_);
-                if (c.last || c.error != 0) end_ = std::min(end_, chunk);
+                if (c.last || c.error) end_ = std::min(end_, chunk);
                 c.ready = true;
             }
             ready_.notify_one(); // only the calling thread waits for chunks
@@ -431,19 +517,19 @@ private:
 
     // Reads chunk number `chunk` and the rest of its last line, and scans its lines.
     void Read(Chunk& c, std::uint64_t chunk) {
-        c.events.clear();
-        c.error = 0;
+        c.sections.Reset();
+        c.error.clear();
         const std::uint64_t start = chunk * ChunkSize;
         const std::uint64_t from = start == 0 ? 0 : start - 1; // the file offset of buffer[0]
         const std::size_t skip = static_cast<std::size_t>(start - from);
         const std::size_t regionEnd = skip + ChunkSize; // buffer position of the chunk's end
         c.buffer.resize(regionEnd + Margin);
-        ssize_t got = ReadAt(fd_, c.buffer.data(), c.buffer.size(), from);
-        if (got < 0) {
-            c.error = errno;
+        Io<std::size_t> got = file_.ReadAt(c.buffer.data(), c.buffer.size(), from);
+        if (!got) {
+            c.error = got.error;
             return;
         }
-        auto filled = static_cast<std::size_t>(got);
+        std::size_t filled = got.value;
         c.last = filled < regionEnd;
         c.done = from + std::min(filled, regionEnd);
         const std::string_view head(c.buffer.data(), std::min(filled, regionEnd));
@@ -474,15 +560,16 @@ private:
                 searched = filled;
                 c.buffer.resize(std::min(c.buffer.size() * 2, lastBegin + MaxLine + 2));
                 got =
-                    ReadAt(fd_, c.buffer.data() + filled, c.buffer.size() - filled, from + filled);
-                if (got < 0) {
-                    c.error = errno;
+                    file_.ReadAt(c.buffer.data() + filled, c.buffer.size() - filled, from + filled);
+                if (!got) {
+                    c.error = got.error;
                     return;
                 }
-                filled += static_cast<std::size_t>(got);
+                filled += got.value;
             }
         }
-        ScanLines(std::string_view(c.buffer.data(), c.buffer.size()), first, to, MaxLine, c.events);
+        CountLines(std::string_view(c.buffer.data(), c.buffer.size()), first, to, MaxLine,
+                   c.sections);
     }
 
     void Stop() {
@@ -496,30 +583,41 @@ private:
         threads_.clear();
     }
 
-    // Hands the chunk's lines to the sink; false when the sink refused a game.
+    // Hands the chunk's sections to the sink; false when the sink refused a game.
     bool Replay(const Chunk& chunk) {
-        for (const LineEvent& event : chunk.events) {
-            if (!started_) {
-                started_ = event.start; // before the first game only the marker counts
-            } else if (event.caret) {
-                // A line that holds "^7" is classified even when it also holds the marker.
-                if (event.line.kind == LineKind::KillOrCapture)
-                    sink_.OnKill(event.line.index, event.line.first, event.line.second);
-                if (event.line.kind == LineKind::SelfKill)
-                    sink_.OnSuicide(event.line.index, event.line.first);
-            } else if (auto status = sink_.OnGameEnd(); !status) {
-                failure_ = status.error();
-                return false;
+        const ChunkSections& sections = chunk.sections;
+        for (std::size_t i = 0; i < sections.Size(); ++i) {
+            switch (sections.OpeningOf(i)) {
+            case Opening::Continues:
+                break;
+            case Opening::AfterMarker:
+                if (started_) {
+                    if (auto status = sink_.OnGameEnd(); !status) {
+                        failure_ = status.error();
+                        return false;
+                    }
+                }
+                started_ = true;
+                break;
+            case Opening::MarkerLine:
+                if (!started_) {
+                    started_ = true; // the line that starts the first game counts nothing
+                    continue;
+                }
+                break;
             }
+            // Before the first game only a marker counts.
+            const GameSection section = sections.Section(i);
+            if (started_ && !section.Empty()) sink_.OnSection(section);
         }
         return true;
     }
 
-    int fd_;
+    const File& file_;
     std::uint64_t size_;
     LogSink& sink_;
     const ParseProgress& progress_;
-    std::array<Chunk, Slots> slots_;
+    std::vector<Chunk> slots_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable ready_, free_;
@@ -535,36 +633,53 @@ ParseResult Failed(std::string message) {
     return {ParseOutcome::Failed, std::move(message), {}, 0};
 }
 
+// A log that the game may still write to is left to the game: the lines it writes after the
+// pass would go into the archive, which is never read again.
+ParseResult StillWritten(const std::string& path) {
+    return Failed(path + " is held by another program, most likely the game that writes it: "
+                         "leave the game first, then parse the log.");
+}
+
+bool HeldOpenForWriting(const File& log) {
+    Io<bool> held = log.HeldOpenForWriting();
+    return held && held.value; // where nobody can tell, the log is taken to be free
+}
+
 } // namespace
 
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress) {
     const std::string path = LogPath(logFolder);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {ParseOutcome::NoLogFile, {}, {}, 0};
-        return Failed(platform::CannotOpen(path, {}).message);
-    }
+    Io<platform::FileStamp> found = platform::StampOf(path);
+    if (found.error == std::errc::no_such_file_or_directory ||
+        found.error == std::errc::not_a_directory)
+        return {ParseOutcome::NoLogFile, {}, {}, 0};
+    if (!found) return Failed(platform::CannotOpen(path, found.error).message);
+    if (found.value.folder)
+        return Failed(
+            platform::CannotOpen(path, std::make_error_code(std::errc::is_a_directory)).message);
 
-    // The log is opened and its first block read before it is renamed, so that a log that cannot
-    // be read is left as it is. The open file is then read under its new name.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
-        return Failed(platform::CannotOpen(path, {}).message);
-    LogReader reader(file.get(), static_cast<std::uint64_t>(info.st_size), sink, progress);
-    if (!reader.Start()) return Failed(platform::CannotOpen(path, {}).message);
+    Io<File> log = File::Open(path, OpenMode::Read);
+    if (!log) return Failed(platform::CannotOpen(path, log.error).message);
+    Io<platform::FileStamp> stamp = log.value.Stamp();
+    if (!stamp) return Failed(platform::CannotOpen(path, stamp.error).message);
+    if (HeldOpenForWriting(log.value)) return StillWritten(path);
 
-    auto archived = ArchiveLog(path);
+    LogReader reader(log.value, stamp.value.size, sink, progress);
+    if (std::error_code error = reader.Run())
+        return Failed(platform::CannotOpen(path, error).message);
+    if (!reader.failure().empty()) return Failed(reader.failure());
+    if (platform::Status ended = sink.OnLogEnd(); !ended) return Failed(ended.error());
+
+    // Nothing may have been written to the log while it was read, nor be about to be.
+    Io<platform::FileStamp> now = log.value.Stamp();
+    if (!now) return Failed(platform::CannotOpen(path, now.error).message);
+    if (now.value.size != stamp.value.size || HeldOpenForWriting(log.value))
+        return StillWritten(path);
+
+    auto archived = ArchiveLog(
+        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, name); });
     if (!archived) return Failed(archived.error());
-
-    bool read = reader.Run();
-    std::string message = read ? reader.failure() : platform::CannotOpen(path, {}).message;
-    if (message.empty()) {
-        platform::Status ended = sink.OnLogEnd();
-        if (ended) return {ParseOutcome::Read, {}, *archived, 0};
-        message = ended.error();
-    }
-    if (!RenameNoReplace(*archived, path)) message += "; the log was kept as " + *archived;
-    return Failed(std::move(message));
+    return {ParseOutcome::Read, {}, *archived, 0};
 }
 
 } // namespace fragtally

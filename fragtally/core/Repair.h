@@ -12,6 +12,7 @@ struct Repaired {
     std::string keptAs;     // where the damaged file was kept; empty when nothing was damaged
 };
 
+// The caller holds the data folder (GameStore::Hold). A copy that fails is removed.
 platform::Result<Repaired> RepairGames(GameStore& store);
 
 } // namespace fragtally

@@ -2,9 +2,7 @@
 
 #include "fragtally/core/Tally.h"
 #include "platform/AtomicFile.h"
-
-#include <fstream>
-#include <sys/stat.h>
+#include "platform/File.h"
 
 namespace fragtally {
 
@@ -15,6 +13,8 @@ constexpr std::size_t NameField = 64;
 constexpr std::size_t RecordSize = DirectoryField + NameField;
 // The first line is read as a line of at most 511 characters, however long it really is.
 constexpr std::size_t MaxFirstLine = 511;
+// Far more than the file ever holds; a bigger file is not fragtally's.
+constexpr std::uint64_t MostSettingsBytes = 1 << 20;
 
 void AppendField(std::string& out, std::string_view text, std::size_t field) {
     out.append(text);
@@ -27,8 +27,7 @@ std::string_view CutDirectory(std::string_view directory) {
 }
 
 bool Exists(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return static_cast<bool>(platform::StampOf(path));
 }
 
 } // namespace
@@ -76,24 +75,25 @@ platform::Status SettingsFile::ReadSettings(SetupRecord& record,
     return {};
 }
 
+platform::Status CheckLogDirectory(std::string_view folder) {
+    if (folder.size() <= MaxLogDirectoryLength) return {};
+    return platform::Failure{"The folder path is longer than " +
+                             std::to_string(MaxLogDirectoryLength) +
+                             " characters and cannot be stored:\n" + std::string(folder) +
+                             "\nPlease choose a folder with a shorter path."};
+}
+
 platform::Status SettingsFile::WriteSettings(const SetupRecord& record) {
-    if (record.LogDirectory.size() > MaxLogDirectoryLength)
-        return platform::Failure{"The log folder's path is longer than " +
-                                 std::to_string(MaxLogDirectoryLength) +
-                                 " characters: " + record.LogDirectory};
+    if (platform::Status fits = CheckLogDirectory(record.LogDirectory); !fits) return fits;
     return platform::WriteFileAtomically(path_, EncodeSettings(record));
 }
 
 platform::Result<SetupRecord> SettingsFile::Peek(std::string_view defaultLogDirectory) const {
     if (!Exists(path_))
         return SetupRecord{std::string(defaultLogDirectory), std::string(DefaultPlayerName)};
-    std::ifstream in(path_, std::ios::binary);
-    std::string bytes(MaxFirstLine + RecordSize, '\0');
-    if (!in) return platform::CannotOpen(path_.string(), {});
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return platform::CannotOpen(path_.string(), {});
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return DecodeSettings(bytes);
+    platform::Result<std::string> bytes = platform::ReadWholeFile(path_, MostSettingsBytes);
+    if (!bytes) return platform::Failure{bytes.error()};
+    return DecodeSettings(*bytes);
 }
 
 } // namespace fragtally

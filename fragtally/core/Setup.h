@@ -27,6 +27,10 @@ struct SetupRecord {
 std::string EncodeSettings(const SetupRecord& record);
 SetupRecord DecodeSettings(std::string_view file); // a short file reads as far as it goes
 
+// A log folder whose path does not fit the record is refused, rather than a different folder
+// stored: the failure's text says so and names the folder.
+platform::Status CheckLogDirectory(std::string_view folder);
+
 // The settings file of one data folder.
 class SettingsFile {
 public:
@@ -36,7 +40,7 @@ public:
     platform::Result<bool> EnsureSettings(SetupRecord& record,
                                           std::string_view defaultLogDirectory);
     platform::Status ReadSettings(SetupRecord& record, std::string_view defaultLogDirectory);
-    // Fails with "Cannot create file <path>", or when the folder path is longer than 255 bytes.
+    // Fails with "Cannot create file <path>: <reason>", or as CheckLogDirectory.
     platform::Status WriteSettings(const SetupRecord& record);
     // The stored settings, or the defaults when there is no file; never writes.
     platform::Result<SetupRecord> Peek(std::string_view defaultLogDirectory) const;

@@ -1,6 +1,7 @@
 #include "fragtally/core/Tally.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -52,10 +53,19 @@ template <class Entry> std::unique_ptr<Entry> Take(std::vector<std::unique_ptr<E
     return entry;
 }
 
+// A stack kept by each thread for each kind of walk, so that walking a tree allocates nothing
+// once the thread has walked one as deep. Each walk uses the part above where it found the top,
+// so that a walk inside another of the same kind leaves the outer one's part alone.
+template <class Item> std::vector<Item>& WalkStack() {
+    thread_local std::vector<Item> stack;
+    return stack;
+}
+
 // In-order walk with an explicit stack: a loaded game is one long chain of Higher links.
 template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& visit) {
-    std::vector<Entry*> stack;
-    while (node || !stack.empty()) {
+    std::vector<Entry*>& stack = WalkStack<Entry*>();
+    const std::size_t base = stack.size();
+    while (node || stack.size() > base) {
         while (node) {
             stack.push_back(node);
             node = node->Lower.get();
@@ -70,15 +80,21 @@ template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& v
 // Frees a tree without recursion: subtrees are taken off each entry before it is handed to `each`,
 // which may keep it.
 template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, const Each& each) {
-    std::vector<std::unique_ptr<Entry>> pending;
+    std::vector<std::unique_ptr<Entry>>& pending = WalkStack<std::unique_ptr<Entry>>();
+    const std::size_t base = pending.size();
     if (root) pending.push_back(std::move(root));
-    while (!pending.empty()) {
+    while (pending.size() > base) {
         std::unique_ptr<Entry> entry = std::move(pending.back());
         pending.pop_back();
         if (entry->Lower) pending.push_back(std::move(entry->Lower));
         if (entry->Higher) pending.push_back(std::move(entry->Higher));
         each(entry);
     }
+}
+
+// Counters add as the file's 32-bit counters do: past the top they wrap, never trap.
+std::int32_t Add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
 // CutName, for this file's callers to inline: only the bytes the field can hold are searched.
@@ -174,29 +190,27 @@ std::uint64_t HashName(std::string_view name) {
 
 } // namespace
 
-std::size_t IndexCache::Find(std::string_view name) {
-    name = Cut(name);
+std::uint32_t NameSlots::Find(std::string_view name, bool& added) {
     const std::uint64_t hash = HashName(name);
     std::size_t mask = table_.size() - 1;
     if (!table_.empty())
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const std::uint32_t slot = table_[at];
             if (slot == 0) break;
-            const Slot& candidate = slots_[slot - 1];
-            if (candidate.hash == hash && candidate.name == name) return slot - 1;
+            const Named& candidate = names_[slot - 1];
+            if (candidate.hash == hash && candidate.name == name) {
+                added = false;
+                return slot - 1;
+            }
         }
-    if (used_ == slots_.size()) slots_.emplace_back();
-    Slot& added = slots_[used_];
-    added.entry = &FindOrAdd(index_.Root, name, [this] { return Take(sparePlayers_); });
-    added.hash = hash;
-    added.name = added.entry->Name;
-    ++used_;
+    added = true;
+    names_.push_back({name, hash});
     // Kept at most half full; grown by rehashing every slot.
-    if (used_ * 2 > table_.size()) {
+    if (names_.size() * 2 > table_.size()) {
         table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
         mask = table_.size() - 1;
-        for (std::size_t s = 0; s < used_; ++s) {
-            std::size_t at = slots_[s].hash & mask;
+        for (std::size_t s = 0; s < names_.size(); ++s) {
+            std::size_t at = names_[s].hash & mask;
             while (table_[at] != 0)
                 at = (at + 1) & mask;
             table_[at] = static_cast<std::uint32_t>(s + 1);
@@ -205,43 +219,169 @@ std::size_t IndexCache::Find(std::string_view name) {
         std::size_t at = hash & mask;
         while (table_[at] != 0)
             at = (at + 1) & mask;
-        table_[at] = static_cast<std::uint32_t>(used_);
+        table_[at] = static_cast<std::uint32_t>(names_.size());
     }
-    return used_ - 1;
+    return static_cast<std::uint32_t>(names_.size() - 1);
 }
 
-void IndexCache::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
+void NameSlots::Clear() {
+    names_.clear();
+    std::fill(table_.begin(), table_.end(), 0);
+}
+
+void SectionCounter::Clear() {
+    players_.clear();
+    victims_.clear();
+    sections_.clear();
+    Begin();
+}
+
+void SectionCounter::Begin() {
+    sections_.push_back({players_.size(), victims_.size()});
+    slots_.Clear();
+    pairsUsed_ = 0;
+    if (++section_ == 0) { // the numbers went round: no old entry may pass for a new one
+        std::fill(pairs_.begin(), pairs_.end(), Pair{0, 0, 0});
+        section_ = 1;
+    }
+}
+
+GameSection SectionCounter::Section(std::size_t i) const {
+    const Start begin = sections_[i];
+    const Start end =
+        i + 1 < sections_.size() ? sections_[i + 1] : Start{players_.size(), victims_.size()};
+    return {std::span(players_).subspan(begin.players, end.players - begin.players),
+            std::span(victims_).subspan(begin.victims, end.victims - begin.victims)};
+}
+
+std::uint32_t SectionCounter::Find(std::string_view name) {
+    name = Cut(name);
+    bool added = false;
+    const std::uint32_t slot = slots_.Find(name, added);
+    if (added) {
+        SectionPlayer& player = players_.emplace_back();
+        player.name = name;
+    }
+    return slot;
+}
+
+namespace {
+
+// A pair's place in a table of `size` entries (a power of two): the top bits of a Fibonacci
+// hash, which every bit of both halves of the key reaches.
+std::size_t PairHash(std::uint64_t key, std::size_t size) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(size)));
+}
+
+} // namespace
+
+void SectionCounter::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
-    const std::size_t k = Find(killer);
-    ++slots_[k].entry->Kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
-    // The victim's player entry is added before his victim entry, unlike in CountKill: the two
-    // trees are apart, so either order builds the same ones.
-    const std::size_t v = Find(victim);
+    const std::size_t first = sections_.back().players;
+    const std::uint32_t k = Find(killer);
+    ++players_[first + k].kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
+    const std::uint32_t v = Find(victim);
     if (messageIndex >= FirstCapture) return;
-    std::vector<VictimEntry*>& victims = slots_[k].victims;
-    if (victims.size() <= v) victims.resize(v + 1, nullptr);
-    if (!victims[v])
-        victims[v] = &FindOrAdd(slots_[k].entry->Victims, slots_[v].entry->Name,
-                                [this] { return Take(spareVictims_); });
-    ++victims[v]->Count;
+
+    // The pair's victim entry: found by the pair, or added at the end of the killer's list.
+    if ((pairsUsed_ + 1) * 2 > pairs_.size()) {
+        std::vector<Pair> old(std::max<std::size_t>(64, pairs_.size() * 2), Pair{0, 0, 0});
+        old.swap(pairs_);
+        for (const Pair& pair : old) {
+            if (pair.section != section_) continue;
+            std::size_t at = PairHash(pair.key, pairs_.size());
+            while (pairs_[at].section == section_)
+                at = (at + 1) & (pairs_.size() - 1);
+            pairs_[at] = pair;
+        }
+    }
+    const std::uint64_t key = static_cast<std::uint64_t>(k) << 32 | v;
+    std::size_t at = PairHash(key, pairs_.size());
+    while (pairs_[at].section == section_ && pairs_[at].key != key)
+        at = (at + 1) & (pairs_.size() - 1);
+    if (pairs_[at].section != section_) {
+        const auto added = static_cast<std::uint32_t>(victims_.size() - sections_.back().victims);
+        victims_.push_back({v, 0, NoVictim});
+        SectionPlayer& player = players_[first + k];
+        if (player.lastVictim == NoVictim)
+            player.firstVictim = added;
+        else
+            victims_[sections_.back().victims + player.lastVictim].next = added;
+        player.lastVictim = added;
+        pairs_[at] = {key, added, section_};
+        ++pairsUsed_;
+    }
+    ++victims_[sections_.back().victims + pairs_[at].victim].count;
 }
 
-void IndexCache::CountSuicide(int messageIndex, std::string_view name) {
+void SectionCounter::CountSuicide(int messageIndex, std::string_view name) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
-    ++slots_[Find(name)].entry->Suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
+    const std::uint32_t slot = Find(name);
+    ++players_[sections_.back().players + slot]
+          .suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
 }
 
-int IndexCache::CompleteVictims() {
+std::uint32_t GameMerger::Slot(std::string_view name) {
+    bool added = false;
+    const std::uint32_t slot = slots_.Find(name, added);
+    if (!added) return slot;
+    PlayerEntry* entry = &FindOrAdd(index_.Root, name, [this] { return Take(sparePlayers_); });
+    slots_.Keep(slot, entry->Name); // the section's text goes; the entry's name stays
+    entries_.push_back(entry);
+    if (victims_.size() <= slot)
+        victims_.emplace_back();
+    else
+        victims_[slot].clear();
+    return slot;
+}
+
+void GameMerger::Merge(const GameSection& section) {
+    const std::size_t players = section.players.size();
+    sectionSlots_.resize(players);
+    // The players in the order the lines met them, then each one's victims in theirs: the
+    // player index and each victim index are apart, so this builds the trees the lines build.
+    for (std::size_t i = 0; i < players; ++i) {
+        const SectionPlayer& player = section.players[i];
+        sectionSlots_[i] = Slot(player.name);
+        PlayerEntry& entry = *entries_[sectionSlots_[i]];
+        for (std::size_t c = 0; c < KillCount; ++c)
+            entry.Kills[c] = Add(entry.Kills[c], player.kills[c]);
+        for (std::size_t c = 0; c < SuicideCount; ++c)
+            entry.Suicides[c] = Add(entry.Suicides[c], player.suicides[c]);
+    }
+    for (std::size_t i = 0; i < players; ++i) {
+        const std::uint32_t killer = sectionSlots_[i];
+        std::vector<VictimEntry*>& row = victims_[killer];
+        for (std::uint32_t v = section.players[i].firstVictim; v != NoVictim;
+             v = section.victims[v].next) {
+            const SectionVictim& victim = section.victims[v];
+            const std::uint32_t slot = sectionSlots_[victim.player];
+            if (row.size() <= slot) row.resize(slot + 1, nullptr);
+            VictimEntry*& entry = row[slot];
+            if (!entry)
+                entry = &FindOrAdd(entries_[killer]->Victims, entries_[slot]->Name,
+                                   [this] { return Take(spareVictims_); });
+            entry->Count = Add(entry->Count, victim.count);
+        }
+    }
+}
+
+int GameMerger::CompleteVictims() {
     // The same additions in the same order as CompleteVictims, each put where the search for it
     // would end without searching: a name missing from a tree goes under its nearest lower name
     // in the tree when that has no higher subtree, else under its nearest higher one.
-    std::vector<std::size_t> order;
-    order.reserve(used_);
-    WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) { order.push_back(Find(entry.Name)); });
-    std::vector<VictimEntry*> higher(order.size());
-    for (std::size_t p : order) {
-        std::vector<VictimEntry*>& victims = slots_[p].victims;
-        victims.resize(used_, nullptr);
+    const std::size_t used = slots_.Size();
+    std::vector<std::uint32_t>& order = order_;
+    order.clear();
+    WalkInOrder(index_.Root.get(), [&](PlayerEntry& entry) {
+        bool added = false;
+        order.push_back(slots_.Find(entry.Name, added));
+    });
+    std::vector<VictimEntry*>& higher = higher_;
+    higher.resize(order.size());
+    for (std::uint32_t p : order) {
+        std::vector<VictimEntry*>& victims = victims_[p];
+        victims.resize(used, nullptr);
         VictimEntry* next = nullptr;
         for (std::size_t i = order.size(); i-- > 0;) {
             higher[i] = next;
@@ -251,13 +391,13 @@ int IndexCache::CompleteVictims() {
         for (std::size_t i = 0; i < order.size(); ++i) {
             VictimEntry*& victim = victims[order[i]];
             if (!victim) {
-                std::unique_ptr<VictimEntry>* link = &slots_[p].entry->Victims;
+                std::unique_ptr<VictimEntry>* link = &entries_[p]->Victims;
                 if (lower && !lower->Higher)
                     link = &lower->Higher;
                 else if (higher[i])
                     link = &higher[i]->Lower;
                 *link = Take(spareVictims_);
-                (*link)->Name.assign(slots_[order[i]].entry->Name);
+                (*link)->Name.assign(entries_[order[i]]->Name);
                 victim = link->get();
             }
             lower = victim;
@@ -266,25 +406,35 @@ int IndexCache::CompleteVictims() {
     return static_cast<int>(order.size());
 }
 
-void IndexCache::Recycle() {
-    // As FreeIndex, subtrees taken off each entry first; the entries are cleared and kept.
-    FreeTree(std::move(index_.Root), [this](std::unique_ptr<PlayerEntry>& entry) {
-        FreeTree(std::move(entry->Victims), [this](std::unique_ptr<VictimEntry>& victim) {
-            victim->Count = 0;
-            spareVictims_.push_back(std::move(victim));
-        });
-        entry->Kills = {};
-        entry->Suicides = {};
-        sparePlayers_.push_back(std::move(entry));
-    });
-    Clear();
+namespace {
+
+// Takes the tree at `root` apart into `spares`, which serve as the walk's stack: every entry is
+// moved once, its subtrees after it. `each` clears an entry (and may take more apart).
+template <class Entry, class Each>
+void Dismantle(std::unique_ptr<Entry>& root, std::vector<std::unique_ptr<Entry>>& spares,
+               const Each& each) {
+    if (!root) return;
+    std::size_t next = spares.size();
+    spares.push_back(std::move(root));
+    for (; next < spares.size(); ++next) {
+        Entry& entry = *spares[next];
+        if (entry.Lower) spares.push_back(std::move(entry.Lower));
+        if (entry.Higher) spares.push_back(std::move(entry.Higher));
+        each(entry);
+    }
 }
 
-void IndexCache::Clear() {
-    for (std::size_t s = 0; s < used_; ++s)
-        slots_[s].victims.clear();
-    used_ = 0;
-    std::fill(table_.begin(), table_.end(), 0);
+} // namespace
+
+void GameMerger::Recycle() {
+    // As FreeIndex, but the entries are cleared and kept for the next game.
+    Dismantle(index_.Root, sparePlayers_, [this](PlayerEntry& entry) {
+        Dismantle(entry.Victims, spareVictims_, [](VictimEntry& victim) { victim.Count = 0; });
+        entry.Kills = {};
+        entry.Suicides = {};
+    });
+    slots_.Clear();
+    entries_.clear();
 }
 
 void FreeIndex(PlayerIndex& index) {

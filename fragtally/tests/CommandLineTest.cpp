@@ -2,6 +2,7 @@
 
 #include "LogFixtures.h"
 #include "fragtally/core/Setup.h"
+#include "platform/File.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,27 +43,27 @@ protected:
     TempDir data_, logs_;
 };
 
-TEST(IsCommandLine, WordsAndHelpButNotWindowOptions) {
-    EXPECT_FALSE(IsCommandLine({}));
-    EXPECT_FALSE(IsCommandLine({"-platform", "offscreen"}));
-    EXPECT_TRUE(IsCommandLine({"parse"}));
-    EXPECT_TRUE(IsCommandLine({"--help"}));
-    EXPECT_TRUE(IsCommandLine({"-h"}));
-    EXPECT_TRUE(IsCommandLine({"bogus"})); // gets its error, not a window
-}
-
-TEST_F(CommandLineTest, Help) {
+TEST_F(CommandLineTest, HelpAndVersion) {
     Outcome run = Fragtally({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("Usage: fragtally", 0), 0u);
     EXPECT_NE(run.out.find("3 damaged data file"), std::string::npos);
     EXPECT_TRUE(run.err.empty());
+    run = Fragtally({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "fragtally " FRAGTALLY_VERSION "\n");
 }
 
 TEST_F(CommandLineTest, WrongCommandsAndArguments) {
     StoreTwoGames();
     const std::vector<std::vector<std::string>> wrong{
         {"bogus"},
+        {"-x"},
+        {"--bogus"},
+        {"-platform", "offscreen"},
+        {"--version", "extra"},
+        {"trends", "a", "b"},
+        {"trends", "--format", "xml"},
         {"games", "extra"},
         {"game"},
         {"game", "abc"},
@@ -87,6 +88,7 @@ TEST_F(CommandLineTest, WrongCommandsAndArguments) {
     }
     EXPECT_EQ(Fragtally({"game", "3"}).err.substr(0, 52),
               "fragtally: there is no game 3 (2 games are stored)\n\n");
+    EXPECT_EQ(Fragtally({"-x"}).err.substr(0, 31), "fragtally: unknown option '-x'\n");
 }
 
 TEST_F(CommandLineTest, ParseStoresGamesAndRebuildsTheConfiguredPlayersTotals) {
@@ -100,7 +102,7 @@ TEST_F(CommandLineTest, ParseStoresGamesAndRebuildsTheConfiguredPlayersTotals) {
 
     run = Fragtally({"parse"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "fragtally: No log file\n");
+    EXPECT_EQ(run.err, "fragtally: No log file\n" + std::string(NoLogFileHint) + "\n");
     EXPECT_EQ(Fragtally({"games"}).out, "1\n");
 }
 
@@ -118,22 +120,26 @@ TEST_F(CommandLineTest, GameInEachFormat) {
     StoreTwoGames();
     Outcome text = Fragtally({"game", "1"});
     EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out,
-              "Game 1 of 2, 2 players\n\n"
-              "Name  Gauntlet  Machine Gun  Shotgun  Grenades  Rockets  Lightening  Railgun  Plasma"
-              "  BFG  Telefrags  Captures  Fell  Lava  Fog  Grenade  Rocket  Plasma  BFG  Suicide\n"
-              "A            0            0        0         0        0           0        1       0"
-              "    0          0         0     0     0    0        0       0       0    0        0\n"
-              "B            0            0        0         0        0           0        0       0"
-              "    0          0         0     1     0    0        0       0       0    0        0\n"
-              "\n"
-              "Killers \\ Victims  A  B\n"
-              "A                  0  1\n"
-              "B                  0  0\n");
+    EXPECT_EQ(
+        text.out,
+        "Game 1 of 2, 2 players\n\n"
+        "Name  Gauntlet  Machine Gun  Shotgun  Grenades  Rockets  Lightening  Railgun  Plasma"
+        "  BFG  Telefrags  Captures  Fell  Lava  Fog  Grenade  Rocket  Plasma (self)  BFG (self)"
+        "  Suicide\n"
+        "A            0            0        0         0        0           0        1       0"
+        "    0          0         0     0     0    0        0       0              0"
+        "           0        0\n"
+        "B            0            0        0         0        0           0        0       0"
+        "    0          0         0     1     0    0        0       0              0"
+        "           0        0\n"
+        "\n"
+        "Killers \\ Victims  A  B\n"
+        "A                  0  1\n"
+        "B                  0  0\n");
 
     EXPECT_EQ(Fragtally({"game", "1", "--format", "csv"}).out,
               "Name,Gauntlet,Machine Gun,Shotgun,Grenades,Rockets,Lightening,Railgun,Plasma,BFG,"
-              "Telefrags,Captures,Fell,Lava,Fog,Grenade,Rocket,Plasma,BFG,Suicide\r\n"
+              "Telefrags,Captures,Fell,Lava,Fog,Grenade,Rocket,Plasma (self),BFG (self),Suicide\r\n"
               "A,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
               "B,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0\r\n"
               "\r\n"
@@ -147,6 +153,28 @@ TEST_F(CommandLineTest, GameInEachFormat) {
               "\"Railgun\":0,\"Plasma\":0,\"BFG\":0,\"Telefrags\":0,\"Captures\":0},\"suicides\":{"
               "\"Fell\":0,\"Lava\":0,\"Fog\":0,\"Grenade\":0,\"Rocket\":1,\"Plasma\":0,\"BFG\":0,"
               "\"Suicide\":0}}],\"victims\":[[0]]}\n");
+}
+
+TEST_F(CommandLineTest, TrendsInEachFormat) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    // Game 1: A rails B twice and falls; game 2 without A; game 3: B rails A, A telefrags B and
+    // captures, and rails himself.
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A"), KillLine("B", 8, "A"),
+              SuicideLine("A", 7), std::string(GameStart), KillLine("C", 8, "B"),
+              std::string(GameStart), KillLine("A", 8, "B"), KillLine("B", 11, "A"),
+              CaptureLine("A", false), KillLine("A", 8, "A")});
+    ASSERT_EQ(Fragtally({"parse"}).status, 0);
+    EXPECT_EQ(Fragtally({"trends"}).out, "Kills and deaths of A in 2 of 3 stored games\n\n"
+                                         "Game  Kills  Deaths\n"
+                                         "1         2       1\n"
+                                         "3         2       2\n");
+    EXPECT_EQ(Fragtally({"trends", "B", "--format", "csv"}).out,
+              "Game,Kills,Deaths\r\n1,0,2\r\n2,1,0\r\n3,1,1\r\n");
+    EXPECT_EQ(Fragtally({"trends", "--format=json", "Nobody"}).out,
+              "{\"name\":\"Nobody\",\"games\":3,\"trends\":[]}\n");
+    EXPECT_EQ(Fragtally({"trends", "--format", "json"}).out,
+              "{\"name\":\"A\",\"games\":3,\"trends\":[{\"game\":1,\"kills\":2,\"deaths\":1},"
+              "{\"game\":3,\"kills\":2,\"deaths\":2}]}\n");
 }
 
 TEST_F(CommandLineTest, NamesAreBytesInTextAndCsvAndUtf8InJson) {
@@ -168,7 +196,7 @@ TEST_F(CommandLineTest, TotalsOfTheConfiguredPlayerAndOfAnother) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "Name,Gauntlet,Machine Gun,Shotgun,Grenades,Rockets,Lightening,Railgun,Plasma,BFG,"
-              "Telefrags,Captures,Fell,Lava,Fog,Grenade,Rocket,Plasma,BFG,Suicide\r\n"
+              "Telefrags,Captures,Fell,Lava,Fog,Grenade,Rocket,Plasma (self),BFG (self),Suicide\r\n"
               "A,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
     // Another player's figures never reach totals.dat.
     EXPECT_EQ(ReadFile(data_ / "totals.dat"), totalsOfB);
@@ -177,7 +205,7 @@ TEST_F(CommandLineTest, TotalsOfTheConfiguredPlayerAndOfAnother) {
     run = Fragtally({"totals"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(0, 42), "Lifetime totals of B over 2 stored games\n\n");
-    EXPECT_NE(run.out.find("\nFell         1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nFell" + std::string(11, ' ') + "1\n"), std::string::npos) << run.out;
     EXPECT_EQ(ReadFile(data_ / "totals.dat"), totalsOfB);
 
     EXPECT_EQ(Fragtally({"totals", "--format", "json", "--", "-odd"}).out.substr(0, 31),
@@ -228,11 +256,47 @@ TEST_F(CommandLineTest, RepairKeepsTheDamagedFileAndPassesStoreGamesAgain) {
     EXPECT_EQ(Fragtally({"repair"}).out, (data_ / "games.dat").string() + " is not damaged\n");
 }
 
+TEST_F(CommandLineTest, AnotherFragtallyUsingTheFolderIsExit5) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    StoreTwoGames();
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+    auto other = platform::FolderLock::Acquire(data_.path(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(other);
+    const std::string busy = "fragtally: Another fragtally is using the folder " +
+                             data_.path().string() + ": try again when it is done\n";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"parse"}, {"repair"}, {"totals"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine(args, data_.path(), out, err, std::chrono::milliseconds(20)), 5)
+            << args[0];
+        EXPECT_EQ(err.str(), busy);
+    }
+    EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
+    // Readers need not wait.
+    EXPECT_EQ(Fragtally({"games"}).out, "2\n");
+    EXPECT_EQ(Fragtally({"totals", "B"}).status, 0);
+}
+
+TEST_F(CommandLineTest, StoredGamesWithoutTheirTotalsAreSaidToBeStored) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    ASSERT_EQ(Fragtally({"games"}).status, 0);
+    testsupport::MakeReadOnly(data_ / "totals.dat");
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+    Outcome run = Fragtally({"parse"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "fragtally: Stored 1 game and archived the log as " +
+                           (logs_ / "qconsole000.log").string() + ". Cannot create file " +
+                           (data_ / "totals.dat").string() + ": Permission denied\n");
+    EXPECT_EQ(Fragtally({"games"}).out, "1\n");
+    EXPECT_EQ(Fragtally({"parse"}).status, 1);
+}
+
 TEST_F(CommandLineTest, AFolderThatRefusesWrites) {
     testsupport::MakeReadOnly(data_.path());
     Outcome run = Fragtally({"games"});
     EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(run.err, "fragtally: Cannot create file " + (data_ / "games.dat").string() + "\n");
+    EXPECT_EQ(run.err, "fragtally: Cannot create file " + (data_ / "games.dat").string() +
+                           ": Permission denied\n");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "fragtally/core/Repair.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fragtally {
@@ -312,6 +314,97 @@ TEST(RepairGames, LeavesAWholeFileAloneAndNeverReplacesAnEarlierCopy) {
     EXPECT_EQ(ReadFile(dir / "games.dat"), whole);
 }
 
+TEST(RepairGames, ACopyTheDiskCannotTakeIsRemoved) {
+    TempDir dir;
+    const std::string damaged = LE(3) + GameRecord({"A", "B"}) + GameRecord({"C"});
+    WriteFile(dir / "games.dat", damaged);
+    WriteFile(dir / "totals.dat", std::string(76, '\0'));
+    GameStore store(dir.path());
+    platform::Result<Repaired> repaired = [&] {
+        testsupport::ScopedFileSizeLimit full(damaged.size() - 1);
+        return RepairGames(store);
+    }();
+    ASSERT_FALSE(repaired);
+    EXPECT_EQ(repaired.error(),
+              "Cannot create file " + (dir / "games.dat.damaged").string() + ": File too large");
+    // Nothing that could pass for the kept copy, and games.dat as it was.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"games.dat", "totals.dat"}));
+    EXPECT_EQ(ReadFile(dir / "games.dat"), damaged);
+}
+
+TEST(ChangedUnderTheStore, RecordsAreReadNoFurtherThanTheScanFound) {
+    TempDir dir;
+    WriteFile(dir / "games.dat", LE(2) + GameRecord({"A"}) + GameRecord({"A", "B"}));
+    GameStore store(dir.path());
+    ASSERT_EQ(store.CountGames().value(), 2);
+    // Another program changes game 2's player count in place, and the file looks unchanged.
+    const auto modified = fs::last_write_time(dir / "games.dat");
+    {
+        std::fstream file(dir / "games.dat", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4 + 148);
+        file.write(LE(0x7FFF).data(), 4);
+    }
+    fs::last_write_time(dir / "games.dat", modified);
+    const std::string changed =
+        "Cannot open file " + (dir / "games.dat").string() + ": it changed while it was read";
+    auto game = store.LoadGame(2);
+    ASSERT_FALSE(game);
+    EXPECT_EQ(game.error(), changed);
+    // The next look scans the file again and finds it damaged.
+    EXPECT_EQ(store.CountGames().value(), 1);
+    ASSERT_TRUE(store.Damage());
+}
+
+TEST(IndexFile, ABigGamesDatLeavesItsRecordPositionsForTheNextStart) {
+    TempDir dir;
+    std::string games = LE(IndexFrom);
+    for (int g = 0; g < IndexFrom; ++g)
+        games += GameRecord(g % 2 ? std::vector<std::string>{"A", "B"}
+                                  : std::vector<std::string>{"A", "B", "C"});
+    WriteFile(dir / "games.dat", games);
+    {
+        GameStore first(dir.path());
+        ASSERT_EQ(first.CountGames().value(), IndexFrom);
+    }
+    ASSERT_TRUE(fs::exists(dir / "games.dat.index"));
+    GameStore next(dir.path());
+    EXPECT_EQ(next.CountGames().value(), IndexFrom);
+    auto newest = next.LoadGame(IndexFrom);
+    ASSERT_TRUE(newest && *newest);
+    EXPECT_EQ((*newest)->Root->Higher->Name, "B");
+    EXPECT_EQ(next.SumTotals("C").value().Kills[Gauntlet], 3 * (IndexFrom / 2));
+
+    // Once games.dat has changed, the index no longer counts; a damaged index never does.
+    PlayerIndex index = RailgunGame();
+    ASSERT_TRUE(next.AppendGame(index, CompleteVictims(index)));
+    for (const std::string& damaged :
+         {std::string(), ReadFile(dir / "games.dat.index"),
+          std::string("fragtally index\n") + std::string(60, '\xFF')}) {
+        if (!damaged.empty()) WriteFile(dir / "games.dat.index", damaged);
+        GameStore fresh(dir.path());
+        EXPECT_EQ(fresh.CountGames().value(), IndexFrom + 1);
+        EXPECT_EQ(fresh.LoadGame(IndexFrom + 1).value()->Root->Name, "A");
+        EXPECT_FALSE(fresh.Damage());
+    }
+}
+
+TEST(Journal, ADamagedOneStopsEveryWriterAndSaysSo) {
+    TempDir dir;
+    WriteFile(dir / "games.dat", LE(1) + GameRecord({"A"}));
+    WriteFile(dir / "games.dat.journal", "fragtally pass\nbefore x\n");
+    GameStore store(dir.path());
+    FolderHold hold = store.Hold();
+    EXPECT_EQ(hold.outcome, FolderHold::Outcome::Failed);
+    EXPECT_EQ(hold.message,
+              (dir / "games.dat.journal").string() +
+                  " is damaged: it does not say how to finish the pass it belongs to");
+    EXPECT_EQ(ReadFile(dir / "games.dat"), LE(1) + GameRecord({"A"}));
+}
+
 TEST(ShortFiles, TotalsReadAsFarAsTheyGo) {
     TempDir dir;
     WriteFile(dir / "totals.dat", LE(5) + LE(6) + std::string("\x07\x00", 2));
@@ -333,7 +426,8 @@ TEST(FailedWrites, ReachTheCallerNamingTheFile) {
     GameStore store(dir.path());
     auto count = store.CountGames();
     ASSERT_FALSE(count);
-    EXPECT_EQ(count.error(), "Cannot create file " + (dir / "games.dat").string());
+    EXPECT_EQ(count.error(),
+              "Cannot create file " + (dir / "games.dat").string() + ": Permission denied");
     EXPECT_FALSE(store.ReadTotals());
 }
 
@@ -345,7 +439,8 @@ TEST(FailedWrites, ReadOnlyDataFiles) {
     PlayerIndex index = RailgunGame();
     auto appended = store.AppendGame(index, CompleteVictims(index));
     ASSERT_FALSE(appended);
-    EXPECT_EQ(appended.error(), "Cannot open file " + (dir / "games.dat").string());
+    EXPECT_EQ(appended.error(),
+              "Cannot open file " + (dir / "games.dat").string() + ": Permission denied");
     EXPECT_EQ(ReadFile(dir / "games.dat"), std::string(4, '\0'));
 
     testsupport::MakeReadOnly(dir.path());
@@ -362,7 +457,8 @@ TEST(FailedWrites, AFullDisk) {
     PlayerIndex index = RailgunGame();
     auto appended = store.AppendGame(index, CompleteVictims(index));
     ASSERT_FALSE(appended);
-    EXPECT_EQ(appended.error(), "Cannot create file " + (dir / "games.dat").string());
+    EXPECT_EQ(appended.error(),
+              "Cannot create file " + (dir / "games.dat").string() + ": No space left on device");
 }
 
 } // namespace

@@ -121,7 +121,7 @@ protected:
 TEST_F(ParseLogTest, NoLogFileTouchesNothing) {
     ParseResult result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::NoLogFile);
-    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_TRUE(sink_.games.empty());
     EXPECT_TRUE(fs::is_empty(dir_.path()));
     EXPECT_EQ(ParseLog((dir_ / "missing").string(), sink_).outcome, ParseOutcome::NoLogFile);
 }
@@ -141,9 +141,10 @@ TEST_F(ParseLogTest, CutsTheLogIntoGames) {
     });
     ParseResult result = Parse(log + "Eve^7 blew herself up."); // last line without a line end
     EXPECT_EQ(result.outcome, ParseOutcome::Read);
-    EXPECT_EQ(sink_.events, (std::vector<std::string>{"kill 8 Alice Bob", "suicide 7 Carl", "end",
-                                                      "end", "kill 8 Eve Dan finished R_Init",
-                                                      "kill 12 Dan Dan", "suicide 3 Eve", "end"}));
+    EXPECT_EQ(sink_.games, (std::vector<std::string>{
+                               Game({KillBy(8, "Alice", "Bob"), SuicideBy(7, "Carl")}), Game({}),
+                               Game({KillBy(8, "Eve", "Dan finished R_Init"),
+                                     KillBy(12, "Dan", "Dan"), SuicideBy(3, "Eve")})}));
     EXPECT_EQ(result.archivedAs, (dir_ / "qconsole000.log").string());
     EXPECT_FALSE(fs::exists(LogFile()));
     EXPECT_EQ(ReadFile(dir_ / "qconsole000.log"), log + "Eve^7 blew herself up.");
@@ -152,13 +153,13 @@ TEST_F(ParseLogTest, CutsTheLogIntoGames) {
 TEST_F(ParseLogTest, LogsWithoutAGame) {
     EXPECT_EQ(Parse(Log({"Bob^7 was railed by Alice^7", "no start here"})).outcome,
               ParseOutcome::Read);
-    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_TRUE(sink_.games.empty());
     EXPECT_TRUE(fs::exists(dir_ / "qconsole000.log"));
 
     // The only start is the last line: one empty game.
     EXPECT_EQ(Parse(Log({"Bob^7 was railed by Alice^7", std::string(GameStart)})).outcome,
               ParseOutcome::Read);
-    EXPECT_EQ(sink_.events, std::vector<std::string>{"end"});
+    EXPECT_EQ(sink_.games, std::vector<std::string>{Game({})});
     EXPECT_TRUE(fs::exists(dir_ / "qconsole001.log"));
 }
 
@@ -168,8 +169,8 @@ TEST_F(ParseLogTest, LongLinesStayWhole) {
     // If the 3000-character line were cut into pieces, one piece would start a game.
     Parse(Log({std::string(GameStart), KillLine(name, 8, "Alice"),
                filler + "finished R_Init" + filler, KillLine("Bob", 0, "Alice")}));
-    EXPECT_EQ(sink_.events,
-              (std::vector<std::string>{"kill 8 Alice " + name, "end", "kill 0 Alice Bob", "end"}));
+    EXPECT_EQ(sink_.games, (std::vector<std::string>{Game({KillBy(8, "Alice", name)}),
+                                                     Game({KillBy(0, "Alice", "Bob")})}));
 }
 
 TEST_F(ParseLogTest, LinesAcrossBlocksAndOverlongLines) {
@@ -192,18 +193,20 @@ TEST_F(ParseLogTest, LinesAcrossBlocksAndOverlongLines) {
         ++calls;
     });
     ASSERT_EQ(result.outcome, ParseOutcome::Read);
-    ASSERT_EQ(sink_.events.size(), 200002u);
-    EXPECT_EQ(sink_.events[123], "kill 8 Alice Bob" + std::to_string(123 % 7));
-    EXPECT_EQ(sink_.events[200000], "kill 8 Alice Last");
-    EXPECT_EQ(sink_.events.back(), "end");
+    std::vector<LineClass> expected;
+    for (int i = 0; i < 200000; ++i)
+        expected.push_back(KillBy(8, "Alice", "Bob" + std::to_string(i % 7)));
+    expected.push_back(KillBy(8, "Alice", "Last"));
+    EXPECT_EQ(sink_.games, std::vector<std::string>{Game(expected)});
     EXPECT_EQ(lastDone, lastTotal);
     EXPECT_GT(calls, 2);
 }
 
 // The pass line by line as the rules read: every line examined in order, the last one whether or
-// not a line end follows it.
+// not a line end follows it, each counted with the free functions; each game drawn as its Shape.
 std::vector<std::string> PlainPass(const std::string& log) {
-    RecordingSink sink;
+    std::vector<std::string> games;
+    std::vector<LineClass> game;
     bool started = false;
     std::size_t pos = 0;
     while (pos < log.size()) {
@@ -217,32 +220,45 @@ std::vector<std::string> PlainPass(const std::string& log) {
         if (!started) {
             started = start;
         } else if (caret) {
-            LineClass c = ClassifyLine(line);
-            if (c.kind == LineKind::KillOrCapture) sink.OnKill(c.index, c.first, c.second);
-            if (c.kind == LineKind::SelfKill) sink.OnSuicide(c.index, c.first);
+            game.push_back(ClassifyLine(line));
         } else if (start) {
-            (void)sink.OnGameEnd();
+            games.push_back(Game(game));
+            game.clear();
         }
     }
-    if (started) (void)sink.OnGameEnd();
-    return sink.events;
+    if (started) games.push_back(Game(game));
+    return games;
 }
 
-TEST_F(ParseLogTest, ReadsLikeAPlainPassLineByLine) {
-    // Some 5 MB of lines of every kind and of lengths up to thousands of bytes, so that every way
-    // a line can meet the reader's chunks comes up: a start marker or a "^7" cut in two, a line
-    // end as a chunk's last byte, "\r\n" across a chunk's end.
+TEST_F(ParseLogTest, CountsTheTreesAPlainPassCountsLineByLine) {
+    // Some 6 MB of lines of every kind and of lengths up to thousands of bytes, so that every way
+    // a line can meet the reader's chunks comes up (a start marker or a "^7" cut in two, a line
+    // end as a chunk's last byte, "\r\n" across a chunk's end), short games and games that span
+    // chunks, and names that differ only past what the name field holds or after a NUL.
     std::mt19937 random(11);
-    const std::vector<std::string> names{"Bob", "^1Al^3ice", "", "x", "Tank Jr"};
+    const std::vector<std::string> names{"Bob",
+                                         "^1Al^3ice",
+                                         "",
+                                         "x",
+                                         "Tank Jr",
+                                         "Zed^7",
+                                         std::string(63, 'n'),
+                                         std::string(63, 'n') + "tail",
+                                         std::string("Nul\0a", 5),
+                                         std::string("Nul\0b", 5),
+                                         "R_Init"};
     auto name = [&] { return names[random() % names.size()]; };
-    std::string log;
-    while (log.size() < (5u << 20)) {
-        switch (random() % 8) {
+    std::string log = "before the first game: " + KillLine("Bob", 8, "x") + "\n";
+    while (log.size() < (6u << 20)) {
+        // Short games in the first half, long ones after.
+        const unsigned markers = log.size() < (3u << 20) ? 12 : 400;
+        const unsigned kind = random() % (markers + 7);
+        switch (kind) {
         case 0:
             log += std::string(GameStart);
             break;
         case 1:
-            log += KillLine(name(), static_cast<int>(random() % 12), name());
+            log += "finished R_Init" + KillLine(name(), 8, name());
             break;
         case 2:
             log += CaptureLine(name(), random() % 2 == 0);
@@ -257,10 +273,10 @@ TEST_F(ParseLogTest, ReadsLikeAPlainPassLineByLine) {
             log += name() + "^7: " + std::string(random() % 3000, 'z');
             break;
         case 6:
-            log += "finished R_Init" + KillLine(name(), 8, name());
+            log += std::string(random() % 100, '7') + "R_I";
             break;
         default:
-            log += std::string(random() % 100, '7');
+            log += KillLine(name(), static_cast<int>(random() % 12), name());
             break;
         }
         log += random() % 3 == 0 ? "\r\n" : "\n";
@@ -269,15 +285,29 @@ TEST_F(ParseLogTest, ReadsLikeAPlainPassLineByLine) {
     WriteFile(LogFile(), log);
     ASSERT_EQ(ParseLog(Folder(), sink_).outcome, ParseOutcome::Read);
     const std::vector<std::string> plain = PlainPass(log);
-    ASSERT_GT(plain.size(), 5000u);
-    EXPECT_TRUE(sink_.events == plain);
+    ASSERT_GT(plain.size(), 500u);
+    ASSERT_EQ(sink_.games.size(), plain.size());
+    for (std::size_t g = 0; g < plain.size(); ++g)
+        ASSERT_EQ(sink_.games[g], plain[g]) << "game " << g + 1;
 }
 
-TEST(LogPath, JoinsTheFolderUnchanged) {
+TEST(LogPath, JoinsTheFolderUnchangedAndFindsTheLogInAnyLetterCase) {
     EXPECT_EQ(LogPath("/"), "//qconsole.log");
     EXPECT_EQ(LogPath("/games/q3"), "/games/q3/qconsole.log");
     EXPECT_EQ(NumberedName("/q3/qconsole.log", 7), "/q3/qconsole007.log");
     EXPECT_EQ(NumberedName("/q3/qconsole.log", 999), "/q3/qconsole999.log");
+    TempDir dir;
+    WriteFile(dir / "QConsole.log", "");
+    EXPECT_EQ(LogPath(dir.path().string()), (dir / "QConsole.log").string());
+}
+
+TEST_F(ParseLogTest, ALogCopiedFromWindowsInAnotherLetterCaseIsRead) {
+    WriteFile(dir_ / "QConsole.LOG", Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
+    ParseResult result = ParseLog(Folder(), sink_);
+    ASSERT_EQ(result.outcome, ParseOutcome::Read);
+    EXPECT_EQ(sink_.games, std::vector<std::string>{Game({KillBy(8, "Alice", "Bob")})});
+    EXPECT_EQ(result.archivedAs, (dir_ / "QConsole000.log").string());
+    EXPECT_FALSE(fs::exists(dir_ / "QConsole.LOG"));
 }
 
 TEST_F(ParseLogTest, ArchiveTakesTheLowestFreeNumber) {
@@ -297,19 +327,17 @@ TEST_F(ParseLogTest, ArchiveNeverReplacesAFile) {
     ParseResult result = Parse(Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
     EXPECT_NE(result.message.find("all taken"), std::string::npos) << result.message;
-    EXPECT_TRUE(sink_.events.empty()); // nothing is counted from a log that stays in place
     EXPECT_TRUE(fs::exists(LogFile()));
     EXPECT_EQ(ReadFile(dir_ / "qconsole999.log"), "kept");
 }
 
-TEST_F(ParseLogTest, ArchiveRefusedLeavesTheLogAndCountsNothing) {
+TEST_F(ParseLogTest, ArchiveRefusedLeavesTheLog) {
     WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     testsupport::MakeReadOnly(dir_.path());
     ParseResult result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
-    EXPECT_EQ(result.message.rfind("Cannot rename file " + LogFile().string(), 0), 0u)
-        << result.message;
-    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_EQ(result.message, "Cannot rename file " + LogFile().string() + " to " +
+                                  (dir_ / "qconsole000.log").string() + ": Permission denied");
     EXPECT_TRUE(fs::exists(LogFile()));
 }
 
@@ -317,20 +345,20 @@ TEST_F(ParseLogTest, ALogThatCannotBeReadIsReportedAndLeftAlone) {
     fs::create_directory(LogFile()); // exists, but is no file to read
     ParseResult result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
-    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string());
+    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string() + ": Is a directory");
     fs::remove(LogFile());
 
     WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     testsupport::MakeUnreadable(LogFile());
     result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
-    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string());
-    EXPECT_TRUE(sink_.events.empty());
+    EXPECT_EQ(result.message, "Cannot open file " + LogFile().string() + ": Permission denied");
+    EXPECT_TRUE(sink_.games.empty());
     EXPECT_TRUE(fs::exists(LogFile()));
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
 }
 
-TEST_F(ParseLogTest, ARefusedGamePutsTheLogBack) {
+TEST_F(ParseLogTest, ARefusedGameLeavesTheLog) {
     sink_.refuseAt = 1;
     const std::string log =
         Log({std::string(GameStart), KillLine("Bob", 8, "Alice"), std::string(GameStart),
@@ -339,30 +367,49 @@ TEST_F(ParseLogTest, ARefusedGamePutsTheLogBack) {
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
     EXPECT_EQ(result.message, "Cannot create file games.dat");
     // The pass stops at the refused game.
-    EXPECT_EQ(sink_.events,
-              (std::vector<std::string>{"kill 8 Alice Bob", "end", "kill 8 Alice Carl", "end"}));
+    EXPECT_EQ(sink_.games, (std::vector<std::string>{Game({KillBy(8, "Alice", "Bob")}),
+                                                     Game({KillBy(8, "Alice", "Carl")})}));
     EXPECT_EQ(ReadFile(LogFile()), log);
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
 }
 
-TEST_F(ParseLogTest, ResultsThatCannotBeMadeFinalPutTheLogBack) {
+TEST_F(ParseLogTest, ResultsThatCannotBeMadeDurableLeaveTheLog) {
     sink_.refuseLogEnd = true;
     const std::string log = Log({std::string(GameStart), KillLine("Bob", 8, "Alice")});
     ParseResult result = Parse(log);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
     EXPECT_EQ(result.message, "Cannot create file games.dat");
-    EXPECT_EQ(sink_.events, (std::vector<std::string>{"kill 8 Alice Bob", "end"}));
+    EXPECT_EQ(sink_.games, std::vector<std::string>{Game({KillBy(8, "Alice", "Bob")})});
     EXPECT_EQ(sink_.logEnds, 1);
     EXPECT_EQ(ReadFile(LogFile()), log);
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
 }
 
-TEST_F(ParseLogTest, ARefusedGameAtTheEndPutsTheLogBackToo) {
+TEST_F(ParseLogTest, ARefusedGameAtTheEndLeavesTheLogToo) {
     sink_.refuseAt = 0;
     ParseResult result = Parse(Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);
     EXPECT_TRUE(fs::exists(LogFile()));
     EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+}
+
+TEST_F(ParseLogTest, ALogTheGameStillWritesIsLeftToTheGame) {
+    const std::string log = Log({std::string(GameStart), KillLine("Bob", 8, "Alice")});
+    WriteFile(LogFile(), log);
+    {
+        ChildWriter game(LogFile());
+        ParseResult result = ParseLog(Folder(), sink_);
+        EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+        EXPECT_EQ(result.message, LogFile().string() +
+                                      " is held by another program, most likely the game that "
+                                      "writes it: leave the game first, then parse the log.");
+        EXPECT_TRUE(sink_.games.empty());
+    }
+    EXPECT_EQ(ReadFile(LogFile()), log);
+    EXPECT_FALSE(fs::exists(dir_ / "qconsole000.log"));
+    // Once the game is left, the log is read.
+    EXPECT_EQ(ParseLog(Folder(), sink_).outcome, ParseOutcome::Read);
+    EXPECT_EQ(sink_.games, std::vector<std::string>{Game({KillBy(8, "Alice", "Bob")})});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "fragtally/core/Tally.h"
 
+#include "LogFixtures.h"
+
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -143,47 +145,9 @@ TEST(FreeIndex, EmptiesEvenADegenerateTree) {
     EXPECT_EQ(Names(index), std::vector<std::string>{"again"});
 }
 
-// The shape of a tree, not only its order: "(lower name:counts higher)" all the way down.
-template <class Entry, class Counts>
-void Shape(const Entry* entry, const Counts& counts, std::string& out) {
-    if (!entry) {
-        out += '-';
-        return;
-    }
-    out += '(';
-    Shape(entry->Lower.get(), counts, out);
-    out += ' ';
-    out += entry->Name;
-    out += ':';
-    counts(*entry, out);
-    out += ' ';
-    Shape(entry->Higher.get(), counts, out);
-    out += ')';
-}
-
-std::string Shape(const PlayerIndex& index) {
-    std::string out;
-    Shape(
-        index.Root.get(),
-        [](const PlayerEntry& player, std::string& text) {
-            for (auto count : player.Kills)
-                text += std::to_string(count) + ",";
-            for (auto count : player.Suicides)
-                text += std::to_string(count) + ",";
-            Shape(
-                player.Victims.get(),
-                [](const VictimEntry& victim, std::string& counts) {
-                    counts += std::to_string(victim.Count);
-                },
-                text);
-        },
-        out);
-    return out;
-}
-
-TEST(IndexCache, BuildsTheTreesTheFreeFunctionsBuild) {
+TEST(GameMerger, BuildsTheTreesTheFreeFunctionsBuild) {
     // Names that share prefixes, differ past the field's 63 bytes or after a NUL, and the empty
-    // name; messages out of range too.
+    // name; messages out of range too. Each game's lines are cut into sections at random places.
     const std::vector<std::string> names{"",
                                          "^1Bob",
                                          "^1Bo",
@@ -196,35 +160,44 @@ TEST(IndexCache, BuildsTheTreesTheFreeFunctionsBuild) {
                                          "Zed^7",
                                          "M"};
     std::mt19937 random(7);
-    auto name = [&] { return names[random() % names.size()]; };
-    PlayerIndex plain, cached;
-    IndexCache cache(cached);
-    for (int game = 0; game < 20; ++game) {
+    // The sections point at the names, as they point into the log's text.
+    auto name = [&]() -> const std::string& { return names[random() % names.size()]; };
+    PlayerIndex plain, merged;
+    GameMerger merger(merged);
+    SectionCounter sections;
+    auto merge = [&] { merger.Merge(sections.Section(sections.Sections() - 1)); };
+    for (int game = 0; game < 40; ++game) {
         const int lines = static_cast<int>(random() % 200);
         for (int line = 0; line < lines; ++line) {
             const int message = static_cast<int>(random() % 16) - 1;
             if (random() % 4 == 0) {
-                const std::string player = name();
+                const std::string& player = name();
                 CountSuicide(plain, message, player);
-                cache.CountSuicide(message, player);
+                sections.CountSuicide(message, player);
             } else {
-                const std::string killer = name(), victim = name();
+                const std::string &killer = name(), &victim = name();
                 CountKill(plain, message, killer, victim);
-                cache.CountKill(message, killer, victim);
+                sections.CountKill(message, killer, victim);
+            }
+            if (random() % 16 == 0) {
+                merge();
+                sections.Begin();
+                ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game;
             }
         }
-        ASSERT_EQ(Shape(cached), Shape(plain)) << "game " << game << " before completing";
-        EXPECT_EQ(cache.CompleteVictims(), CompleteVictims(plain));
-        ASSERT_EQ(Shape(cached), Shape(plain)) << "game " << game;
+        merge();
+        // Every other game the sections start over; the others pile up, as in a chunk.
+        if (game % 2 == 0)
+            sections.Clear();
+        else
+            sections.Begin();
+        ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game;
+        EXPECT_EQ(merger.CompleteVictims(), CompleteVictims(plain));
+        ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game << " completed";
         FreeIndex(plain);
-        // Every other game the next one is built from the entries of this one.
-        if (game % 2 == 0) {
-            cache.Recycle();
-        } else {
-            FreeIndex(cached);
-            cache.Clear();
-        }
-        EXPECT_FALSE(cached.Root);
+        // The next game is built from the entries of this one.
+        merger.Recycle();
+        EXPECT_FALSE(merged.Root);
     }
 }
 

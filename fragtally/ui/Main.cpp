@@ -7,6 +7,7 @@
 #include "fragtally/ui/Percent.h"
 #include "fragtally/ui/Setup.h"
 #include "fragtally/ui/StringGrid.h"
+#include "fragtally/ui/TrendChart.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
@@ -87,8 +88,9 @@ struct BusyCursor {
 
 } // namespace
 
-TForm1::TForm1(std::filesystem::path dataFolder, QWidget* parent)
-    : QMainWindow(parent), store_(dataFolder), settings_(dataFolder) {
+TForm1::TForm1(std::filesystem::path dataFolder, QWidget* parent,
+               std::chrono::milliseconds lockPatience)
+    : QMainWindow(parent), store_(dataFolder, lockPatience), settings_(dataFolder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setFont(suite::ui::LegacyFont(8, true));
@@ -182,6 +184,27 @@ void TForm1::BuildControls() {
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
     TabSheet1->installEventFilter(this);
     TabSheet2->installEventFilter(this);
+
+    // After the two pages of statistics, how the configured player does over time.
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Trends"));
+    auto* trends = new QVBoxLayout(TabSheet3);
+    trends->setContentsMargins(0, 0, 0, 0);
+    trends->setSpacing(0);
+    TrendTitle = new Panel(QStringLiteral("Kills and Deaths per Game"), maroon,
+                           Panel::Bevel::Raised, TabSheet3);
+    TrendTitle->setObjectName(QStringLiteral("TrendTitle"));
+    TrendTitle->setFixedHeight(17);
+    Trends = new TrendChart(TabSheet3);
+    Trends->setObjectName(QStringLiteral("Trends"));
+    Trends->setToolTip(QStringLiteral("Click a point to show its game"));
+    trends->addWidget(TrendTitle);
+    trends->addWidget(Trends, 1);
+    connect(Trends, &TrendChart::GameClicked, this, &TForm1::TrendsClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (PageControl1->widget(page) == TabSheet3 && trendsStale_) ShowTrends();
+    });
 
     Panel3 = new QWidget(client);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -334,33 +357,37 @@ void TForm1::RunParseClick() {
             const int share = static_cast<int>(done * 1000 / std::max<std::uint64_t>(total, 1));
             if (share != progress->value()) progress->setValue(share);
         };
-        result = ParseAndStore(store_, setup_.LogDirectory, report);
+        result = ParseLogCommand(store_, setup_.LogDirectory, setup_.PlayerName, report);
     }
     busy_ = false;
     switch (result.outcome) {
     case ParseOutcome::NoLogFile:
         suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption,
-                                    QStringLiteral("No log file"));
+                                    QStringLiteral("No log file"), QMessageBox::Ok,
+                                    QMessageBox::NoButton, Title(NoLogFileHint));
+        return;
+    case ParseOutcome::Busy:
+        suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, PathText(result.message));
+        return;
+    case ParseOutcome::Damaged:
+        damageShown_ = store_.Damage();
+        if (OfferRepair()) RunParseClick();
         return;
     case ParseOutcome::Failed:
-        // A pass refused for a damaged games.dat says so itself; its damage needs no second box.
-        if (store_.Damage() && *store_.Damage() == result.message) {
-            damageShown_ = store_.Damage();
-            if (OfferRepair()) RunParseClick();
-            return;
-        }
         ShowFailure(result.message);
         ShowDamage();
         return;
+    case ParseOutcome::TotalsFailed:
+        ShowFailure(result.message);
+        break;
     case ParseOutcome::Read:
         break;
     }
-    platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName);
-    if (!rebuilt) ShowFailure(rebuilt.error());
     platform::Result<std::int32_t> games = store_.CountGames();
     if (!games) ShowFailure(games.error());
     ShowDamage();
     if (games) SetCounts(*games);
+    trendsStale_ = true;
     ShowGame();
 }
 
@@ -377,9 +404,10 @@ void TForm1::DoOptionsClick() {
     // A new log folder alone needs nothing more; a new name needs its lifetime totals.
     if (setup_.PlayerName == remembered) return;
     ShowTitle();
-    platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName);
-    if (!rebuilt) ShowFailure(rebuilt.error());
+    RebuildTotals();
     ShowDamage();
+    trendsStale_ = true;
+    if (PageControl1->currentWidget() == TabSheet3) ShowTrends();
     ShowTotals();
 }
 
@@ -448,6 +476,8 @@ void TForm1::ShowGame() {
         VictimGrid->SetRowCount(VictimGrid->RowCount() - 1);
         VictimGrid->SetColCount(VictimGrid->ColCount() - 1);
     }
+    if (trendsStale_ && PageControl1->currentWidget() == TabSheet3) ShowTrends();
+    Trends->SetMarked(n);
     ShowTotals();
 }
 
@@ -479,8 +509,36 @@ Totals TForm1::ReadPlayerRow() const {
     return row;
 }
 
+// totals.dat is written only while the data folder is held, so that two copies of the program
+// never write it at once.
+void TForm1::RebuildTotals() {
+    FolderHold hold = store_.Hold();
+    platform::Status rebuilt =
+        hold ? store_.RebuildTotals(setup_.PlayerName) : platform::Failure{hold.message};
+    if (!rebuilt) ShowFailure(rebuilt.error());
+}
+
 void TForm1::ShowTitle() {
-    TitleBar->SetCaption(TitleLead, suite::ui::FromCp1252(setup_.PlayerName));
+    const QString name = suite::ui::FromCp1252(setup_.PlayerName);
+    TitleBar->SetCaption(TitleLead, name);
+    TitleBar->setToolTip(name); // the name as it is spelled, the codes that colour it shown
+}
+
+void TForm1::ShowTrends() {
+    trendsStale_ = false;
+    platform::Result<std::vector<TrendPoint>> points = store_.Trends(setup_.PlayerName);
+    if (!points) ShowFailure(points.error());
+    ShowDamage();
+    Trends->SetPoints(points ? std::move(*points) : std::vector<TrendPoint>(),
+                      TotalRecords->text().toInt());
+}
+
+void TForm1::TrendsClick(std::int32_t game) {
+    if (busy_) return;
+    BeginCommand();
+    CurrentRecord->setText(QString::number(game));
+    ShowGame();
+    PageControl1->setCurrentWidget(TabSheet2);
 }
 
 void TForm1::SetCounts(std::int32_t games) {
@@ -512,6 +570,11 @@ bool TForm1::OfferRepair() {
                                     QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::No) != QMessageBox::Yes)
         return false;
+    FolderHold hold = store_.Hold();
+    if (!hold) {
+        ShowFailure(hold.message);
+        return false;
+    }
     platform::Result<Repaired> repaired = RepairGames(store_);
     if (!repaired) {
         ShowFailure(repaired.error());

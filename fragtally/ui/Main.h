@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,13 +25,17 @@ namespace fragtally {
 class Panel;
 class StringGrid;
 class TitlePanel;
+class TrendChart;
 class TSetupForm;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // `dataFolder` holds games.dat, totals.dat and fragtally.ini: the working folder at start.
-    explicit TForm1(std::filesystem::path dataFolder, QWidget* parent = nullptr);
+    // A command that writes the data folder waits up to `lockPatience` for another copy of the
+    // program that holds it.
+    explicit TForm1(std::filesystem::path dataFolder, QWidget* parent = nullptr,
+                    std::chrono::milliseconds lockPatience = LockPatience);
     ~TForm1() override;
 
     QTabWidget* PageControl1;
@@ -47,6 +52,9 @@ public:
     StringGrid* GameGrid;
     Panel* Panel9;
     StringGrid* VictimGrid;
+    QWidget* TabSheet3;
+    Panel* TrendTitle;
+    TrendChart* Trends;
     QWidget* Panel3;
     QWidget* Panel2;
     QLabel* Label1;
@@ -86,6 +94,9 @@ protected:
 private:
     void BuildControls();
     void ShowTitle();
+    void RebuildTotals();
+    void ShowTrends();
+    void TrendsClick(std::int32_t game);
     void SetCounts(std::int32_t games);
     void BeginCommand();
     void ShowFailure(const std::string& message);
@@ -97,6 +108,7 @@ private:
     SetupRecord setup_;
     bool activated_ = false;
     bool busy_ = false;
+    bool trendsStale_ = true; // the chart is drawn anew when its page is next shown
     std::optional<std::string> damageShown_;
     std::vector<std::string> failuresShown_;
 };

@@ -1,6 +1,8 @@
 #include "fragtally/ui/Setup.h"
 
+#include "fragtally/core/Files.h"
 #include "fragtally/ui/Panel.h"
+#include "platform/ui/ColouredName.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
@@ -66,9 +68,19 @@ TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(8, 273, 385, 15);
 
-    Edit1 = new QLineEdit(QStringLiteral("Player"), this);
+    // The name field offers the names of the stored games, painted in their colours, and takes
+    // any typed text all the same: it is the text box of a drop-down list.
+    NameList = new QComboBox(this);
+    NameList->setObjectName(QStringLiteral("NameList"));
+    NameList->setEditable(true);
+    NameList->setInsertPolicy(QComboBox::NoInsert);
+    NameList->setCompleter(nullptr); // typed text stays as typed, letter case and all
+    NameList->setItemDelegate(new suite::ui::ColouredNameDelegate(NameList));
+    NameList->setMaxVisibleItems(16);
+    NameList->setGeometry(8, 289, 385, 22);
+    Edit1 = NameList->lineEdit();
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(8, 289, 385, 22);
+    Edit1->setText(QStringLiteral("Player"));
     connect(Edit1, &QLineEdit::textChanged, this, &TSetupForm::Edit1Change);
 
     ok = new QPushButton(QStringLiteral("OK"), this);
@@ -100,6 +112,7 @@ void TSetupForm::FormActivate() {
         suite::ui::MessageBox::show(this, QMessageBox::Critical, QStringLiteral("fragtally"),
                                     PathText(read.error()));
     OpenStored(PathText(record.LogDirectory));
+    ListNames();
     Edit1->setText(suite::ui::FromCp1252(record.PlayerName));
     Edit1->setFocus();
 }
@@ -139,6 +152,16 @@ void TSetupForm::ShowOpenFolder(const QString& note) {
     FileBox->SetFolder(DirBox->Folder());
 }
 
+void TSetupForm::ListNames() {
+    NameList->clear();
+    GameStore store(dataFolder_);
+    platform::Result<std::vector<NameCount>> names = store.PlayerNames();
+    if (!names) return; // the main window tells what is wrong with games.dat
+    const std::size_t shown = std::min(names->size(), MostNames);
+    for (std::size_t i = 0; i < shown; ++i)
+        NameList->addItem(suite::ui::FromCp1252((*names)[i].first));
+}
+
 void TSetupForm::Edit1Change() {
     if (Edit1->text().size() <= static_cast<qsizetype>(MaxTypedNameLength)) return;
     Edit1->setText(Edit1->text().left(static_cast<qsizetype>(MaxTypedNameLength)));
@@ -149,13 +172,9 @@ void TSetupForm::okClick() {
     SetupRecord record;
     record.LogDirectory = PathBytes(QDir::toNativeSeparators(OpenFolder()));
     record.PlayerName = suite::ui::ToCp1252(Edit1->text());
-    if (record.LogDirectory.size() > MaxLogDirectoryLength) {
-        suite::ui::MessageBox::show(
-            this, QMessageBox::Warning, QStringLiteral("fragtally"),
-            QStringLiteral("The folder path is longer than %1 characters and cannot be "
-                           "stored:\n%2\nPlease choose a folder with a shorter path.")
-                .arg(MaxLogDirectoryLength)
-                .arg(QDir::toNativeSeparators(OpenFolder())));
+    if (platform::Status fits = CheckLogDirectory(record.LogDirectory); !fits) {
+        suite::ui::MessageBox::show(this, QMessageBox::Warning, QStringLiteral("fragtally"),
+                                    PathText(fits.error()));
         return;
     }
     platform::Status written = settings_.WriteSettings(record);

@@ -28,7 +28,8 @@ public:
     QFrame* Panel1;
     QLabel* LogDir;
     QLabel* Label2;
-    QLineEdit* Edit1;
+    QComboBox* NameList; // the names of the stored games, the most frequent first
+    QLineEdit* Edit1;    // NameList's text box
     QPushButton* ok;
     QPushButton* cancel;
 
@@ -46,6 +47,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The names the drop-down offers at most.
+    static constexpr std::size_t MostNames = 200;
+
+    void ListNames();
     void Open(const QString& folder, const QString& note = {});
     void ShowOpenFolder(const QString& note = {});
     void OpenStored(const QString& stored);

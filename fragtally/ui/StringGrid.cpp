@@ -13,7 +13,7 @@ constexpr int RowHeight = 18;
 }
 
 StringGrid::StringGrid(int colCount, int rowCount, bool titleColumn, int names, QWidget* parent)
-    : QTableWidget(parent), titleColumn_(titleColumn) {
+    : QTableWidget(parent), titleColumn_(titleColumn), names_(names) {
     if (names & NamesInTitleRow) setHorizontalHeader(new NameHeader(Qt::Horizontal, this));
     if (names & NamesInTitleColumn) setVerticalHeader(new NameHeader(Qt::Vertical, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -87,7 +87,12 @@ QString StringGrid::Cells(int col, int row) const {
 }
 
 void StringGrid::SetCells(int col, int row, const QString& text) {
-    if (QTableWidgetItem* cell = CellItem(col, row, true)) cell->setText(text);
+    QTableWidgetItem* cell = CellItem(col, row, true);
+    if (!cell) return;
+    cell->setText(text);
+    const bool name = (row == 0 && (names_ & NamesInTitleRow)) ||
+                      (titleColumn_ && col == 0 && (names_ & NamesInTitleColumn));
+    if (name) cell->setToolTip(text);
 }
 
 void StringGrid::SetColWidth(int col, int width) {
@@ -106,7 +111,10 @@ void StringGrid::SetDefaultColWidth(int width) {
 void StringGrid::ClearRows(int from) {
     for (int r = std::max(0, from); r < RowCount(); ++r)
         for (int c = 0; c < ColCount(); ++c)
-            if (QTableWidgetItem* cell = CellItem(c, r, false)) cell->setText(QString());
+            if (QTableWidgetItem* cell = CellItem(c, r, false)) {
+                cell->setText(QString());
+                cell->setToolTip(QString());
+            }
 }
 
 } // namespace fragtally

@@ -11,7 +11,8 @@ namespace fragtally {
 class StringGrid : public QTableWidget {
     Q_OBJECT
 public:
-    // Titles that are player names are painted in the game's colours.
+    // Titles that are player names are painted in the game's colours, the codes hidden; their
+    // tooltips show them as they are spelled, codes and all.
     enum Names { NoNames = 0, NamesInTitleRow = 1, NamesInTitleColumn = 2 };
 
     StringGrid(int colCount, int rowCount, bool titleColumn, int names = NoNames,
@@ -35,6 +36,7 @@ private:
     void FillHeaders();
 
     bool titleColumn_;
+    int names_;
     int defaultColWidth_ = 64;
 };
 

@@ -1,11 +1,10 @@
-// fragtally: with a sub-command it works on the data folder without a display; without one it
-// opens the statistics window on the working folder.
-
-#include "fragtally/ui/Main.h"
+// fragtally: with a sub-command it works on the data folder (the working folder) without a
+// display; without one it hands over to the statistics window, which lies beside it.
 
 #include "fragtally/core/CommandLine.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,12 +12,15 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::filesystem::path dataFolder = std::filesystem::current_path();
-    if (fragtally::IsCommandLine(args))
-        return fragtally::RunCommandLine(args, dataFolder, std::cout, std::cerr);
-
-    QApplication app(argc, argv);
-    fragtally::TForm1 form(dataFolder);
-    form.showMaximized();
-    return app.exec();
+    if (!args.empty())
+        return fragtally::RunCommandLine(args, std::filesystem::current_path(), std::cout,
+                                         std::cerr);
+    if (!platform::HasDisplay()) {
+        std::cerr << fragtally::NoDisplayMessage;
+        return fragtally::ExitUsage;
+    }
+    const std::filesystem::path window = platform::ProgramFile().parent_path() / "fragtally-window";
+    const std::error_code error = platform::ReplaceProgram(window, {});
+    std::cerr << "fragtally: cannot start " << window.string() << ": " << error.message() << '\n';
+    return fragtally::ExitFileError;
 }

@@ -33,8 +33,9 @@ std::vector<MessageBox::Shown>& MessageBox::shown() {
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon,
                                              const QString& caption, const QString& text,
                                              QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton defaultButton) {
-    shown().push_back({icon, caption, text, buttons, defaultButton});
+                                             QMessageBox::StandardButton defaultButton,
+                                             const QString& detail) {
+    shown().push_back({icon, caption, text, buttons, defaultButton, detail});
     if (!answers().empty()) {
         QMessageBox::StandardButton answer = answers().front();
         answers().pop_front();
@@ -43,6 +44,7 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
     RefuseUnattended(QStringLiteral("message box \"%1\": %2").arg(caption, text));
     QMessageBox box(icon, caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    if (!detail.isEmpty()) box.setInformativeText(detail);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

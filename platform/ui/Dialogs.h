@@ -23,12 +23,15 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
+        QString detail;
     };
 
+    // `detail`, when given, is shown below the text in the box's smaller print.
     static QMessageBox::StandardButton
     show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+         const QString& detail = {});
 
     // Test side.
     static void setNextAnswer(QMessageBox::StandardButton answer);

@@ -3,14 +3,16 @@
 
 #include "WindowDriver.h"
 #include "fragtally/core/Files.h"
-#include "platform/ui/ColouredName.h"
 #include "fragtally/ui/Main.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"
 #include "fragtally/ui/Setup.h"
 #include "fragtally/ui/StringGrid.h"
+#include "fragtally/ui/TrendChart.h"
+#include "platform/File.h"
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/ui/ColouredName.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -76,8 +78,8 @@ struct Desk {
 
     // Opens the window and waits for its activation; a test that expects the setup dialog at
     // once queues its answer before.
-    TForm1& Open() {
-        form = std::make_unique<TForm1>(data);
+    TForm1& Open(std::chrono::milliseconds lockPatience = fragtally::LockPatience) {
+        form = std::make_unique<TForm1>(data, nullptr, lockPatience);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) qFatal("window not exposed");
         QTest::qWait(50);
@@ -114,6 +116,8 @@ private slots:
     void unreadableLogIsReportedAndKept();
     void damagedGamesDatStaysBrowsable();
     void unwritableDataFolderIsReported();
+    void anotherCopyUsingTheFolderIsReported();
+    void trendsChartTheConfiguredPlayer();
 };
 
 void MainWindowTest::percentText_data() {
@@ -258,6 +262,14 @@ void MainWindowTest::parseFillsTheGrids() {
     QCOMPARE(Row(*form.VictimGrid, 1), QStringList({"Alice", "0", "0", "0"}));
     QCOMPARE(Row(*form.VictimGrid, 2), QStringList({"Carol", "1", "0", "0"}));
     QCOMPARE(Row(*form.VictimGrid, 3), QStringList({"^1Bob", "1", "1", "0"}));
+    // Names are painted without their codes; their tooltips spell them out, as does the title's.
+    QCOMPARE(form.GameGrid->model()->headerData(2, Qt::Vertical, Qt::ToolTipRole).toString(),
+             QStringLiteral("^1Bob"));
+    QCOMPARE(form.VictimGrid->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("^1Bob"));
+    QCOMPARE(form.VictimGrid->model()->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
+             QStringLiteral("Alice"));
+    QCOMPARE(form.TitleBar->toolTip(), QStringLiteral("^1Bob"));
     QCOMPARE(Row(*form.GameKillGrid, 1), kills);
     QCOMPARE(Row(*form.GameKillGrid, 2), shares);
 
@@ -423,6 +435,10 @@ void MainWindowTest::missingLogIsReported() {
     const MessageBox::Shown& box = MessageBox::history().front();
     QCOMPARE(box.caption, QStringLiteral("fragtally"));
     QCOMPARE(box.text, QStringLiteral("No log file"));
+    // Below it, in the box's smaller text, how to have the game write one.
+    QVERIFY2(box.detail.contains(QStringLiteral("seta logfile \"1\"")), qPrintable(box.detail));
+    QVERIFY2(box.detail.contains(QStringLiteral("+set logfile 1")), qPrintable(box.detail));
+    QVERIFY2(box.detail.contains(QStringLiteral("~/.q3a/baseq3")), qPrintable(box.detail));
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
@@ -518,6 +534,63 @@ void MainWindowTest::unwritableDataFolderIsReported() {
     QVERIFY2(box.text.contains(QStringLiteral("games.dat")), qPrintable(box.text));
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
     QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^1Bob"));
+}
+
+void MainWindowTest::anotherCopyUsingTheFolderIsReported() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open(std::chrono::milliseconds(20));
+    auto other = platform::FolderLock::Acquire(desk.data, std::chrono::milliseconds(0));
+    QVERIFY(other);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, QStringLiteral("Another fragtally is using the folder %1: try again when it "
+                                      "is done")
+                           .arg(QString::fromStdString(desk.data.string())));
+    QVERIFY(fs::exists(desk.logs / "qconsole.log"));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("0"));
+
+    // Once the other copy is done, the same command goes through.
+    other.value = platform::FolderLock();
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+}
+
+void MainWindowTest::trendsChartTheConfiguredPlayer() {
+    Desk desk;
+    TForm1& form = desk.OpenParsed();
+    QCOMPARE(form.PageControl1->count(), 3);
+    QCOMPARE(form.PageControl1->tabText(2), QStringLiteral("Trends"));
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    // ^1Bob plays in games 1 (a gauntlet and a railgun kill, no death) and 3 (a rocket suicide).
+    const std::vector<fragtally::TrendPoint> expected{{1, 2, 0}, {3, 0, 1}};
+    QVERIFY(form.Trends->Points() == expected);
+    QCOMPARE(form.Trends->Marked(), 3); // the game on display
+    testsupport::SaveScreenshot(form, QStringLiteral("fragtally-trends"));
+
+    // A click on a point shows that game.
+    QTest::mouseClick(form.Trends, Qt::LeftButton, {}, form.Trends->PointOf(1));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("1"));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(form.GameGrid->Cells(0, 3), QStringLiteral("^1Bob"));
+    QCOMPARE(form.Trends->Marked(), 1);
+
+    // Another name's trends once it is the configured one.
+    testsupport::WhenShown(form.SetupForm, [&] {
+        form.SetupForm->Edit1->clear();
+        QTest::keyClicks(form.SetupForm->Edit1, QStringLiteral("Alice"));
+        QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton);
+    });
+    form.DoOptions->trigger();
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    const std::vector<fragtally::TrendPoint> alice{{1, 0, 2}, {2, 0, 1}, {3, 0, 1}};
+    QVERIFY(form.Trends->Points() == alice);
+    QVERIFY(MessageBox::history().empty());
 }
 
 QTEST_MAIN(MainWindowTest)

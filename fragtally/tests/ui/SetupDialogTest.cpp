@@ -2,6 +2,7 @@
 // cut to 60 characters, OK writes fragtally.ini, Cancel writes nothing.
 
 #include "WindowDriver.h"
+#include "fragtally/core/GameTally.h"
 #include "fragtally/core/Setup.h"
 #include "fragtally/ui/Setup.h"
 #include "platform/testsupport/Screenshot.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -88,6 +90,7 @@ private slots:
     void cancelWritesNothing();
     void missingFolderOpensNearestAbove();
     void unwritableSettingsAreReported();
+    void namesOfTheStoredGamesAreOffered();
 };
 
 void SetupDialogTest::showsTheStoredSettings() {
@@ -245,6 +248,47 @@ void SetupDialogTest::unwritableSettingsAreReported() {
     QVERIFY(setup.isVisible());
     QCOMPARE(setup.Edit1->text(), QStringLiteral("SargeTyped"));
     QCOMPARE(testsupport::ReadFile(desk.data / fragtally::SettingsFileName), before);
+}
+
+void SetupDialogTest::namesOfTheStoredGamesAreOffered() {
+    Desk desk;
+    // "^1Bob" plays in three games, "Bob" in two, Alice in one.
+    std::vector<std::string> lines;
+    for (const char* game : {"^1Bob^7 was railed by Bob^7", "^1Bob^7 was railed by Bob^7",
+                             "Alice^7 was railed by ^1Bob^7"})
+        lines.insert(lines.end(), {"----- finished R_Init -----", game});
+    std::string log;
+    for (const std::string& line : lines)
+        log += line + "\n";
+    testsupport::WriteFile(desk.logs / "qconsole.log", log);
+    fragtally::GameStore store(desk.data);
+    QVERIFY(fragtally::ParseLogCommand(store, desk.logs.string(), "Sarge").outcome ==
+            fragtally::ParseOutcome::Read);
+
+    TSetupForm setup(desk.data);
+    setup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&setup));
+    QCOMPARE(setup.Edit1->text(), QStringLiteral("Sarge"));
+    QStringList offered;
+    for (int i = 0; i < setup.NameList->count(); ++i)
+        offered << setup.NameList->itemText(i);
+    QCOMPARE(offered, QStringList({"^1Bob", "Bob", "Alice"}));
+    // Picking one puts the exact name, codes and all, into the field.
+    setup.NameList->showPopup();
+    testsupport::SaveScreenshot(*setup.NameList->view()->window(),
+                                QStringLiteral("fragtally-setup-names"));
+    setup.NameList->hidePopup();
+    setup.NameList->setCurrentIndex(0);
+    QCOMPARE(setup.Edit1->text(), QStringLiteral("^1Bob"));
+    // Any other text can still be typed, letter case as typed, and is cut at 60.
+    setup.Edit1->clear();
+    QTest::keyClicks(setup.Edit1, QStringLiteral("bob"));
+    QCOMPARE(setup.Edit1->text(), QStringLiteral("bob"));
+    QTest::keyClicks(setup.Edit1, QString(70, QLatin1Char('x')));
+    QCOMPARE(setup.Edit1->text().size(), 60);
+    QTest::mouseClick(setup.ok, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(desk.Stored().PlayerName),
+             QStringLiteral("bob") + QString(57, QLatin1Char('x')));
 }
 
 QTEST_MAIN(SetupDialogTest)
