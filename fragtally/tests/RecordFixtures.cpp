@@ -1,0 +1,44 @@
+#include "RecordFixtures.h"
+
+namespace fragtally::testing {
+
+std::string LE(std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+            static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24 & 0xFF)};
+}
+
+std::string PlayerRecord(std::string_view name, const KillCounters& kills,
+                         const SuicideCounters& suicides,
+                         const std::vector<std::int32_t>& victims) {
+    std::string bytes(name);
+    bytes.resize(64, '\0');
+    for (auto k : kills)
+        bytes += LE(k);
+    for (auto s : suicides)
+        bytes += LE(s);
+    for (auto v : victims)
+        bytes += LE(v);
+    return bytes;
+}
+
+std::string GameRecord(const std::vector<std::string>& names) {
+    std::string bytes = LE(static_cast<std::int32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        KillCounters kills{};
+        kills[Gauntlet] = static_cast<std::int32_t>(i + 1);
+        SuicideCounters suicides{};
+        suicides[Fell] = 1;
+        bytes += PlayerRecord(names[i], kills, suicides,
+                              std::vector<std::int32_t>(names.size(), static_cast<int>(i)));
+    }
+    return bytes;
+}
+
+PlayerIndex RailgunGame() {
+    PlayerIndex index;
+    CountKill(index, 8, "A", "B");
+    return index;
+}
+
+} // namespace fragtally::testing

@@ -1,0 +1,23 @@
+#pragma once
+// games.dat's bytes laid out by hand, the way another program writing the file would.
+
+#include "fragtally/core/Tally.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fragtally::testing {
+
+std::string LE(std::int32_t value);
+std::string PlayerRecord(std::string_view name, const KillCounters& kills,
+                         const SuicideCounters& suicides, const std::vector<std::int32_t>& victims);
+// A game of players named by `names`, each with one gauntlet kill per place in the list (from
+// 1), one fall, and victim counts that all hold his place (from 0).
+std::string GameRecord(const std::vector<std::string>& names);
+
+// A game in which A railed B once, its square not completed yet.
+PlayerIndex RailgunGame();
+
+} // namespace fragtally::testing
