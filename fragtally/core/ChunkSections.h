@@ -33,6 +33,11 @@ public:
     std::size_t Size() const { return counter_.Sections(); }
     GameSection Section(std::size_t i) const { return counter_.Section(i); }
     Opening OpeningOf(std::size_t i) const { return openings_[i]; }
+    // Whether section i is a whole game: a marker begins it and another ends it (only markers
+    // follow a marker within a chunk).
+    bool WholeGame(std::size_t i) const {
+        return openings_[i] == Opening::AfterMarker && i + 1 < Size();
+    }
 
 private:
     SectionCounter counter_; // kept, with its memory, from chunk to chunk

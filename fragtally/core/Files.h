@@ -79,10 +79,13 @@ public:
     // pass: adds the game to the pass. Refused while games.dat is damaged.
     platform::Status AppendGame(const PlayerIndex& index, int players);
 
-    // A pass, for the folder's holder: BeginPass, AppendGame for each game, FlushPass when the
-    // log has been read, ArchivingLog with the log's new name just before it is renamed, and
-    // CommitPass once it is. AbortPass takes back a pass that fails before its log is renamed.
+    // A pass, for the folder's holder: BeginPass, AppendGame for each game (or AppendRecords for
+    // games laid out already), FlushPass when the log has been read, ArchivingLog with the log's
+    // new name just before it is renamed, and CommitPass once it is. AbortPass takes back a pass
+    // that fails before its log is renamed.
     platform::Status BeginPass();
+    // Records as EncodeGame lays them out, one after the other.
+    platform::Status AppendRecords(std::string_view records);
     platform::Status FlushPass();
     platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& archivedAs);
     platform::Status CommitPass();

@@ -34,6 +34,8 @@ public:
         // As many workers as the program may use cores; a log of a chunk is not worth more.
         const std::size_t workers = size_ <= ChunkSize ? 1 : platform::UsableCores();
         slots_.resize(std::max<std::size_t>(MinSlots, 2 * workers));
+        for (Chunk& slot : slots_)
+            slot.batch = sink_.MakeBatch();
         for (std::size_t w = 0; w < workers; ++w)
             threads_.emplace_back([this] { Work(); });
         const std::uint64_t every = ProgressEvery / ChunkSize;
@@ -59,9 +61,7 @@ public:
             if (progress_ && (last || (chunk + 1) % every == 0)) progress_(done, size_);
             if (!accepted || last) {
                 Stop();
-                if (accepted && started_) {
-                    if (auto status = sink_.OnGameEnd(); !status) failure_ = status.error();
-                }
+                if (accepted && started_) Accepted(sink_.OnGameEnd());
                 return {};
             }
         }
@@ -82,8 +82,9 @@ private:
     struct Chunk {
         std::vector<char> buffer; // from the byte before the chunk: is the chunk at a line start?
         ChunkSections sections;
-        std::uint64_t done = 0; // the bytes of the file up to the chunk's end
-        bool last = false;      // the file ends in this chunk
+        std::unique_ptr<GameBatch> batch; // its whole games, finished; none without batches
+        std::uint64_t done = 0;           // the bytes of the file up to the chunk's end
+        bool last = false;                // the file ends in this chunk
         std::error_code error;
         bool ready = false;
     };
@@ -111,6 +112,7 @@ private:
     // Reads chunk number `chunk` and the rest of its last line, and scans its lines.
     void Read(Chunk& c, std::uint64_t chunk) {
         c.sections.Reset();
+        if (c.batch) c.batch->Clear();
         c.error.clear();
         const std::uint64_t start = chunk * ChunkSize;
         const std::uint64_t from = start == 0 ? 0 : start - 1; // the file offset of buffer[0]
@@ -163,6 +165,15 @@ private:
         }
         CountLines(std::string_view(c.buffer.data(), c.buffer.size()), first, to, MaxLine,
                    c.sections);
+        if (c.batch) {
+            for (std::size_t i = 0; i < c.sections.Size(); ++i)
+                if (c.sections.WholeGame(i)) c.batch->Finish(c.sections.Section(i));
+        }
+    }
+
+    bool Accepted(const platform::Status& status) {
+        if (!status) failure_ = status.error();
+        return static_cast<bool>(status);
     }
 
     void Stop() {
@@ -176,21 +187,23 @@ private:
         threads_.clear();
     }
 
-    // Hands the chunk's sections to the sink; false when the sink refused a game.
+    // Hands the chunk's sections, and its batch in the place of its whole games, to the sink;
+    // false when the sink refused a game.
     bool Replay(const Chunk& chunk) {
         const ChunkSections& sections = chunk.sections;
+        bool handed = false; // the batch: the game before the next marker is finished
         for (std::size_t i = 0; i < sections.Size(); ++i) {
             switch (sections.OpeningOf(i)) {
             case Opening::Continues:
                 break;
             case Opening::AfterMarker:
-                if (started_) {
-                    if (auto status = sink_.OnGameEnd(); !status) {
-                        failure_ = status.error();
-                        return false;
-                    }
-                }
+                if (started_ && !handed && !Accepted(sink_.OnGameEnd())) return false;
                 started_ = true;
+                if (chunk.batch && sections.WholeGame(i)) {
+                    if (!handed && !Accepted(chunk.batch->Hand())) return false;
+                    handed = true;
+                    continue;
+                }
                 break;
             case Opening::MarkerLine:
                 if (!started_) {

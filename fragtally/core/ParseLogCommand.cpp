@@ -6,22 +6,59 @@ namespace fragtally {
 
 namespace {
 
+// The configured player's figures in a game, added to `sum`, so that the totals need not read
+// the game back.
+void AddPlayerTotals(Totals& sum, const PlayerIndex& game, std::string_view playerName) {
+    if (const PlayerEntry* player = FindPlayer(game, playerName))
+        AddTotals(sum, {player->Kills, player->Suicides});
+}
+
+// A chunk's whole games, finished on a worker thread: laid out as records for the pass to write
+// as they are, with the configured player's figures in them summed.
+class PassBatch : public GameBatch {
+public:
+    PassBatch(GameStore& store, std::string_view playerName, Totals& added)
+        : store_(store), playerName_(CutName(playerName)), added_(added) {}
+
+    void Clear() override {
+        records_.clear();
+        totals_ = {};
+    }
+    void Finish(const GameSection& game) override {
+        EncodeSection(game, records_);
+        for (const SectionPlayer& player : game.players)
+            if (player.name == playerName_) AddTotals(totals_, {player.kills, player.suicides});
+    }
+    platform::Status Hand() override {
+        platform::Status stored = store_.AppendRecords(records_);
+        if (stored) AddTotals(added_, totals_);
+        return stored;
+    }
+
+private:
+    GameStore& store_;
+    std::string_view playerName_;
+    Totals& added_;
+    std::string records_;
+    Totals totals_;
+};
+
 // The tally of a pass of the store: the games go into the pass, which is flushed when the log
-// has been read and journalled just before the log is renamed; the configured player's figures
-// in them are summed on the way, so that the totals need not read them back.
+// has been read and journalled just before the log is renamed; `added` sums the configured
+// player's figures in them.
 class PassTally : public GameTally {
 public:
     PassTally(GameStore& store, std::string_view playerName, Totals& added)
-        : GameTally([&store, playerName, &added](const PlayerIndex& index, int players) {
-              platform::Status stored = store.AppendGame(index, players);
-              if (stored) {
-                  if (const PlayerEntry* player = FindPlayer(index, playerName))
-                      AddTotals(added, {player->Kills, player->Suicides});
-              }
+        : GameTally([&store, playerName, &added](const PlayerIndex& game, int players) {
+              platform::Status stored = store.AppendGame(game, players);
+              if (stored) AddPlayerTotals(added, game, playerName);
               return stored;
           }),
-          store_(store) {}
+          store_(store), playerName_(playerName), added_(added) {}
 
+    std::unique_ptr<GameBatch> MakeBatch() override {
+        return std::make_unique<PassBatch>(store_, playerName_, added_);
+    }
     platform::Status OnLogEnd() override { return store_.FlushPass(); }
     platform::Status OnArchiving(const platform::FileStamp& log,
                                  const std::string& archivedAs) override {
@@ -30,6 +67,8 @@ public:
 
 private:
     GameStore& store_;
+    std::string_view playerName_;
+    Totals& added_;
 };
 
 std::string GamesText(std::int32_t n) {

@@ -2,6 +2,7 @@
 
 #include "fragtally/core/LittleEndian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fragtally {
@@ -79,6 +80,41 @@ bool EncodeGame(const PlayerIndex& index, int players, std::string& out) {
     if (walked == count && square) return true;
     out.resize(before);
     return false;
+}
+
+void EncodeSection(const GameSection& game, std::string& out) {
+    const std::size_t count = game.players.size();
+    if (count == 0) return;
+    // The players in name order, and each one's place in it.
+    thread_local std::vector<std::uint32_t> order, place;
+    order.resize(count);
+    place.resize(count);
+    for (std::uint32_t p = 0; p < count; ++p)
+        order[p] = p;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return game.players[a].name < game.players[b].name;
+    });
+    for (std::uint32_t r = 0; r < count; ++r)
+        place[order[r]] = r;
+
+    const std::size_t before = out.size();
+    const std::size_t playerSize = PlayerRecordFixedSize + 4 * count;
+    out.resize(before + RecordSize(count), '\0'); // every victim count not set stays zero
+    char* at = out.data() + before;
+    StoreLE32(at, static_cast<std::int32_t>(count));
+    for (std::size_t r = 0; r < count; ++r) {
+        const SectionPlayer& entry = game.players[order[r]];
+        char* player = at + CountSize + r * playerSize;
+        std::memcpy(player, entry.name.data(), entry.name.size()); // names are cut already
+        for (std::size_t i = 0; i < KillCount; ++i)
+            StoreLE32(player + KillsOffset + 4 * i, entry.kills[i]);
+        for (std::size_t i = 0; i < SuicideCount; ++i)
+            StoreLE32(player + SuicidesOffset + 4 * i, entry.suicides[i]);
+        for (std::uint32_t v = entry.firstVictim; v != NoVictim; v = game.victims[v].next) {
+            const SectionVictim& victim = game.victims[v];
+            StoreLE32(player + PlayerRecordFixedSize + 4 * place[victim.player], victim.count);
+        }
+    }
 }
 
 const char* RecordView::Player(std::size_t p) const {

@@ -3,6 +3,7 @@
 // record is its player count, then each player's 64-byte name field, his kill and suicide
 // counters and how often he killed each player of the game, all in ascending name order.
 
+#include "fragtally/core/Sections.h"
 #include "fragtally/core/Tally.h"
 
 #include <cstdint>
@@ -33,6 +34,11 @@ void AddTotals(Totals& sum, const Totals& more);
 // Appends the record of a completed game to `out`; false, with `out` as it was, when the game's
 // square is not complete.
 bool EncodeGame(const PlayerIndex& index, int players, std::string& out);
+// Appends the record of a game whose lines were all counted into one section: the very record
+// that EncodeGame gives once the section is merged into a player index and its square completed
+// (the players in name order, each one's victim counts over all of them), without the trees.
+// Nothing for a section without players.
+void EncodeSection(const GameSection& game, std::string& out);
 
 // A whole game record as it lies in the file. The player count is the one the file's scan found:
 // the record is read no further than the size it gives.

@@ -75,6 +75,32 @@ TEST_F(ParseLogCommandTest, StoresTheGamesOfTheLog) {
     EXPECT_FALSE(fs::exists(store_.JournalPath()));
 }
 
+TEST_F(ParseLogCommandTest, StoresTheBytesThatGamesCountedLineByLineGive) {
+    // Short games, most of them whole in one chunk of the reader and finished ahead on the
+    // workers, then long ones that span chunks; the configured player plays in many.
+    const std::string log = MixedLog(3, 5 << 20);
+    WriteLog(log);
+    ParseResult result = ParseLogCommand(store_, logs_.path().string(), "Bob");
+    ASSERT_EQ(result.outcome, ParseOutcome::Read) << result.message;
+
+    TempDir plain;
+    GameStore reference(plain.path());
+    std::int32_t stored = 0;
+    for (const std::vector<LineClass>& game : PlainGames(log)) {
+        PlayerIndex index = Counted(game);
+        if (const int players = CompleteVictims(index); players > 0) {
+            ASSERT_TRUE(reference.AppendGame(index, players));
+            ++stored;
+        }
+    }
+    ASSERT_TRUE(reference.RebuildTotals("Bob"));
+    ASSERT_GT(stored, 400);
+    EXPECT_EQ(result.gamesStored, stored);
+    EXPECT_TRUE(ReadFile(data_ / "games.dat") == ReadFile(plain / "games.dat"));
+    EXPECT_EQ(ReadFile(data_ / "totals.dat"), ReadFile(plain / "totals.dat"));
+    EXPECT_NE(ReadFile(data_ / "totals.dat"), std::string(76, '\0'));
+}
+
 TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryGameOnce) {
     const std::string log = ManyGames(400);
     // What an uninterrupted pass leaves.

@@ -4,7 +4,6 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <random>
 
 namespace fragtally {
 namespace {
@@ -112,93 +111,22 @@ TEST_F(ParseLogTest, LinesAcrossBlocksAndOverlongLines) {
     EXPECT_GT(calls, 2);
 }
 
-// The pass line by line as the rules read: every line examined in order, the last one whether or
-// not a line end follows it, each counted with the free functions; each game drawn as its Shape.
-std::vector<std::string> PlainPass(const std::string& log) {
-    std::vector<std::string> games;
-    std::vector<LineClass> game;
-    bool started = false;
-    std::size_t pos = 0;
-    while (pos < log.size()) {
-        std::size_t end = log.find('\n', pos);
-        if (end == std::string::npos) end = log.size();
-        std::string_view line(log.data() + pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const bool caret = line.find("^7") != std::string_view::npos;
-        const bool start = line.find("finished R_Init") != std::string_view::npos;
-        if (!started) {
-            started = start;
-        } else if (caret) {
-            game.push_back(ClassifyLine(line));
-        } else if (start) {
-            games.push_back(Game(game));
-            game.clear();
-        }
-    }
-    if (started) games.push_back(Game(game));
-    return games;
-}
-
 TEST_F(ParseLogTest, CountsTheTreesAPlainPassCountsLineByLine) {
-    // Some 6 MB of lines of every kind and of lengths up to thousands of bytes, so that every way
-    // a line can meet the reader's chunks comes up (a start marker or a "^7" cut in two, a line
-    // end as a chunk's last byte, "\r\n" across a chunk's end), short games and games that span
-    // chunks, and names that differ only past what the name field holds or after a NUL.
-    std::mt19937 random(11);
-    const std::vector<std::string> names{"Bob",
-                                         "^1Al^3ice",
-                                         "",
-                                         "x",
-                                         "Tank Jr",
-                                         "Zed^7",
-                                         std::string(63, 'n'),
-                                         std::string(63, 'n') + "tail",
-                                         std::string("Nul\0a", 5),
-                                         std::string("Nul\0b", 5),
-                                         "R_Init"};
-    auto name = [&] { return names[random() % names.size()]; };
-    std::string log = "before the first game: " + KillLine("Bob", 8, "x") + "\n";
-    while (log.size() < (6u << 20)) {
-        // Short games in the first half, long ones after.
-        const unsigned markers = log.size() < (3u << 20) ? 12 : 400;
-        const unsigned kind = random() % (markers + 7);
-        switch (kind) {
-        case 0:
-            log += std::string(GameStart);
-            break;
-        case 1:
-            log += "finished R_Init" + KillLine(name(), 8, name());
-            break;
-        case 2:
-            log += CaptureLine(name(), random() % 2 == 0);
-            break;
-        case 3:
-            log += SuicideLine(name(), static_cast<int>(random() % 12));
-            break;
-        case 4:
-            log += std::string(random() % 5000, '^') + "7";
-            break;
-        case 5:
-            log += name() + "^7: " + std::string(random() % 3000, 'z');
-            break;
-        case 6:
-            log += std::string(random() % 100, '7') + "R_I";
-            break;
-        default:
-            log += KillLine(name(), static_cast<int>(random() % 12), name());
-            break;
-        }
-        log += random() % 3 == 0 ? "\r\n" : "\n";
-    }
-    log += KillLine("Last", 3, "Line"); // no line end
+    const std::string log = MixedLog(11, 6 << 20);
     WriteFile(LogFile(), log);
-    ASSERT_EQ(ParseLog(Folder(), sink_).outcome, ParseOutcome::Read);
-    const std::vector<std::string> plain = PlainPass(log);
+    const std::vector<std::vector<LineClass>> plain = PlainGames(log);
     ASSERT_GT(plain.size(), 500u);
-    ASSERT_EQ(sink_.games.size(), plain.size());
-    for (std::size_t g = 0; g < plain.size(); ++g)
-        ASSERT_EQ(sink_.games[g], plain[g]) << "game " << g + 1;
+    // With every game handed over as sections, and with the whole games of each chunk finished on
+    // the worker threads and handed over as a batch.
+    for (const bool batched : {false, true}) {
+        RecordingSink sink;
+        sink.batched = batched;
+        ASSERT_EQ(ParseLog(Folder(), sink).outcome, ParseOutcome::Read);
+        fs::rename(dir_ / "qconsole000.log", LogFile());
+        ASSERT_EQ(sink.games.size(), plain.size());
+        for (std::size_t g = 0; g < plain.size(); ++g)
+            ASSERT_EQ(sink.games[g], Game(plain[g])) << "game " << g + 1 << ", batched " << batched;
+    }
 }
 
 TEST(LogPath, JoinsTheFolderUnchangedAndFindsTheLogInAnyLetterCase) {
