@@ -3,9 +3,17 @@
 #include "fragtally/core/Tally.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fragtally {
 
@@ -43,8 +51,6 @@ const std::array<std::string_view, 12> SuicideMessages{
 
 namespace {
 
-constexpr std::size_t NotFound = std::string_view::npos;
-
 // Whether the `size` bytes at a and b are the same, eight at a time: the texts compared are a
 // few dozen bytes long, shorter than a call to compare them is worth.
 inline bool SameBytes(const char* a, const char* b, std::size_t size) {
@@ -59,65 +65,125 @@ inline bool SameBytes(const char* a, const char* b, std::size_t size) {
     return true;
 }
 
-// Every text of both tables, each once, grouped by their first two bytes. One look at each space
-// (and apostrophe) of a line finds the first occurrence of every text at once; classifying then
-// follows the tables' order. Trying each text in turn would scan a line some thirty times.
+// Every text of both tables, each once, grouped by their first two bytes and then by one more
+// byte, the one that tells most of the group apart (" was pummeled by " from " was railed by ").
+// One look at each space (and apostrophe) of a line finds the first occurrence of every text at
+// once; classifying then follows the tables' order. Trying each text in turn would scan a line
+// some thirty times.
 class MessageTexts {
 public:
-    static constexpr std::size_t MaxTexts = 40;
-    using Positions = std::array<std::size_t, MaxTexts>;
+    static constexpr std::size_t MaxTexts = 64; // a bit for each
+    static_assert(2 * std::tuple_size_v<std::remove_cvref_t<decltype(KillMessages)>> +
+                      std::tuple_size_v<std::remove_cvref_t<decltype(SuicideMessages)>> <=
+                  MaxTexts);
+
+    // The texts a line holds, and where each first begins.
+    struct Found {
+        std::uint64_t texts = 0;              // bit t: text t occurs
+        std::array<std::size_t, MaxTexts> at; // set only where the text's bit is
+        bool Has(int t) const { return t < 0 || (texts >> t & 1) != 0; } // no text: always
+    };
 
     MessageTexts() {
+        slotOf_.fill(-1);
         for (std::size_t i = 0; i < KillMessages.size(); ++i) {
             lead_[i] = Add(KillMessages[i].lead);
             tail_[i] = KillMessages[i].tail.empty() ? -1 : Add(KillMessages[i].tail);
         }
         for (std::size_t i = 0; i < SuicideMessages.size(); ++i)
             suicide_[i] = Add(SuicideMessages[i]);
-        // One list of candidates, in runs by first and second byte.
+        // The first bytes, each compared once per sixteen bytes of a line: the tables have two.
+        if (firsts_.size() > firstBytes_.size()) throw std::logic_error("too many first bytes");
+        firstBytes_.fill(firsts_[0]);
+        std::copy(firsts_.begin(), firsts_.end(), firstBytes_.begin());
+        // One list of candidates, in runs by first, second and key byte.
         for (std::size_t slot = 0; slot < firsts_.size(); ++slot)
             for (std::size_t second = 0; second < 256; ++second) {
-                Range& range = ranges_[slot][second];
-                range.begin = static_cast<std::uint16_t>(candidates_.size());
-                for (int t : lists_[slot][second])
-                    candidates_.push_back(MakeCandidate(t));
-                range.end = static_cast<std::uint16_t>(candidates_.size());
-            }
-    }
-
-    // positions[t] = the first position of text t in `line`, or NotFound.
-    void FindAll(std::string_view line, Positions& positions) const {
-        std::fill_n(positions.begin(), texts_.size(), NotFound);
-        const char* data = line.data();
-        const std::size_t size = line.size();
-        for (std::size_t slot = 0; slot < firsts_.size(); ++slot) {
-            const char* from = data;
-            while (const void* hit = std::memchr(from, firsts_[slot], size - (from - data))) {
-                const auto i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-                from = data + i + 1;
-                if (i + 1 >= size) break;
-                const Range range = ranges_[slot][static_cast<unsigned char>(data[i + 1])];
-                if (range.begin == range.end) continue;
-                // The first eight bytes are compared as one word; only a match costs more.
-                std::uint64_t word = 0;
-                std::memcpy(&word, data + i, std::min<std::size_t>(8, size - i));
-                for (std::size_t c = range.begin; c < range.end; ++c) {
-                    const Candidate& candidate = candidates_[c];
-                    if ((word & candidate.mask) != candidate.prefix) continue;
-                    const std::size_t length = candidate.length;
-                    if (positions[candidate.id] != NotFound || size - i < length) continue;
-                    if (length <= 8 ||
-                        SameBytes(data + i + 8, texts_[candidate.id].data() + 8, length - 8))
-                        positions[candidate.id] = i;
+                const std::vector<int>& group = lists_[slot][second];
+                if (group.empty()) continue;
+                Pair& pair = pairs_[slot][second];
+                pair.key = KeyOf(group);
+                pair.buckets = static_cast<std::uint16_t>(buckets_.size());
+                for (std::size_t byte = 0; byte < 256; ++byte) {
+                    Range& range = buckets_.emplace_back();
+                    range.begin = static_cast<std::uint16_t>(candidates_.size());
+                    for (int t : group)
+                        if (static_cast<unsigned char>(Text(t)[pair.key]) == byte)
+                            candidates_.push_back(MakeCandidate(t));
+                    range.end = static_cast<std::uint16_t>(candidates_.size());
                 }
             }
-        }
     }
 
-    std::size_t Lead(std::size_t message) const { return static_cast<std::size_t>(lead_[message]); }
-    int Tail(std::size_t message) const { return tail_[message]; }
-    std::size_t SuicideText(std::size_t message) const {
-        return static_cast<std::size_t>(suicide_[message]);
+    void FindAll(std::string_view line, Found& found) const {
+        found.texts = 0;
+        const char* data = line.data();
+        const std::size_t size = line.size();
+        // The texts that begin at i, where a text's first byte is.
+        auto look = [&](std::size_t i) {
+            if (i + 1 >= size) return;
+            const auto slot =
+                static_cast<std::size_t>(slotOf_[static_cast<unsigned char>(data[i])]);
+            const Pair pair = pairs_[slot][static_cast<unsigned char>(data[i + 1])];
+            // Every text of the group is longer than its key's place.
+            if (pair.buckets == NoBuckets || i + pair.key >= size) return;
+            const Range range =
+                buckets_[pair.buckets + static_cast<unsigned char>(data[i + pair.key])];
+            if (range.begin == range.end) return;
+            // The first eight bytes are compared as one word; only a match costs more.
+            std::uint64_t word = 0;
+            if (size - i >= 8)
+                std::memcpy(&word, data + i, 8);
+            else
+                std::memcpy(&word, data + i, size - i);
+            for (std::size_t c = range.begin; c < range.end; ++c) {
+                const Candidate& candidate = candidates_[c];
+                if ((word & candidate.mask) != candidate.prefix) continue;
+                const std::size_t length = candidate.length;
+                const std::uint64_t bit = std::uint64_t(1) << candidate.id;
+                if ((found.texts & bit) != 0 || size - i < length) continue;
+                if (length <= 8 ||
+                    SameBytes(data + i + 8, texts_[candidate.id].data() + 8, length - 8)) {
+                    found.texts |= bit;
+                    found.at[candidate.id] = i;
+                }
+            }
+        };
+#ifdef __SSE2__
+        if (size >= 16) {
+            // Sixteen bytes at a time, a bit for each that begins a text; the last sixteen bytes
+            // of the line end it, their bits of bytes looked at already shifted out.
+            auto hits = [&](std::size_t at) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                __m128i firsts = _mm_setzero_si128();
+                for (char first : firstBytes_)
+                    firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(first)));
+                return static_cast<unsigned>(_mm_movemask_epi8(firsts));
+            };
+            auto lookAll = [&](std::size_t at, unsigned bits) {
+                for (; bits != 0; bits &= bits - 1)
+                    look(at + static_cast<std::size_t>(std::countr_zero(bits)));
+            };
+            std::size_t i = 0;
+            for (; i + 16 <= size; i += 16)
+                lookAll(i, hits(i));
+            if (i < size)
+                lookAll(size - 16, hits(size - 16) >> (16 - (size - i)) << (16 - (size - i)));
+            return;
+        }
+#endif
+        for (std::size_t i = 0; i < size; ++i)
+            if (slotOf_[static_cast<unsigned char>(data[i])] >= 0) look(i);
+    }
+
+    int Lead(std::size_t message) const {
+        return lead_[message];
+    }
+    int Tail(std::size_t message) const {
+        return tail_[message];
+    }
+    int SuicideText(std::size_t message) const {
+        return suicide_[message];
     }
 
 private:
@@ -130,21 +196,55 @@ private:
     struct Range {
         std::uint16_t begin = 0, end = 0;
     };
+    static constexpr std::uint16_t NoBuckets = 0xFFFF;
+    // The texts of one first and second byte: where their key byte lies, and their 256 runs of
+    // candidates by it in buckets_.
+    struct Pair {
+        std::uint8_t key = 0;
+        std::uint16_t buckets = NoBuckets;
+    };
+
+    std::string_view Text(int t) const {
+        return texts_[static_cast<std::size_t>(t)];
+    }
+
+    // The place after the first two bytes, within the shortest text of the group, whose byte
+    // tells most of the group's texts apart.
+    std::uint8_t KeyOf(const std::vector<int>& group) const {
+        std::size_t shortest = Text(group[0]).size();
+        for (int t : group)
+            shortest = std::min(shortest, Text(t).size());
+        if (shortest <= 2) throw std::logic_error("a message text of two bytes");
+        std::size_t best = 2, most = 0;
+        for (std::size_t key = 2; key < shortest; ++key) {
+            std::array<bool, 256> seen{};
+            std::size_t distinct = 0;
+            for (int t : group) {
+                bool& byte = seen[static_cast<unsigned char>(Text(t)[key])];
+                distinct += byte ? 0 : 1;
+                byte = true;
+            }
+            if (distinct > most) {
+                best = key;
+                most = distinct;
+            }
+        }
+        return static_cast<std::uint8_t>(best);
+    }
 
     int Add(std::string_view text) {
         for (std::size_t t = 0; t < texts_.size(); ++t)
             if (texts_[t] == text) return static_cast<int>(t);
-        std::size_t slot = 0;
-        while (slot < firsts_.size() && firsts_[slot] != text[0])
-            ++slot;
-        if (slot == firsts_.size()) {
+        auto& slot = slotOf_[static_cast<unsigned char>(text[0])];
+        if (slot < 0) {
+            slot = static_cast<std::int8_t>(firsts_.size());
             firsts_.push_back(text[0]);
             lists_.emplace_back();
-            ranges_.emplace_back();
+            pairs_.emplace_back();
         }
         int id = static_cast<int>(texts_.size());
         texts_.push_back(text);
-        lists_[slot][static_cast<unsigned char>(text[1])].push_back(id);
+        lists_[static_cast<std::size_t>(slot)][static_cast<unsigned char>(text[1])].push_back(id);
         return id;
     }
 
@@ -158,9 +258,12 @@ private:
     }
 
     std::vector<std::string_view> texts_;
-    std::vector<char> firsts_; // the distinct first bytes: a space, an apostrophe
+    std::vector<char> firsts_;            // the distinct first bytes: a space, an apostrophe
+    std::array<char, 2> firstBytes_;      // the same, as many as the scan of a line compares
+    std::array<std::int8_t, 256> slotOf_; // a byte's place in firsts_, or -1
     std::vector<std::array<std::vector<int>, 256>> lists_; // per first byte, by the second
-    std::vector<std::array<Range, 256>> ranges_;           // the same, into candidates_
+    std::vector<std::array<Pair, 256>> pairs_;             // the same, into buckets_
+    std::vector<Range> buckets_;                           // into candidates_
     std::vector<Candidate> candidates_;
     std::array<int, 14> lead_{};
     std::array<int, 14> tail_{};
@@ -181,17 +284,17 @@ std::string_view First(std::string_view line, std::ptrdiff_t n) {
 
 LineView ClassifyView(std::string_view line) {
     const MessageTexts& texts = Texts();
-    MessageTexts::Positions at;
-    texts.FindAll(line, at);
+    MessageTexts::Found found;
+    texts.FindAll(line, found);
+    if (found.texts == 0) return {};
     const auto length = static_cast<std::ptrdiff_t>(line.size());
 
     for (std::size_t i = 0; i < KillMessages.size(); ++i) {
-        const std::size_t lead = at[texts.Lead(i)];
-        if (lead == NotFound) continue;
-        if (texts.Tail(i) >= 0 && at[static_cast<std::size_t>(texts.Tail(i))] == NotFound) continue;
+        if (!found.Has(texts.Lead(i)) || !found.Has(texts.Tail(i))) continue;
         // The victim is what stands before the lead text less the "^7" behind it; the killer runs
         // from behind the lead text to the line's end less the tail text and its "^7".
-        const auto p = static_cast<std::ptrdiff_t>(lead);
+        const auto p =
+            static_cast<std::ptrdiff_t>(found.at[static_cast<std::size_t>(texts.Lead(i))]);
         const auto leadLength = static_cast<std::ptrdiff_t>(KillMessages[i].lead.size());
         const auto tailLength = static_cast<std::ptrdiff_t>(KillMessages[i].tail.size());
         LineView result{LineKind::KillOrCapture, static_cast<int>(i), {}, First(line, p - 2)};
@@ -202,8 +305,8 @@ LineView ClassifyView(std::string_view line) {
         return result;
     }
     for (std::size_t i = 0; i < SuicideMessages.size(); ++i) {
-        const std::size_t q = at[texts.SuicideText(i)];
-        if (q == NotFound) continue;
+        if (!found.Has(texts.SuicideText(i))) continue;
+        const std::size_t q = found.at[static_cast<std::size_t>(texts.SuicideText(i))];
         return {LineKind::SelfKill,
                 static_cast<int>(i),
                 First(line, static_cast<std::ptrdiff_t>(q) - 2),

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,8 +85,8 @@ public:
     // new name just before it is renamed, and CommitPass once it is. AbortPass takes back a pass
     // that fails before its log is renamed.
     platform::Status BeginPass();
-    // Records as EncodeGame lays them out, one after the other.
-    platform::Status AppendRecords(std::string_view records);
+    // Records as EncodeGame lays them out, one after the other, and their player counts.
+    platform::Status AppendRecords(std::string_view records, std::span<const std::int32_t> players);
     platform::Status FlushPass();
     platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& archivedAs);
     platform::Status CommitPass();

@@ -22,15 +22,18 @@ public:
 
     void Clear() override {
         records_.clear();
+        players_.clear();
         totals_ = {};
     }
     void Finish(const GameSection& game) override {
+        if (game.Empty()) return; // a game without players is not stored
         EncodeSection(game, records_);
+        players_.push_back(static_cast<std::int32_t>(game.players.size()));
         for (const SectionPlayer& player : game.players)
             if (player.name == playerName_) AddTotals(totals_, {player.kills, player.suicides});
     }
     platform::Status Hand() override {
-        platform::Status stored = store_.AppendRecords(records_);
+        platform::Status stored = store_.AppendRecords(records_, players_);
         if (stored) AddTotals(added_, totals_);
         return stored;
     }
@@ -40,6 +43,7 @@ private:
     std::string_view playerName_;
     Totals& added_;
     std::string records_;
+    std::vector<std::int32_t> players_;
     Totals totals_;
 };
 

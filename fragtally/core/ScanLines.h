@@ -54,9 +54,17 @@ void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::siz
 #ifdef __SSE2__
     // 64 bytes a round: a bit per byte for the line ends, for "^7" and for "R_I". The loads
     // reach two bytes past the round, which must still lie before `to`.
-    auto mask = [](__m128i bytes, char c) {
-        return static_cast<std::uint64_t>(
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+    auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    auto bits = [](__m128i bytes) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)));
+    };
+    // What the bits below `end` (a line end's bit, or 64) and from `from` on hold of the line.
+    auto take = [&](std::uint64_t carets, std::uint64_t keys, int first, int end) {
+        const std::uint64_t below = end == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << end) - 1;
+        const std::uint64_t range = below & ~((std::uint64_t(1) << first) - 1);
+        caret = caret || (carets & range) != 0;
+        for (std::uint64_t key = keys & range; key != 0; key &= key - 1)
+            start = start || markerAt(i + static_cast<std::size_t>(std::countr_zero(key)));
     };
     for (; i + 64 + 2 <= to; i += 64) {
         std::uint64_t ends = 0, carets = 0, keys = 0;
@@ -66,9 +74,10 @@ void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::siz
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
             const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
             const int shift = 16 * part;
-            ends |= mask(here, '\n') << shift;
-            carets |= (mask(here, '^') & mask(next, '7')) << shift;
-            keys |= (mask(here, 'R') & mask(next, '_') & mask(after, 'I')) << shift;
+            ends |= bits(is(here, '\n')) << shift;
+            carets |= bits(_mm_and_si128(is(here, '^'), is(next, '7'))) << shift;
+            keys |= bits(_mm_and_si128(_mm_and_si128(is(here, 'R'), is(next, '_')), is(after, 'I')))
+                    << shift;
         }
         if ((carets | keys) == 0) {
             // Line ends alone: only the first can close a line of interest.
@@ -77,18 +86,15 @@ void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::siz
             lineStart = i + 64 - static_cast<std::size_t>(std::countl_zero(ends));
             continue;
         }
-        for (std::uint64_t all = ends | carets | keys; all != 0; all &= all - 1) {
-            const int bit = std::countr_zero(all);
-            const std::uint64_t one = std::uint64_t(1) << bit;
-            const std::size_t at = i + static_cast<std::size_t>(bit);
-            if (ends & one) {
-                lineEnd(at);
-            } else if (carets & one) {
-                caret = true;
-            } else {
-                start = start || markerAt(at);
-            }
+        // Line by line: what lies before each line end, and after the last.
+        int first = 0;
+        for (; ends != 0; ends &= ends - 1) {
+            const int end = std::countr_zero(ends);
+            take(carets, keys, first, end);
+            lineEnd(i + static_cast<std::size_t>(end));
+            first = end + 1;
         }
+        if (first < 64) take(carets, keys, first, 64);
     }
 #endif
     for (; i < to; ++i)

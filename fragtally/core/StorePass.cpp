@@ -98,18 +98,14 @@ platform::Status GameStore::AppendToPass(const PlayerIndex& index, int players) 
     return pass_->batch.size() >= BatchSize ? WriteBatch() : platform::Status();
 }
 
-platform::Status GameStore::AppendRecords(std::string_view records) {
-    // Each record begins with its player count, which gives its size.
-    std::vector<std::int32_t> players;
-    for (std::size_t at = 0; at < records.size();) {
-        const std::int32_t count =
-            records.size() - at >= CountSize ? ReadLE32(records.data() + at) : 0;
-        if (count < 1 || RecordSize(static_cast<std::uint64_t>(count)) > records.size() - at)
-            return platform::Failure{
-                "The games to store are not complete: " + GamesPath().string() + " is unchanged"};
-        players.push_back(count);
-        at += RecordSize(static_cast<std::uint64_t>(count));
-    }
+platform::Status GameStore::AppendRecords(std::string_view records,
+                                          std::span<const std::int32_t> players) {
+    std::uint64_t size = 0;
+    for (std::int32_t count : players)
+        size += RecordSize(static_cast<std::uint64_t>(count));
+    if (size != records.size())
+        return platform::Failure{"The games to store are not complete: " + GamesPath().string() +
+                                 " is unchanged"};
     if (records.empty()) return {};
     // Written as they are, after the records of the batch: they are a batch of their own.
     if (!pass_->batch.empty()) {

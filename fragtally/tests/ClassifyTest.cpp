@@ -1,6 +1,7 @@
 #include "fragtally/core/Classify.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace fragtally {
 namespace {
@@ -94,6 +95,67 @@ INSTANTIATE_TEST_SUITE_P(
         // A long line is one line; its names are taken whole here and cut where they are stored.
         ClassifyCase{LongName + "^7 was railed by " + LongName + "^7", LineKind::KillOrCapture, 8,
                      LongName, LongName}));
+
+// ClassifyLine as the rules word it: each entry's texts looked for with a plain find, in table
+// order, the names cut by position.
+LineClass ByTheRules(std::string_view line) {
+    auto first = [&](std::ptrdiff_t n) {
+        return n <= 0 ? std::string() : std::string(line.substr(0, static_cast<std::size_t>(n)));
+    };
+    const auto length = static_cast<std::ptrdiff_t>(line.size());
+    for (std::size_t i = 0; i < KillMessages.size(); ++i) {
+        const std::size_t p = line.find(KillMessages[i].lead);
+        if (p == std::string_view::npos) continue;
+        if (!KillMessages[i].tail.empty() &&
+            line.find(KillMessages[i].tail) == std::string_view::npos)
+            continue;
+        const auto at = static_cast<std::ptrdiff_t>(p) + 1; // positions count from 1
+        const auto lead = static_cast<std::ptrdiff_t>(KillMessages[i].lead.size());
+        const auto tail = static_cast<std::ptrdiff_t>(KillMessages[i].tail.size());
+        std::string victim = first(at - 3);
+        std::string killer;
+        if (const std::ptrdiff_t n = length - at - lead - tail - 1; n > 0)
+            killer = std::string(
+                line.substr(static_cast<std::size_t>(at - 1 + lead), static_cast<std::size_t>(n)));
+        if (i >= 12) killer = victim;
+        return {LineKind::KillOrCapture, static_cast<int>(i), killer, victim};
+    }
+    for (std::size_t i = 0; i < SuicideMessages.size(); ++i) {
+        const std::size_t q = line.find(SuicideMessages[i]);
+        if (q != std::string_view::npos)
+            return {LineKind::SelfKill,
+                    static_cast<int>(i),
+                    first(static_cast<std::ptrdiff_t>(q) - 2),
+                    {}};
+    }
+    return {};
+}
+
+TEST(ClassifyLine, FindsWhatPlainFindsFindInLinesOfMessagePieces) {
+    // Lines strung together from the messages' texts, pieces of them, names and odd bytes, so
+    // that texts overlap, repeat, stand at either end and are cut short by the line's end.
+    std::vector<std::string> pieces{"Bob", "^7", " ", "'", "'s", " was", " was ", "x", "", "\xE9"};
+    for (const KillMessage& message : KillMessages) {
+        pieces.emplace_back(message.lead);
+        pieces.emplace_back(message.tail);
+        pieces.emplace_back(message.lead.substr(0, message.lead.size() - 1));
+    }
+    for (std::string_view message : SuicideMessages) {
+        pieces.emplace_back(message);
+        pieces.emplace_back(message.substr(0, 7));
+    }
+    std::mt19937 random(3);
+    for (int n = 0; n < 200000; ++n) {
+        std::string line;
+        for (int count = static_cast<int>(random() % 7); count > 0; --count)
+            line += pieces[random() % pieces.size()];
+        const LineClass got = ClassifyLine(line), expected = ByTheRules(line);
+        ASSERT_EQ(got.kind, expected.kind) << '"' << line << '"';
+        ASSERT_EQ(got.index, expected.index) << '"' << line << '"';
+        ASSERT_EQ(got.first, expected.first) << '"' << line << '"';
+        ASSERT_EQ(got.second, expected.second) << '"' << line << '"';
+    }
+}
 
 } // namespace
 } // namespace fragtally
