@@ -1,5 +1,6 @@
 #include "fragtally/core/Classify.h"
 
+#include "fragtally/core/Bytes.h"
 #include "fragtally/core/Tally.h"
 
 #include <algorithm>
@@ -50,20 +51,6 @@ const std::array<std::string_view, 12> SuicideMessages{
 };
 
 namespace {
-
-// Whether the `size` bytes at a and b are the same, eight at a time: the texts compared are a
-// few dozen bytes long, shorter than a call to compare them is worth.
-inline bool SameBytes(const char* a, const char* b, std::size_t size) {
-    for (; size >= 8; size -= 8, a += 8, b += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) return false;
-    }
-    for (; size > 0; --size)
-        if (*a++ != *b++) return false;
-    return true;
-}
 
 // Every text of both tables, each once, grouped by their first two bytes and then by one more
 // byte, the one that tells most of the group apart (" was pummeled by " from " was railed by ").

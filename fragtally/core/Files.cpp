@@ -1,6 +1,6 @@
 #include "fragtally/core/Files.h"
 
-#include "fragtally/core/LittleEndian.h"
+#include "fragtally/core/Bytes.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "fragtally/core/IndexFile.h"
 
-#include "fragtally/core/LittleEndian.h"
+#include "fragtally/core/Bytes.h"
 
 namespace fragtally {
 

@@ -1,6 +1,6 @@
 #include "fragtally/core/Records.h"
 
-#include "fragtally/core/LittleEndian.h"
+#include "fragtally/core/Bytes.h"
 
 #include <algorithm>
 #include <cstring>

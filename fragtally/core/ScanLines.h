@@ -1,11 +1,11 @@
 #pragma once
 // The one scan over a chunk of the log that finds its lines of interest.
 
+#include "fragtally/core/Bytes.h"
 #include "game/Game.h"
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #ifdef __SSE2__
@@ -36,7 +36,7 @@ void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::siz
     };
     auto markerAt = [&](std::size_t key) {
         return key >= lineStart + MarkerKey && key - MarkerKey + Marker.size() <= to &&
-               std::memcmp(data + key - MarkerKey, Marker.data(), Marker.size()) == 0;
+               SameBytes(data + key - MarkerKey, Marker.data(), Marker.size());
     };
     // One byte: what it ends or begins.
     auto byte = [&](std::size_t i) {

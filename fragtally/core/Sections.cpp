@@ -6,51 +6,8 @@
 
 namespace fragtally {
 
-namespace {
-
-template <class Word> Word Load(const char* at) {
-    Word word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// The first and the last bytes and the length, read as whole words (overlapping in a short name):
-// names of one game seldom share all three, and an equal hash is always checked by comparing the
-// names.
-std::uint64_t HashName(std::string_view name) {
-    const char* p = name.data();
-    const std::size_t n = name.size();
-    std::uint64_t head = 0, tail = 0;
-    if (n >= 8) {
-        head = Load<std::uint64_t>(p);
-        tail = Load<std::uint64_t>(p + n - 8);
-    } else if (n >= 4) {
-        head = Load<std::uint32_t>(p);
-        tail = Load<std::uint32_t>(p + n - 4);
-    } else if (n > 0) {
-        head = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
-               static_cast<unsigned>(static_cast<unsigned char>(p[n - 1])) << 16;
-    }
-    std::uint64_t hash = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ n) * 0xFF51AFD7ED558CCDull;
-    return hash ^ hash >> 29;
-}
-
-} // namespace
-
-std::uint32_t NameSlots::Find(std::string_view name, bool& added) {
-    const std::uint64_t hash = HashName(name);
+std::uint32_t NameSlots::Add(std::string_view name, std::uint64_t hash) {
     std::size_t mask = table_.size() - 1;
-    if (!table_.empty())
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-            const std::uint32_t slot = table_[at];
-            if (slot == 0) break;
-            const Named& candidate = names_[slot - 1];
-            if (candidate.hash == hash && candidate.name == name) {
-                added = false;
-                return slot - 1;
-            }
-        }
-    added = true;
     names_.push_back({name, hash});
     // Kept at most half full; grown by rehashing every slot.
     if (names_.size() * 2 > table_.size()) {

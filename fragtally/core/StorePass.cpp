@@ -1,8 +1,8 @@
 // The store's all-or-nothing pass: the folder lock, the pass's batches of records, the journal
 // and the finishing or undoing of a pass that was cut off.
 
+#include "fragtally/core/Bytes.h"
 #include "fragtally/core/Files.h"
-#include "fragtally/core/LittleEndian.h"
 #include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,9 @@
 #pragma once
-// Numbers as the data files hold them: little-endian, whatever the processor's own order.
+// Bytes as the data files and the log hold them: little-endian numbers, whatever the processor's
+// own order, and short runs of text compared a word at a time.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace fragtally {
@@ -31,6 +33,20 @@ inline std::string EncodeLE32(std::int32_t value) {
     std::string out;
     AppendLE32(out, value);
     return out;
+}
+
+// Whether the `size` bytes at a and b are the same, eight at a time: the texts compared (message
+// texts, names) are a few dozen bytes long, shorter than a call to compare them is worth.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    for (; size >= 8; size -= 8, a += 8, b += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; size > 0; --size)
+        if (*a++ != *b++) return false;
+    return true;
 }
 
 inline void AppendLE64(std::string& out, std::uint64_t value) {
