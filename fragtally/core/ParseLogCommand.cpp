@@ -6,13 +6,6 @@ namespace fragtally {
 
 namespace {
 
-// The configured player's figures in a game, added to `sum`, so that the totals need not read
-// the game back.
-void AddPlayerTotals(Totals& sum, const PlayerIndex& game, std::string_view playerName) {
-    if (const PlayerEntry* player = FindPlayer(game, playerName))
-        AddTotals(sum, {player->Kills, player->Suicides});
-}
-
 // A chunk's whole games, finished on a worker thread: laid out as records for the pass to write
 // as they are, with the configured player's figures in them summed.
 class PassBatch : public GameBatch {
@@ -48,14 +41,16 @@ private:
 };
 
 // The tally of a pass of the store: the games go into the pass, which is flushed when the log
-// has been read and journalled just before the log is renamed; `added` sums the configured
-// player's figures in them.
+// has been read and journalled just before the log is renamed; the configured player's figures
+// in them are summed into `added` on the way, so that the totals need not read them back.
 class PassTally : public GameTally {
 public:
     PassTally(GameStore& store, std::string_view playerName, Totals& added)
         : GameTally([&store, playerName, &added](const PlayerIndex& game, int players) {
               platform::Status stored = store.AppendGame(game, players);
-              if (stored) AddPlayerTotals(added, game, playerName);
+              if (!stored) return stored;
+              if (const PlayerEntry* player = FindPlayer(game, playerName))
+                  AddTotals(added, {player->Kills, player->Suicides});
               return stored;
           }),
           store_(store), playerName_(playerName), added_(added) {}
