@@ -105,7 +105,8 @@ void EncodeSection(const GameSection& game, std::string& out) {
     for (std::size_t r = 0; r < count; ++r) {
         const SectionPlayer& entry = game.players[order[r]];
         char* player = at + CountSize + r * playerSize;
-        std::memcpy(player, entry.name.data(), entry.name.size()); // names are cut already
+        // Names are cut already; an empty one may point nowhere.
+        if (!entry.name.empty()) std::memcpy(player, entry.name.data(), entry.name.size());
         for (std::size_t i = 0; i < KillCount; ++i)
             StoreLE32(player + KillsOffset + 4 * i, entry.kills[i]);
         for (std::size_t i = 0; i < SuicideCount; ++i)
