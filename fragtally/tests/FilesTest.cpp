@@ -150,6 +150,28 @@ TEST_F(GameStoreTest, AnInterruptedPassLeavesOnlyUnusedBytes) {
                                      PlayerRecord("B", {}, {}, {0, 0}));
 }
 
+TEST_F(GameStoreTest, APassTakesRecordsLaidOutAlreadyBetweenItsGames) {
+    ASSERT_TRUE(store_.EnsureDataFiles());
+    ASSERT_TRUE(store_.BeginPass());
+    PlayerIndex first = RailgunGame();
+    ASSERT_TRUE(store_.AppendGame(first, CompleteVictims(first)));
+    const std::string laid = GameRecord({"C"}) + GameRecord({"D", "E"});
+    // Player counts that do not give the records' size are refused.
+    EXPECT_FALSE(store_.AppendRecords(laid, std::vector<std::int32_t>{1, 3}));
+    ASSERT_TRUE(store_.AppendRecords(laid, std::vector<std::int32_t>{1, 2}));
+    PlayerIndex last = RailgunGame();
+    ASSERT_TRUE(store_.AppendGame(last, CompleteVictims(last)));
+    EXPECT_EQ(store_.PassGames(), 4);
+    ASSERT_TRUE(store_.FlushPass());
+    ASSERT_TRUE(store_.CommitPass());
+    KillCounters railgun{};
+    railgun[Railgun] = 1;
+    const std::string railed =
+        LE(2) + PlayerRecord("A", railgun, {}, {0, 1}) + PlayerRecord("B", {}, {}, {0, 0});
+    EXPECT_EQ(ReadFile(Games()), LE(4) + railed + laid + railed);
+    EXPECT_EQ(GameStore(dir_.path()).LoadGame(3).value()->Root->Higher->Name, "E");
+}
+
 TEST_F(GameStoreTest, CutToWholeGamesKeepsThemAndNothingAfterThem) {
     WriteFile(Games(), LE(3) + GameRecord({"A"}) + GameRecord({"B", "C"}) + "junk");
     ASSERT_EQ(store_.CountGames().value(), 2);
