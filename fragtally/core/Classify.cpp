@@ -63,6 +63,9 @@ public:
     static_assert(2 * std::tuple_size_v<std::remove_cvref_t<decltype(KillMessages)>> +
                       std::tuple_size_v<std::remove_cvref_t<decltype(SuicideMessages)>> <=
                   MaxTexts);
+    // A bit for each message of a table.
+    static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(KillMessages)>> <= 16 &&
+                  std::tuple_size_v<std::remove_cvref_t<decltype(SuicideMessages)>> <= 16);
 
     // The texts a line holds, and where each first begins.
     struct Found {
@@ -76,9 +79,13 @@ public:
         for (std::size_t i = 0; i < KillMessages.size(); ++i) {
             lead_[i] = Add(KillMessages[i].lead);
             tail_[i] = KillMessages[i].tail.empty() ? -1 : Add(KillMessages[i].tail);
+            killsLedBy_[static_cast<std::size_t>(lead_[i])] |= static_cast<std::uint16_t>(1u << i);
         }
-        for (std::size_t i = 0; i < SuicideMessages.size(); ++i)
+        for (std::size_t i = 0; i < SuicideMessages.size(); ++i) {
             suicide_[i] = Add(SuicideMessages[i]);
+            suicidesOf_[static_cast<std::size_t>(suicide_[i])] |=
+                static_cast<std::uint16_t>(1u << i);
+        }
         // The first bytes, each compared once per sixteen bytes of a line: the tables have two.
         if (firsts_.size() > firstBytes_.size()) throw std::logic_error("too many first bytes");
         firstBytes_.fill(firsts_[0]);
@@ -172,6 +179,13 @@ public:
     int SuicideText(std::size_t message) const {
         return suicide_[message];
     }
+    // The kill messages that text t leads, and the suicide messages it is, a bit each by index.
+    std::uint32_t KillsLedBy(std::size_t t) const {
+        return killsLedBy_[t];
+    }
+    std::uint32_t SuicidesOf(std::size_t t) const {
+        return suicidesOf_[t];
+    }
 
 private:
     struct Candidate {
@@ -255,6 +269,8 @@ private:
     std::array<int, 14> lead_{};
     std::array<int, 14> tail_{};
     std::array<int, 12> suicide_{};
+    std::array<std::uint16_t, MaxTexts> killsLedBy_{};
+    std::array<std::uint16_t, MaxTexts> suicidesOf_{};
 };
 
 const MessageTexts& Texts() {
@@ -276,8 +292,16 @@ LineView ClassifyView(std::string_view line) {
     if (found.texts == 0) return {};
     const auto length = static_cast<std::ptrdiff_t>(line.size());
 
-    for (std::size_t i = 0; i < KillMessages.size(); ++i) {
-        if (!found.Has(texts.Lead(i)) || !found.Has(texts.Tail(i))) continue;
+    // The messages whose lead text, or whose suicide text, the line holds.
+    std::uint32_t kills = 0, suicides = 0;
+    for (std::uint64_t t = found.texts; t != 0; t &= t - 1) {
+        kills |= texts.KillsLedBy(static_cast<std::size_t>(std::countr_zero(t)));
+        suicides |= texts.SuicidesOf(static_cast<std::size_t>(std::countr_zero(t)));
+    }
+    // The first of them in the table's order whose tail is there too.
+    for (; kills != 0; kills &= kills - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(kills));
+        if (!found.Has(texts.Tail(i))) continue;
         // The victim is what stands before the lead text less the "^7" behind it; the killer runs
         // from behind the lead text to the line's end less the tail text and its "^7".
         const auto p =
@@ -291,8 +315,8 @@ LineView ClassifyView(std::string_view line) {
                                    length - p - leadLength - tailLength - 2);
         return result;
     }
-    for (std::size_t i = 0; i < SuicideMessages.size(); ++i) {
-        if (!found.Has(texts.SuicideText(i))) continue;
+    if (suicides != 0) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(suicides));
         const std::size_t q = found.at[static_cast<std::size_t>(texts.SuicideText(i))];
         return {LineKind::SelfKill,
                 static_cast<int>(i),
