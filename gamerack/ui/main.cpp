@@ -9,8 +9,6 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    // A log-out that comes while the table is read is answered once the window can save it.
-    suite::ui::OrderlyShutdown::HoldEndRequests();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(gamerack::ui::GamerackIcon());
     // A hidden main window or a closed dialog is no reason to end: only Quit and the close box
@@ -18,6 +16,9 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     gamerack::ui::Tmain window;
     window.show();
+    // From here on a log-out saves what was typed. One that comes earlier, during the first
+    // start's question say, ends the program at once: nothing has been typed yet, and holding
+    // it would keep the desktop waiting on a dialog.
     suite::ui::OrderlyShutdown shutdown([&window] { window.quitClick(); });
     app.exec();
     return 0;
