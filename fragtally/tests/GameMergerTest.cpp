@@ -1,6 +1,7 @@
 #include "fragtally/core/GameMerger.h"
 
 #include "LogFixtures.h"
+#include "RecordFixtures.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -9,19 +10,8 @@ namespace fragtally {
 namespace {
 
 TEST(GameMerger, BuildsTheTreesTheFreeFunctionsBuild) {
-    // Names that share prefixes, differ past the field's 63 bytes or after a NUL, and the empty
-    // name; messages out of range too. Each game's lines are cut into sections at random places.
-    const std::vector<std::string> names{"",
-                                         "^1Bob",
-                                         "^1Bo",
-                                         "Alice",
-                                         "alice",
-                                         std::string(63, 'x'),
-                                         std::string(63, 'x') + "tail",
-                                         std::string("Nul\0a", 5),
-                                         std::string("Nul\0b", 5),
-                                         "Zed^7",
-                                         "M"};
+    // Names the counting must keep apart, and messages out of range too.
+    const std::vector<std::string>& names = testing::TrickyNames();
     std::mt19937 random(7);
     // The sections point at the names, as they point into the log's text.
     auto name = [&]() -> const std::string& { return names[random() % names.size()]; };

@@ -41,4 +41,20 @@ PlayerIndex RailgunGame() {
     return index;
 }
 
+const std::vector<std::string>& TrickyNames() {
+    static const std::vector<std::string> names{"",
+                                                "^1Bob",
+                                                "^1Bo",
+                                                "Alice",
+                                                "alice",
+                                                "\xE9t\xE9",
+                                                std::string(63, 'x'),
+                                                std::string(63, 'x') + "tail",
+                                                std::string("Nul\0a", 5),
+                                                std::string("Nul\0b", 5),
+                                                "Zed^7",
+                                                "M"};
+    return names;
+}
+
 } // namespace fragtally::testing

@@ -17,6 +17,10 @@ std::string PlayerRecord(std::string_view name, const KillCounters& kills,
 // 1), one fall, and victim counts that all hold his place (from 0).
 std::string GameRecord(const std::vector<std::string>& names);
 
+// Names that share prefixes, differ past the field's 63 bytes or after a NUL, hold bytes above
+// 127, and the empty name: the names that the counting and the record layout must keep apart.
+const std::vector<std::string>& TrickyNames();
+
 // A game in which A railed B once, its square not completed yet.
 PlayerIndex RailgunGame();
 

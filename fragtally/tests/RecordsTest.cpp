@@ -1,5 +1,7 @@
 #include "fragtally/core/Records.h"
 
+#include "RecordFixtures.h"
+
 #include <gtest/gtest.h>
 #include <random>
 
@@ -7,20 +9,8 @@ namespace fragtally {
 namespace {
 
 TEST(EncodeSection, LaysOutTheRecordThatTheCompletedTreesGive) {
-    // Names that share prefixes, differ past the field's 63 bytes or after a NUL, bytes above 127
-    // and the empty name; messages out of range too.
-    const std::vector<std::string> names{"",
-                                         "^1Bob",
-                                         "^1Bo",
-                                         "Alice",
-                                         "alice",
-                                         "\xE9t\xE9",
-                                         std::string(63, 'x'),
-                                         std::string(63, 'x') + "tail",
-                                         std::string("Nul\0a", 5),
-                                         std::string("Nul\0b", 5),
-                                         "Zed^7",
-                                         "M"};
+    // Names the counting must keep apart, and messages out of range too.
+    const std::vector<std::string>& names = testing::TrickyNames();
     std::mt19937 random(5);
     auto name = [&]() -> const std::string& { return names[random() % names.size()]; };
     SectionCounter sections;
