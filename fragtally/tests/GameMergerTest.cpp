@@ -10,11 +10,7 @@ namespace fragtally {
 namespace {
 
 TEST(GameMerger, BuildsTheTreesTheFreeFunctionsBuild) {
-    // Names the counting must keep apart, and messages out of range too.
-    const std::vector<std::string>& names = testing::TrickyNames();
     std::mt19937 random(7);
-    // The sections point at the names, as they point into the log's text.
-    auto name = [&]() -> const std::string& { return names[random() % names.size()]; };
     PlayerIndex plain, merged;
     GameMerger merger(merged);
     SectionCounter sections;
@@ -22,16 +18,7 @@ TEST(GameMerger, BuildsTheTreesTheFreeFunctionsBuild) {
     for (int game = 0; game < 40; ++game) {
         const int lines = static_cast<int>(random() % 200);
         for (int line = 0; line < lines; ++line) {
-            const int message = static_cast<int>(random() % 16) - 1;
-            if (random() % 4 == 0) {
-                const std::string& player = name();
-                CountSuicide(plain, message, player);
-                sections.CountSuicide(message, player);
-            } else {
-                const std::string &killer = name(), &victim = name();
-                CountKill(plain, message, killer, victim);
-                sections.CountKill(message, killer, victim);
-            }
+            testing::CountRandomEvent(random, plain, sections);
             if (random() % 16 == 0) {
                 merge();
                 sections.Begin();

@@ -2,6 +2,26 @@
 
 namespace fragtally::testing {
 
+namespace {
+
+const std::vector<std::string>& TrickyNames() {
+    static const std::vector<std::string> names{"",
+                                                "^1Bob",
+                                                "^1Bo",
+                                                "Alice",
+                                                "alice",
+                                                "\xE9t\xE9",
+                                                std::string(63, 'x'),
+                                                std::string(63, 'x') + "tail",
+                                                std::string("Nul\0a", 5),
+                                                std::string("Nul\0b", 5),
+                                                "Zed^7",
+                                                "M"};
+    return names;
+}
+
+} // namespace
+
 std::string LE(std::int32_t value) {
     auto v = static_cast<std::uint32_t>(value);
     return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
@@ -41,20 +61,20 @@ PlayerIndex RailgunGame() {
     return index;
 }
 
-const std::vector<std::string>& TrickyNames() {
-    static const std::vector<std::string> names{"",
-                                                "^1Bob",
-                                                "^1Bo",
-                                                "Alice",
-                                                "alice",
-                                                "\xE9t\xE9",
-                                                std::string(63, 'x'),
-                                                std::string(63, 'x') + "tail",
-                                                std::string("Nul\0a", 5),
-                                                std::string("Nul\0b", 5),
-                                                "Zed^7",
-                                                "M"};
-    return names;
+void CountRandomEvent(std::mt19937& random, PlayerIndex& plain, SectionCounter& sections) {
+    // The sections point at the names, as they point into the log's text.
+    const std::vector<std::string>& names = TrickyNames();
+    auto name = [&]() -> const std::string& { return names[random() % names.size()]; };
+    const int message = static_cast<int>(random() % 16) - 1;
+    if (random() % 4 == 0) {
+        const std::string& player = name();
+        CountSuicide(plain, message, player);
+        sections.CountSuicide(message, player);
+    } else {
+        const std::string &killer = name(), &victim = name();
+        CountKill(plain, message, killer, victim);
+        sections.CountKill(message, killer, victim);
+    }
 }
 
 } // namespace fragtally::testing
