@@ -1,5 +1,5 @@
 // Any log line: classifying never reads outside the line, and names never exceed it.
-#include "fragtally/core/Parse.h"
+#include "fragtally/core/Classify.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "fragtally/core/CommandLine.h"
 
 #include "fragtally/core/Files.h"
-#include "fragtally/core/GameTally.h"
+#include "fragtally/core/ParseLogCommand.h"
 #include "fragtally/core/Repair.h"
 #include "fragtally/core/Setup.h"
 #include "platform/CodePage.h"

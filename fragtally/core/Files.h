@@ -1,7 +1,11 @@
 #pragma once
 // games.dat and totals.dat in the data folder: every stored game, and the lifetime totals of the
-// configured player summed over them. Both files keep the exact binary layout other tools read.
+// configured player summed over them. Both files keep the exact binary layout other tools read
+// (Records.h).
 
+#include "fragtally/core/IndexFile.h"
+#include "fragtally/core/Journal.h"
+#include "fragtally/core/Records.h"
 #include "fragtally/core/Tally.h"
 #include "platform/File.h"
 #include "platform/Result.h"
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,30 +23,10 @@
 
 namespace fragtally {
 
-struct Totals {
-    KillCounters Kills{};
-    SuicideCounters Suicides{};
-};
-
 inline constexpr std::string_view GamesFile = "games.dat";
 inline constexpr std::string_view TotalsFile = "totals.dat";
-// Lies beside games.dat while a pass commits: what to finish or undo should it be cut off.
-inline constexpr std::string_view JournalFile = "games.dat.journal";
-// Where the records of a big games.dat begin, kept beside it for the next start: finding them
-// means reading the whole file, which takes tens of milliseconds for 100,000 games. It holds
-// what games.dat was when it was written (device, file number, size, time of change) and is
-// used only while games.dat is still exactly that.
-inline constexpr std::string_view IndexFile = "games.dat.index";
-inline constexpr std::int32_t IndexFrom = 1000; // the fewest games worth an index file
-inline constexpr std::size_t TotalsSize = 76;
-inline constexpr std::size_t PlayerRecordFixedSize = 140; // name, kills, suicides
 // How long a command waits for another copy of the program to let go of the data folder.
 inline constexpr std::chrono::milliseconds LockPatience{3000};
-
-// The 76 bytes of totals.dat.
-std::string EncodeTotals(const Totals& totals);
-// Adds as the file's 32-bit counters do: a sum past the top wraps, never traps.
-void AddTotals(Totals& sum, const Totals& more);
 
 // A stored game as one player's point on the trends chart: his kills (the ten kill counters, the
 // captures apart) and his deaths (every kill line that names him the victim, his own included,
@@ -55,14 +40,6 @@ struct TrendPoint {
 
 // A name and the number of stored games it played in.
 using NameCount = std::pair<std::string, std::int32_t>;
-
-class RecordView;
-
-// Where games.dat stood before a pass: its count and the end of its last whole record.
-struct StoreMark {
-    std::int32_t games = 0;
-    std::uint64_t end = 4;
-};
 
 // The data folder held by one command: every command that writes it holds it alone, so that
 // two copies of the program never write it at once. Released when it goes out of scope.
@@ -103,10 +80,13 @@ public:
     // pass: adds the game to the pass. Refused while games.dat is damaged.
     platform::Status AppendGame(const PlayerIndex& index, int players);
 
-    // A pass, for the folder's holder: BeginPass, AppendGame for each game, FlushPass when the
-    // log has been read, ArchivingLog with the log's new name just before it is renamed, and
-    // CommitPass once it is. AbortPass takes back a pass that fails before its log is renamed.
+    // A pass, for the folder's holder: BeginPass, AppendGame for each game (or AppendRecords for
+    // games laid out already), FlushPass when the log has been read, ArchivingLog with the log's
+    // new name just before it is renamed, and CommitPass once it is. AbortPass takes back a pass
+    // that fails before its log is renamed.
     platform::Status BeginPass();
+    // Records as EncodeGame lays them out, one after the other, and their player counts.
+    platform::Status AppendRecords(std::string_view records, std::span<const std::int32_t> players);
     platform::Status FlushPass();
     platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& archivedAs);
     platform::Status CommitPass();
@@ -129,11 +109,10 @@ public:
     // after it is read, and nothing is appended to a damaged file.
     const std::optional<std::string>& Damage() const;
 
-    // Setting a damaged file right: Mark() the whole games, Rollback() cuts the file to them.
-    platform::Result<StoreMark> Mark();
-    platform::Status Rollback(const StoreMark& mark);
+    // Setting a damaged file right: cuts games.dat to the whole games the last look found, with
+    // a count that matches them.
+    platform::Status CutToWholeGames();
 
-    const std::filesystem::path& folder() const;
     std::filesystem::path GamesPath() const;
     std::filesystem::path TotalsPath() const;
     std::filesystem::path JournalPath() const;
@@ -150,10 +129,13 @@ private:
         std::uint64_t end = 0;             // where the next record goes
         std::uint64_t flushed = 0;         // the records up to here are written
         std::string batch;                 // the records not yet written
-        std::vector<std::uint64_t> starts; // the pass's records, as starts_ holds them
-        std::vector<std::int32_t> players;
+        std::vector<std::int32_t> players; // the player count of each of the pass's records
         bool journal = false;
     };
+
+    // games.dat is read in blocks of this size: its records lie a few hundred bytes to a few
+    // kilobytes apart, and one big read costs less than many small ones or a map of the file.
+    static constexpr std::size_t ReadWindow = 1 << 20;
 
     using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
     // Visits the whole games in file order, up to a damaged record.
@@ -163,20 +145,21 @@ private:
     platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);
     bool ReadIndex(const platform::File& file, const platform::FileStamp& stamp);
     void WriteIndex() const;
+    // Puts games.dat back to `mark`, on the disk: its count, and no byte after the mark's end.
+    platform::Status SetGames(const StoreMark& mark);
     platform::Status Recover();
+    platform::Status AppendToPass(const PlayerIndex& index, int players);
     platform::Status WriteBatch();
     platform::Status RemoveJournal() const;
     void MarkDamaged(std::int32_t wholeGames);
-    std::int32_t WholeGames() const;
     void Step() const;
 
     std::filesystem::path folder_;
     std::chrono::milliseconds patience_;
     platform::FileStamp stamp_;
-    bool followed_ = false;             // stamp_ describes the file the index was built from
-    std::int32_t declared_ = 0;         // the count games.dat gives
-    std::vector<std::uint64_t> starts_; // the record positions of the whole games, and the end
-    std::vector<std::int32_t> players_; // the player count of each whole game
+    bool followed_ = false;     // stamp_ describes the file the index was built from
+    std::int32_t declared_ = 0; // the count games.dat gives
+    RecordPositions positions_; // of the whole games
     std::optional<std::string> damage_;
     std::optional<Pass> pass_;
     std::function<void()> stepHook_;

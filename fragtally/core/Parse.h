@@ -1,45 +1,45 @@
 #pragma once
 // Reading the game's console log: cutting it into games, recognising the obituary and capture
-// lines by the game's own message texts, and handing each to a sink in log order.
+// lines in them (Classify.h), handing what they count to a sink in log order, and giving the log
+// its numbered name once it has been read.
 
-#include "fragtally/core/Tally.h"
+#include "fragtally/core/Classify.h"
+#include "fragtally/core/Sections.h"
 #include "platform/File.h"
 #include "platform/Result.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace fragtally {
 
-struct KillMessage {
-    std::string_view lead;
-    std::string_view tail; // empty where the message has none
+// The games that lie whole in one chunk of the log (most games of a log of quick rounds), finished
+// by the worker thread that counted the chunk, as the sink would finish them at their ends, and
+// handed to the sink on its own thread in their place in the log. A batch serves one chunk at a
+// time.
+class GameBatch {
+public:
+    virtual ~GameBatch() = default;
+    // On a worker thread: Clear forgets the chunk before; Finish finishes a whole game, given as
+    // its one section, which lives only for the call.
+    virtual void Clear() = 0;
+    virtual void Finish(const GameSection& game) = 0;
+    // On the sink's thread, where the games' ends come in the log. A failure stops the pass as a
+    // game that could not be stored does.
+    virtual platform::Status Hand() = 0;
 };
-
-extern const std::array<KillMessage, 14> KillMessages; // 12 and 13 are flag captures
-extern const std::array<std::string_view, 12> SuicideMessages;
-
-enum class LineKind { None, KillOrCapture, SelfKill };
-
-struct LineClass {
-    LineKind kind = LineKind::None;
-    int index = -1;     // within the kind's message table
-    std::string first;  // killer (the capturer for a capture), or the player for a suicide
-    std::string second; // victim (the capturer for a capture); empty for a suicide
-};
-
-// The line end already removed. Names are cut out by position exactly as the game lays the line
-// out; a message with fewer than two characters before it gives an empty name.
-LineClass ClassifyLine(std::string_view line);
 
 // Receives what a pass finds, in the order of the log. The kill, capture and suicide lines come
-// counted ahead, a stretch of a game at a time: a game is one or more sections, then OnGameEnd.
+// counted ahead, a stretch of a game at a time: a game is one or more sections, then OnGameEnd;
+// or, for a sink that makes batches, a chunk's whole games come as its batch.
 class LogSink {
 public:
     virtual ~LogSink() = default;
+    // A batch for the whole games of a chunk; none (the default) has every game come as sections.
+    virtual std::unique_ptr<GameBatch> MakeBatch() { return nullptr; }
     // The section and the names in it live only for the call.
     virtual void OnSection(const GameSection& section) = 0;
     // A failure (the game could not be stored) stops the pass: ParseLog leaves the log in place
@@ -73,7 +73,7 @@ struct ParseResult {
     ParseOutcome outcome = ParseOutcome::Read;
     std::string message;          // for all but Read and NoLogFile, ready to show
     std::string archivedAs;       // for Read and TotalsFailed, the log's new name
-    std::int32_t gamesStored = 0; // set by ParseLogCommand (GameTally.h)
+    std::int32_t gamesStored = 0; // set by ParseLogCommand
 };
 
 // Called now and then while the log is read, with the bytes read so far and the file's size.

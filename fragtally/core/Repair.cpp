@@ -61,15 +61,18 @@ platform::Result<std::string> KeepCopy(const fs::path& games) {
 platform::Result<Repaired> RepairGames(GameStore& store) {
     // Summing reads every record, so a name without its NUL is found as well as a bad count.
     if (auto sum = store.SumTotals({}); !sum) return platform::Failure{sum.error()};
-    auto mark = store.Mark();
-    if (!mark) return platform::Failure{mark.error()};
-    if (!store.Damage()) return Repaired{mark->games, {}};
+    if (!store.Damage()) {
+        auto count = store.CountGames();
+        if (!count) return platform::Failure{count.error()};
+        return Repaired{*count, {}};
+    }
 
     auto kept = KeepCopy(store.GamesPath());
     if (!kept) return platform::Failure{kept.error()};
-    if (auto cut = store.Rollback(*mark); !cut) return platform::Failure{cut.error()};
-    if (auto count = store.CountGames(); !count) return platform::Failure{count.error()};
-    return Repaired{mark->games, *kept};
+    if (auto cut = store.CutToWholeGames(); !cut) return platform::Failure{cut.error()};
+    auto count = store.CountGames();
+    if (!count) return platform::Failure{count.error()};
+    return Repaired{*count, *kept};
 }
 
 } // namespace fragtally

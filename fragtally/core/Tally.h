@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace fragtally {
 
@@ -19,7 +17,10 @@ namespace fragtally {
 // and nothing from a NUL on) wherever it is stored or compared, so that a name compares the same
 // in a game being counted, in games.dat and in the settings.
 inline constexpr std::size_t MaxNameLength = 63;
-std::string_view CutName(std::string_view name);
+inline std::string_view CutName(std::string_view name) {
+    name = name.substr(0, MaxNameLength);
+    return name.substr(0, name.find('\0'));
+}
 
 enum Kill {
     Gauntlet,
@@ -49,6 +50,21 @@ enum Suicide {
 
 using KillCounters = std::array<std::int32_t, KillCount>;       // stored order
 using SuicideCounters = std::array<std::int32_t, SuicideCount>; // stored order
+
+// Which counter each message index of the log's kill and suicide messages counts in. The kill
+// messages from FirstCapture on are flag captures: they name no victim.
+inline constexpr int FirstCapture = 12;
+inline constexpr std::array<Kill, 14> KillCounterOf{
+    Gauntlet,   MachineGun, Shotgun, Grenades, Grenades,  Rockets,  Rockets,
+    Lightening, Railgun,    Plasma,  BFG,      Telefrags, Captures, Captures};
+inline constexpr std::array<Suicide, 12> SuicideCounterOf{
+    GrenadeSuicide, GrenadeSuicide, RocketSuicide, RocketSuicide, PlasmaSuicide, PlasmaSuicide,
+    BFGSuicide,     Fell,           Lava,          Fog,           SelfSuicide,   SelfSuicide};
+
+// Counters add as the file's 32-bit counters do: past the top they wrap, never trap.
+inline std::int32_t AddCount(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 // The counters' titles in stored order, as the window's columns name them.
 extern const std::array<std::string_view, KillCount> KillTitles;
@@ -93,112 +109,6 @@ void CountSuicide(PlayerIndex& index, int messageIndex, std::string_view name);
 // Completes every victim index with all players; returns the number of players.
 int CompleteVictims(PlayerIndex& index);
 void FreeIndex(PlayerIndex& index);
-
-// Names to slot numbers 0, 1, 2 ... in the order they were added, found by a hash.
-class NameSlots {
-public:
-    // The slot of `name`; `added` tells whether it was added now.
-    std::uint32_t Find(std::string_view name, bool& added);
-    // Where the name of `slot` is kept from now on: a slot only points at its name.
-    void Keep(std::uint32_t slot, std::string_view name) { names_[slot].name = name; }
-    std::string_view Name(std::uint32_t slot) const { return names_[slot].name; }
-    std::size_t Size() const { return names_.size(); }
-    void Clear();
-
-private:
-    struct Named {
-        std::string_view name;
-        std::uint64_t hash;
-    };
-    std::vector<std::uint32_t> table_; // open addressing: slot + 1, 0 for empty
-    std::vector<Named> names_;
-};
-
-// A stretch of one game's lines, counted ahead (on a worker thread, while the log is read): its
-// players in the order CountKill and CountSuicide would first meet them (a killer before his
-// victim), each with his counters over the stretch and the players he killed, in the order of
-// their first kill. The names are those of the lines, cut as CutName cuts them; they point into
-// the text the lines were read from.
-inline constexpr std::uint32_t NoVictim = 0xFFFFFFFF;
-struct SectionVictim {
-    std::uint32_t player; // the victim's place among the section's players
-    std::int32_t count;
-    std::uint32_t next; // the killer's next victim (in the section's victims), or NoVictim
-};
-struct SectionPlayer {
-    std::string_view name;
-    KillCounters kills{};
-    SuicideCounters suicides{};
-    std::uint32_t firstVictim = NoVictim, lastVictim = NoVictim;
-};
-struct GameSection {
-    std::span<const SectionPlayer> players;
-    std::span<const SectionVictim> victims;
-    bool Empty() const { return players.empty(); }
-};
-
-// Counts lines into sections, one after the other, all of them kept until Clear: a chunk of the
-// log holds many short games, and their sections share the counter's memory.
-class SectionCounter {
-public:
-    SectionCounter() { Clear(); }
-    void Clear(); // forgets every section, keeping the memory, and begins the first
-    void Begin(); // begins the next section
-    void CountKill(int messageIndex, std::string_view killer, std::string_view victim);
-    void CountSuicide(int messageIndex, std::string_view name);
-
-    std::size_t Sections() const { return sections_.size(); }
-    GameSection Section(std::size_t i) const;
-
-private:
-    struct Start {
-        std::size_t players, victims; // where the section's begin in players_ and victims_
-    };
-    std::uint32_t Find(std::string_view name); // the player's place in the current section
-
-    std::vector<SectionPlayer> players_;
-    std::vector<SectionVictim> victims_;
-    std::vector<Start> sections_;
-    NameSlots slots_; // the current section's names
-    // The current section's (killer, victim) pairs, to their place in victims_: open addressing,
-    // an entry counting only when it carries the current section's number.
-    struct Pair {
-        std::uint64_t key;
-        std::uint32_t victim;
-        std::uint32_t section;
-    };
-    std::vector<Pair> pairs_;
-    std::size_t pairsUsed_ = 0;
-    std::uint32_t section_ = 0; // the current section's number, from 1
-};
-
-// Merges the sections of one game, in log order, into `index`: the very trees that CountKill,
-// CountSuicide and CompleteVictims build line by line, at a cost that follows the players of the
-// sections instead of their lines. Every entry of the index must be added through it.
-class GameMerger {
-public:
-    explicit GameMerger(PlayerIndex& index) : index_(index) {}
-
-    void Merge(const GameSection& section);
-    // As CompleteVictims; returns the number of players.
-    int CompleteVictims();
-    // Empties the index as FreeIndex does, keeping its entries for the next game's players: a
-    // game costs no allocations once the games before it were as big.
-    void Recycle();
-
-private:
-    std::uint32_t Slot(std::string_view name); // adds the player where he is missing
-
-    PlayerIndex& index_;
-    NameSlots slots_;
-    std::vector<PlayerEntry*> entries_;              // by slot
-    std::vector<std::vector<VictimEntry*>> victims_; // by slot, then by victim slot
-    std::vector<std::uint32_t> sectionSlots_;        // the merged section's players' slots
-    std::vector<std::uint32_t> order_;               // CompleteVictims: the slots in name order
-    std::vector<VictimEntry*> higher_;               // and the nearest higher victim of each
-    std::vector<std::unique_ptr<PlayerEntry>> sparePlayers_;
-    std::vector<std::unique_ptr<VictimEntry>> spareVictims_;
-};
 
 // In-order walks, ascending by name (for a loaded game: in file order).
 void ForEachPlayer(const PlayerIndex& index, const std::function<void(const PlayerEntry&)>& visit);

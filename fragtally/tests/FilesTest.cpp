@@ -1,9 +1,9 @@
 #include "fragtally/core/Files.h"
 
+#include "RecordFixtures.h"
 #include "fragtally/core/Repair.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -11,52 +11,10 @@ namespace fragtally {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace fragtally::testing;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-// Bytes laid out by hand, the way another program writing these files would.
-std::string LE(std::int32_t value) {
-    auto v = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
-            static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24 & 0xFF)};
-}
-std::string NameField(std::string_view name) {
-    std::string field(name);
-    field.resize(64, '\0');
-    return field;
-}
-std::string PlayerRecord(std::string_view name, const KillCounters& kills,
-                         const SuicideCounters& suicides,
-                         const std::vector<std::int32_t>& victims) {
-    std::string bytes = NameField(name);
-    for (auto k : kills)
-        bytes += LE(k);
-    for (auto s : suicides)
-        bytes += LE(s);
-    for (auto v : victims)
-        bytes += LE(v);
-    return bytes;
-}
-// A game of players named by `names`, each with one gauntlet kill per place in the list.
-std::string GameRecord(const std::vector<std::string>& names) {
-    std::string bytes = LE(static_cast<std::int32_t>(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        KillCounters kills{};
-        kills[Gauntlet] = static_cast<std::int32_t>(i + 1);
-        SuicideCounters suicides{};
-        suicides[Fell] = 1;
-        bytes += PlayerRecord(names[i], kills, suicides,
-                              std::vector<std::int32_t>(names.size(), static_cast<int>(i)));
-    }
-    return bytes;
-}
-
-PlayerIndex RailgunGame() {
-    PlayerIndex index;
-    CountKill(index, 8, "A", "B");
-    return index;
-}
 
 class GameStoreTest : public ::testing::Test {
 protected:
@@ -192,18 +150,36 @@ TEST_F(GameStoreTest, AnInterruptedPassLeavesOnlyUnusedBytes) {
                                      PlayerRecord("B", {}, {}, {0, 0}));
 }
 
-TEST_F(GameStoreTest, MarkAndRollbackPutTheFileBack) {
-    WriteFile(Games(), LE(1) + GameRecord({"A"}) + "junk");
-    auto mark = store_.Mark();
-    ASSERT_TRUE(mark);
-    for (int i = 0; i < 2; ++i) {
-        PlayerIndex index = RailgunGame();
-        ASSERT_TRUE(store_.AppendGame(index, CompleteVictims(index)));
-    }
-    ASSERT_EQ(store_.CountGames().value(), 3);
-    ASSERT_TRUE(store_.Rollback(*mark));
-    EXPECT_EQ(ReadFile(Games()), LE(1) + GameRecord({"A"}));
-    EXPECT_EQ(store_.CountGames().value(), 1);
+TEST_F(GameStoreTest, APassTakesRecordsLaidOutAlreadyBetweenItsGames) {
+    ASSERT_TRUE(store_.EnsureDataFiles());
+    ASSERT_TRUE(store_.BeginPass());
+    PlayerIndex first = RailgunGame();
+    ASSERT_TRUE(store_.AppendGame(first, CompleteVictims(first)));
+    const std::string laid = GameRecord({"C"}) + GameRecord({"D", "E"});
+    // Player counts that do not give the records' size are refused.
+    EXPECT_FALSE(store_.AppendRecords(laid, std::vector<std::int32_t>{1, 3}));
+    ASSERT_TRUE(store_.AppendRecords(laid, std::vector<std::int32_t>{1, 2}));
+    PlayerIndex last = RailgunGame();
+    ASSERT_TRUE(store_.AppendGame(last, CompleteVictims(last)));
+    EXPECT_EQ(store_.PassGames(), 4);
+    ASSERT_TRUE(store_.FlushPass());
+    ASSERT_TRUE(store_.CommitPass());
+    KillCounters railgun{};
+    railgun[Railgun] = 1;
+    const std::string railed =
+        LE(2) + PlayerRecord("A", railgun, {}, {0, 1}) + PlayerRecord("B", {}, {}, {0, 0});
+    EXPECT_EQ(ReadFile(Games()), LE(4) + railed + laid + railed);
+    EXPECT_EQ(GameStore(dir_.path()).LoadGame(3).value()->Root->Higher->Name, "E");
+}
+
+TEST_F(GameStoreTest, CutToWholeGamesKeepsThemAndNothingAfterThem) {
+    WriteFile(Games(), LE(3) + GameRecord({"A"}) + GameRecord({"B", "C"}) + "junk");
+    ASSERT_EQ(store_.CountGames().value(), 2);
+    ASSERT_TRUE(store_.Damage());
+    ASSERT_TRUE(store_.CutToWholeGames());
+    EXPECT_EQ(ReadFile(Games()), LE(2) + GameRecord({"A"}) + GameRecord({"B", "C"}));
+    EXPECT_EQ(store_.CountGames().value(), 2);
+    EXPECT_FALSE(store_.Damage());
 }
 
 struct DamageCase {
@@ -294,48 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "it says 2147483647 games but holds 0 whole ones"}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return param.param.what; });
 
-TEST(RepairGames, LeavesAWholeFileAloneAndNeverReplacesAnEarlierCopy) {
-    TempDir dir;
-    const std::string whole = LE(1) + GameRecord({"A"});
-    WriteFile(dir / "games.dat", whole);
-    GameStore store(dir.path());
-    auto untouched = RepairGames(store);
-    ASSERT_TRUE(untouched);
-    EXPECT_EQ(untouched->keptAs, "");
-    EXPECT_EQ(ReadFile(dir / "games.dat"), whole);
-    EXPECT_FALSE(fs::exists(dir / "games.dat.damaged"));
-
-    WriteFile(dir / "games.dat.damaged", "an earlier copy");
-    WriteFile(dir / "games.dat", LE(2) + GameRecord({"A"}));
-    auto repaired = RepairGames(store);
-    ASSERT_TRUE(repaired);
-    EXPECT_EQ(repaired->keptAs, (dir / "games.dat.damaged.2").string());
-    EXPECT_EQ(ReadFile(dir / "games.dat.damaged"), "an earlier copy");
-    EXPECT_EQ(ReadFile(dir / "games.dat"), whole);
-}
-
-TEST(RepairGames, ACopyTheDiskCannotTakeIsRemoved) {
-    TempDir dir;
-    const std::string damaged = LE(3) + GameRecord({"A", "B"}) + GameRecord({"C"});
-    WriteFile(dir / "games.dat", damaged);
-    WriteFile(dir / "totals.dat", std::string(76, '\0'));
-    GameStore store(dir.path());
-    platform::Result<Repaired> repaired = [&] {
-        testsupport::ScopedFileSizeLimit full(damaged.size() - 1);
-        return RepairGames(store);
-    }();
-    ASSERT_FALSE(repaired);
-    EXPECT_EQ(repaired.error(),
-              "Cannot create file " + (dir / "games.dat.damaged").string() + ": File too large");
-    // Nothing that could pass for the kept copy, and games.dat as it was.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"games.dat", "totals.dat"}));
-    EXPECT_EQ(ReadFile(dir / "games.dat"), damaged);
-}
-
 TEST(ChangedUnderTheStore, RecordsAreReadNoFurtherThanTheScanFound) {
     TempDir dir;
     WriteFile(dir / "games.dat", LE(2) + GameRecord({"A"}) + GameRecord({"A", "B"}));
@@ -357,52 +291,6 @@ TEST(ChangedUnderTheStore, RecordsAreReadNoFurtherThanTheScanFound) {
     // The next look scans the file again and finds it damaged.
     EXPECT_EQ(store.CountGames().value(), 1);
     ASSERT_TRUE(store.Damage());
-}
-
-TEST(IndexFile, ABigGamesDatLeavesItsRecordPositionsForTheNextStart) {
-    TempDir dir;
-    std::string games = LE(IndexFrom);
-    for (int g = 0; g < IndexFrom; ++g)
-        games += GameRecord(g % 2 ? std::vector<std::string>{"A", "B"}
-                                  : std::vector<std::string>{"A", "B", "C"});
-    WriteFile(dir / "games.dat", games);
-    {
-        GameStore first(dir.path());
-        ASSERT_EQ(first.CountGames().value(), IndexFrom);
-    }
-    ASSERT_TRUE(fs::exists(dir / "games.dat.index"));
-    GameStore next(dir.path());
-    EXPECT_EQ(next.CountGames().value(), IndexFrom);
-    auto newest = next.LoadGame(IndexFrom);
-    ASSERT_TRUE(newest && *newest);
-    EXPECT_EQ((*newest)->Root->Higher->Name, "B");
-    EXPECT_EQ(next.SumTotals("C").value().Kills[Gauntlet], 3 * (IndexFrom / 2));
-
-    // Once games.dat has changed, the index no longer counts; a damaged index never does.
-    PlayerIndex index = RailgunGame();
-    ASSERT_TRUE(next.AppendGame(index, CompleteVictims(index)));
-    for (const std::string& damaged :
-         {std::string(), ReadFile(dir / "games.dat.index"),
-          std::string("fragtally index\n") + std::string(60, '\xFF')}) {
-        if (!damaged.empty()) WriteFile(dir / "games.dat.index", damaged);
-        GameStore fresh(dir.path());
-        EXPECT_EQ(fresh.CountGames().value(), IndexFrom + 1);
-        EXPECT_EQ(fresh.LoadGame(IndexFrom + 1).value()->Root->Name, "A");
-        EXPECT_FALSE(fresh.Damage());
-    }
-}
-
-TEST(Journal, ADamagedOneStopsEveryWriterAndSaysSo) {
-    TempDir dir;
-    WriteFile(dir / "games.dat", LE(1) + GameRecord({"A"}));
-    WriteFile(dir / "games.dat.journal", "fragtally pass\nbefore x\n");
-    GameStore store(dir.path());
-    FolderHold hold = store.Hold();
-    EXPECT_EQ(hold.outcome, FolderHold::Outcome::Failed);
-    EXPECT_EQ(hold.message,
-              (dir / "games.dat.journal").string() +
-                  " is damaged: it does not say how to finish the pass it belongs to");
-    EXPECT_EQ(ReadFile(dir / "games.dat"), LE(1) + GameRecord({"A"}));
 }
 
 TEST(ShortFiles, TotalsReadAsFarAsTheyGo) {

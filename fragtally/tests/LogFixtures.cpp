@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 
+#include <random>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,81 @@ std::string Log(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         log += line + "\n";
     return log;
+}
+
+std::string MixedLog(unsigned seed, std::size_t bytes) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> names{"Bob",
+                                         "^1Al^3ice",
+                                         "",
+                                         "x",
+                                         "Tank Jr",
+                                         "Zed^7",
+                                         std::string(63, 'n'),
+                                         std::string(63, 'n') + "tail",
+                                         std::string("Nul\0a", 5),
+                                         std::string("Nul\0b", 5),
+                                         "R_Init"};
+    auto name = [&] { return names[random() % names.size()]; };
+    std::string log = "before the first game: " + KillLine("Bob", 8, "x") + "\n";
+    while (log.size() < bytes) {
+        const unsigned markers = log.size() < bytes / 2 ? 12 : 400;
+        const unsigned kind = random() % (markers + 7);
+        switch (kind) {
+        case 0:
+            log += std::string(GameStart);
+            break;
+        case 1:
+            log += "finished R_Init" + KillLine(name(), 8, name());
+            break;
+        case 2:
+            log += CaptureLine(name(), random() % 2 == 0);
+            break;
+        case 3:
+            log += SuicideLine(name(), static_cast<int>(random() % 12));
+            break;
+        case 4:
+            log += std::string(random() % 5000, '^') + "7";
+            break;
+        case 5:
+            log += name() + "^7: " + std::string(random() % 3000, 'z');
+            break;
+        case 6:
+            log += std::string(random() % 100, '7') + "R_I";
+            break;
+        default:
+            log += KillLine(name(), static_cast<int>(random() % 12), name());
+            break;
+        }
+        log += random() % 3 == 0 ? "\r\n" : "\n";
+    }
+    return log + KillLine("Last", 3, "Line");
+}
+
+std::vector<std::vector<LineClass>> PlainGames(const std::string& log) {
+    std::vector<std::vector<LineClass>> games;
+    std::vector<LineClass> game;
+    bool started = false;
+    std::size_t pos = 0;
+    while (pos < log.size()) {
+        std::size_t end = log.find('\n', pos);
+        if (end == std::string::npos) end = log.size();
+        std::string_view line(log.data() + pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const bool caret = line.find("^7") != std::string_view::npos;
+        const bool start = line.find("finished R_Init") != std::string_view::npos;
+        if (!started) {
+            started = start;
+        } else if (caret) {
+            game.push_back(ClassifyLine(line));
+        } else if (start) {
+            games.push_back(std::move(game));
+            game.clear();
+        }
+    }
+    if (started) games.push_back(std::move(game));
+    return games;
 }
 
 ChildWriter::ChildWriter(const std::filesystem::path& path) {
@@ -105,7 +181,7 @@ std::string Shape(const PlayerIndex& index) {
     return out;
 }
 
-std::string Game(const std::vector<LineClass>& lines) {
+PlayerIndex Counted(const std::vector<LineClass>& lines) {
     PlayerIndex index;
     for (const LineClass& line : lines) {
         if (line.kind == LineKind::KillOrCapture)
@@ -113,7 +189,11 @@ std::string Game(const std::vector<LineClass>& lines) {
         if (line.kind == LineKind::SelfKill) CountSuicide(index, line.index, line.first);
     }
     CompleteVictims(index);
-    return Shape(index);
+    return index;
+}
+
+std::string Game(const std::vector<LineClass>& lines) {
+    return Shape(Counted(lines));
 }
 
 LineClass KillBy(int index, std::string killer, std::string victim) {
@@ -122,6 +202,37 @@ LineClass KillBy(int index, std::string killer, std::string victim) {
 
 LineClass SuicideBy(int index, std::string name) {
     return {LineKind::SelfKill, index, std::move(name), {}};
+}
+
+namespace {
+
+// A chunk's whole games, each merged into trees of its own on the worker and drawn there.
+struct RecordingBatch : GameBatch {
+    RecordingSink& sink;
+    std::vector<std::string> games;
+    PlayerIndex index;
+    GameMerger merger{index};
+
+    explicit RecordingBatch(RecordingSink& to) : sink(to) {}
+    void Clear() override { games.clear(); }
+    void Finish(const GameSection& game) override {
+        merger.Merge(game);
+        merger.CompleteVictims();
+        games.push_back(Shape(index));
+        merger.Recycle();
+    }
+    platform::Status Hand() override {
+        sink.games.insert(sink.games.end(), games.begin(), games.end());
+        sink.gameEnds += static_cast<int>(games.size());
+        return {};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<GameBatch> RecordingSink::MakeBatch() {
+    if (!batched) return nullptr;
+    return std::make_unique<RecordingBatch>(*this);
 }
 
 void RecordingSink::OnSection(const GameSection& section) {

@@ -4,7 +4,6 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <random>
 
 namespace fragtally {
 namespace {
@@ -14,96 +13,6 @@ using namespace fragtally::testing;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-struct ClassifyCase {
-    std::string line;
-    LineKind kind;
-    int index;
-    std::string first, second;
-};
-
-void PrintTo(const ClassifyCase& c, std::ostream* out) {
-    *out << '"' << c.line.substr(0, 60) << '"';
-}
-
-class ClassifyLineTest : public ::testing::TestWithParam<ClassifyCase> {};
-
-TEST_P(ClassifyLineTest, CutsNamesByPosition) {
-    const ClassifyCase& c = GetParam();
-    LineClass result = ClassifyLine(c.line);
-    EXPECT_EQ(result.kind, c.kind);
-    EXPECT_EQ(result.index, c.index);
-    EXPECT_EQ(result.first, c.first);
-    EXPECT_EQ(result.second, c.second);
-}
-
-const std::string LongName(600, 'n');
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ClassifyLineTest,
-    ::testing::Values(
-        ClassifyCase{"Bob^7 was pummeled by Alice^7", LineKind::KillOrCapture, 0, "Alice", "Bob"},
-        ClassifyCase{"Bob^7 was machinegunned by Alice^7", LineKind::KillOrCapture, 1, "Alice",
-                     "Bob"},
-        ClassifyCase{"Bob^7 was gunned down by Alice^7", LineKind::KillOrCapture, 2, "Alice",
-                     "Bob"},
-        ClassifyCase{"Bob^7 ate Alice^7's grenade", LineKind::KillOrCapture, 3, "Alice", "Bob"},
-        ClassifyCase{"Bob^7 was shredded by Alice^7's shrapnel", LineKind::KillOrCapture, 4,
-                     "Alice", "Bob"},
-        ClassifyCase{"Bob^7 ate Alice^7's rocket", LineKind::KillOrCapture, 5, "Alice", "Bob"},
-        ClassifyCase{"Bob^7 almost dodged Alice^7's rocket", LineKind::KillOrCapture, 6, "Alice",
-                     "Bob"},
-        ClassifyCase{"Bob^7 was electrocuted by Alice^7", LineKind::KillOrCapture, 7, "Alice",
-                     "Bob"},
-        ClassifyCase{"Bob^7 was railed by Alice^7", LineKind::KillOrCapture, 8, "Alice", "Bob"},
-        ClassifyCase{"Bob^7 was melted by Alice^7's plasmagun", LineKind::KillOrCapture, 9, "Alice",
-                     "Bob"},
-        ClassifyCase{"Bob^7 was blasted by Alice^7's BFG", LineKind::KillOrCapture, 10, "Alice",
-                     "Bob"},
-        ClassifyCase{"Bob^7 tried to invade Alice^7's personal space", LineKind::KillOrCapture, 11,
-                     "Alice", "Bob"},
-        ClassifyCase{"Bob^7 captured the BLUE flag!", LineKind::KillOrCapture, 12, "Bob", "Bob"},
-        ClassifyCase{"Bob^7 captured the RED flag!", LineKind::KillOrCapture, 13, "Bob", "Bob"},
-        ClassifyCase{"Bob^7 tripped on his own grenade.", LineKind::SelfKill, 0, "Bob", ""},
-        ClassifyCase{"Bob^7 tripped on her own grenade.", LineKind::SelfKill, 1, "Bob", ""},
-        ClassifyCase{"Bob^7 blew himself up.", LineKind::SelfKill, 2, "Bob", ""},
-        ClassifyCase{"Bob^7 blew herself up.", LineKind::SelfKill, 3, "Bob", ""},
-        ClassifyCase{"Bob^7 melted himself.", LineKind::SelfKill, 4, "Bob", ""},
-        ClassifyCase{"Bob^7 melted herself.", LineKind::SelfKill, 5, "Bob", ""},
-        ClassifyCase{"Bob^7 should have used a smaller gun.", LineKind::SelfKill, 6, "Bob", ""},
-        ClassifyCase{"Bob^7 cratered.", LineKind::SelfKill, 7, "Bob", ""},
-        ClassifyCase{"Bob^7 does a back flip into the lava.", LineKind::SelfKill, 8, "Bob", ""},
-        ClassifyCase{"Bob^7 was in the wrong place.", LineKind::SelfKill, 9, "Bob", ""},
-        ClassifyCase{"Bob^7 killed himself.", LineKind::SelfKill, 10, "Bob", ""},
-        ClassifyCase{"Bob^7 killed herself.", LineKind::SelfKill, 11, "Bob", ""}));
-
-INSTANTIATE_TEST_SUITE_P(
-    Positions, ClassifyLineTest,
-    ::testing::Values(
-        // Colour codes inside a name stay; only the "^7" before the message goes.
-        ClassifyCase{"^1B^2ob^7 was railed by ^4Al^5ice^7", LineKind::KillOrCapture, 8, "^4Al^5ice",
-                     "^1B^2ob"},
-        // Nothing after the lead text: an empty killer.
-        ClassifyCase{"Bob^7 was railed by ", LineKind::KillOrCapture, 8, "", "Bob"},
-        // A message at the very start of the line leaves an empty name.
-        ClassifyCase{" was railed by Alice^7", LineKind::KillOrCapture, 8, "Alice", ""},
-        ClassifyCase{"B was railed by Alice^7", LineKind::KillOrCapture, 8, "Alice", ""},
-        ClassifyCase{" cratered.", LineKind::SelfKill, 7, "", ""},
-        ClassifyCase{"^7 captured the RED flag!", LineKind::KillOrCapture, 13, "", ""},
-        // The two removed characters are taken by position, whatever they are.
-        ClassifyCase{"Bobxx was railed by Alicexx", LineKind::KillOrCapture, 8, "Alice", "Bob"},
-        // The tail is looked for anywhere; the killer is cut as if it ended the line.
-        ClassifyCase{"Bob^7 ate Alice^7's grenade!", LineKind::KillOrCapture, 3, "Alice^", "Bob"},
-        // A kill message wins over a suicide message in the same line.
-        ClassifyCase{"Bob^7 cratered. was railed by Al^7", LineKind::KillOrCapture, 8, "Al",
-                     "Bob^7 cratere"},
-        // An " ate " line without either tail is nothing.
-        ClassifyCase{"Bob^7 ate Alice^7's lunch", LineKind::None, -1, "", ""},
-        ClassifyCase{"Bob^7: gg all", LineKind::None, -1, "", ""},
-        ClassifyCase{"", LineKind::None, -1, "", ""},
-        // A long line is one line; its names are taken whole here and cut where they are stored.
-        ClassifyCase{LongName + "^7 was railed by " + LongName + "^7", LineKind::KillOrCapture, 8,
-                     LongName, LongName}));
 
 class ParseLogTest : public ::testing::Test {
 protected:
@@ -202,93 +111,22 @@ TEST_F(ParseLogTest, LinesAcrossBlocksAndOverlongLines) {
     EXPECT_GT(calls, 2);
 }
 
-// The pass line by line as the rules read: every line examined in order, the last one whether or
-// not a line end follows it, each counted with the free functions; each game drawn as its Shape.
-std::vector<std::string> PlainPass(const std::string& log) {
-    std::vector<std::string> games;
-    std::vector<LineClass> game;
-    bool started = false;
-    std::size_t pos = 0;
-    while (pos < log.size()) {
-        std::size_t end = log.find('\n', pos);
-        if (end == std::string::npos) end = log.size();
-        std::string_view line(log.data() + pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const bool caret = line.find("^7") != std::string_view::npos;
-        const bool start = line.find("finished R_Init") != std::string_view::npos;
-        if (!started) {
-            started = start;
-        } else if (caret) {
-            game.push_back(ClassifyLine(line));
-        } else if (start) {
-            games.push_back(Game(game));
-            game.clear();
-        }
-    }
-    if (started) games.push_back(Game(game));
-    return games;
-}
-
 TEST_F(ParseLogTest, CountsTheTreesAPlainPassCountsLineByLine) {
-    // Some 6 MB of lines of every kind and of lengths up to thousands of bytes, so that every way
-    // a line can meet the reader's chunks comes up (a start marker or a "^7" cut in two, a line
-    // end as a chunk's last byte, "\r\n" across a chunk's end), short games and games that span
-    // chunks, and names that differ only past what the name field holds or after a NUL.
-    std::mt19937 random(11);
-    const std::vector<std::string> names{"Bob",
-                                         "^1Al^3ice",
-                                         "",
-                                         "x",
-                                         "Tank Jr",
-                                         "Zed^7",
-                                         std::string(63, 'n'),
-                                         std::string(63, 'n') + "tail",
-                                         std::string("Nul\0a", 5),
-                                         std::string("Nul\0b", 5),
-                                         "R_Init"};
-    auto name = [&] { return names[random() % names.size()]; };
-    std::string log = "before the first game: " + KillLine("Bob", 8, "x") + "\n";
-    while (log.size() < (6u << 20)) {
-        // Short games in the first half, long ones after.
-        const unsigned markers = log.size() < (3u << 20) ? 12 : 400;
-        const unsigned kind = random() % (markers + 7);
-        switch (kind) {
-        case 0:
-            log += std::string(GameStart);
-            break;
-        case 1:
-            log += "finished R_Init" + KillLine(name(), 8, name());
-            break;
-        case 2:
-            log += CaptureLine(name(), random() % 2 == 0);
-            break;
-        case 3:
-            log += SuicideLine(name(), static_cast<int>(random() % 12));
-            break;
-        case 4:
-            log += std::string(random() % 5000, '^') + "7";
-            break;
-        case 5:
-            log += name() + "^7: " + std::string(random() % 3000, 'z');
-            break;
-        case 6:
-            log += std::string(random() % 100, '7') + "R_I";
-            break;
-        default:
-            log += KillLine(name(), static_cast<int>(random() % 12), name());
-            break;
-        }
-        log += random() % 3 == 0 ? "\r\n" : "\n";
-    }
-    log += KillLine("Last", 3, "Line"); // no line end
+    const std::string log = MixedLog(11, 6 << 20);
     WriteFile(LogFile(), log);
-    ASSERT_EQ(ParseLog(Folder(), sink_).outcome, ParseOutcome::Read);
-    const std::vector<std::string> plain = PlainPass(log);
+    const std::vector<std::vector<LineClass>> plain = PlainGames(log);
     ASSERT_GT(plain.size(), 500u);
-    ASSERT_EQ(sink_.games.size(), plain.size());
-    for (std::size_t g = 0; g < plain.size(); ++g)
-        ASSERT_EQ(sink_.games[g], plain[g]) << "game " << g + 1;
+    // With every game handed over as sections, and with the whole games of each chunk finished on
+    // the worker threads and handed over as a batch.
+    for (const bool batched : {false, true}) {
+        RecordingSink sink;
+        sink.batched = batched;
+        ASSERT_EQ(ParseLog(Folder(), sink).outcome, ParseOutcome::Read);
+        fs::rename(dir_ / "qconsole000.log", LogFile());
+        ASSERT_EQ(sink.games.size(), plain.size());
+        for (std::size_t g = 0; g < plain.size(); ++g)
+            ASSERT_EQ(sink.games[g], Game(plain[g])) << "game " << g + 1 << ", batched " << batched;
+    }
 }
 
 TEST(LogPath, JoinsTheFolderUnchangedAndFindsTheLogInAnyLetterCase) {

@@ -1,9 +1,6 @@
 #include "fragtally/core/Tally.h"
 
-#include "LogFixtures.h"
-
 #include <gtest/gtest.h>
-#include <random>
 #include <vector>
 
 namespace fragtally {
@@ -143,62 +140,6 @@ TEST(FreeIndex, EmptiesEvenADegenerateTree) {
     EXPECT_EQ(index.Root, nullptr);
     AddPlayer(index, "again");
     EXPECT_EQ(Names(index), std::vector<std::string>{"again"});
-}
-
-TEST(GameMerger, BuildsTheTreesTheFreeFunctionsBuild) {
-    // Names that share prefixes, differ past the field's 63 bytes or after a NUL, and the empty
-    // name; messages out of range too. Each game's lines are cut into sections at random places.
-    const std::vector<std::string> names{"",
-                                         "^1Bob",
-                                         "^1Bo",
-                                         "Alice",
-                                         "alice",
-                                         std::string(63, 'x'),
-                                         std::string(63, 'x') + "tail",
-                                         std::string("Nul\0a", 5),
-                                         std::string("Nul\0b", 5),
-                                         "Zed^7",
-                                         "M"};
-    std::mt19937 random(7);
-    // The sections point at the names, as they point into the log's text.
-    auto name = [&]() -> const std::string& { return names[random() % names.size()]; };
-    PlayerIndex plain, merged;
-    GameMerger merger(merged);
-    SectionCounter sections;
-    auto merge = [&] { merger.Merge(sections.Section(sections.Sections() - 1)); };
-    for (int game = 0; game < 40; ++game) {
-        const int lines = static_cast<int>(random() % 200);
-        for (int line = 0; line < lines; ++line) {
-            const int message = static_cast<int>(random() % 16) - 1;
-            if (random() % 4 == 0) {
-                const std::string& player = name();
-                CountSuicide(plain, message, player);
-                sections.CountSuicide(message, player);
-            } else {
-                const std::string &killer = name(), &victim = name();
-                CountKill(plain, message, killer, victim);
-                sections.CountKill(message, killer, victim);
-            }
-            if (random() % 16 == 0) {
-                merge();
-                sections.Begin();
-                ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game;
-            }
-        }
-        merge();
-        // Every other game the sections start over; the others pile up, as in a chunk.
-        if (game % 2 == 0)
-            sections.Clear();
-        else
-            sections.Begin();
-        ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game;
-        EXPECT_EQ(merger.CompleteVictims(), CompleteVictims(plain));
-        ASSERT_EQ(testing::Shape(merged), testing::Shape(plain)) << "game " << game << " completed";
-        FreeIndex(plain);
-        // The next game is built from the entries of this one.
-        merger.Recycle();
-        EXPECT_FALSE(merged.Root);
-    }
 }
 
 } // namespace

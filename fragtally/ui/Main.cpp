@@ -1,7 +1,7 @@
 #include "fragtally/ui/Main.h"
 
-#include "fragtally/core/GameTally.h"
 #include "fragtally/core/Parse.h"
+#include "fragtally/core/ParseLogCommand.h"
 #include "fragtally/core/Repair.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"

@@ -2,7 +2,7 @@
 // cut to 60 characters, OK writes fragtally.ini, Cancel writes nothing.
 
 #include "WindowDriver.h"
-#include "fragtally/core/GameTally.h"
+#include "fragtally/core/ParseLogCommand.h"
 #include "fragtally/core/Setup.h"
 #include "fragtally/ui/Setup.h"
 #include "platform/testsupport/Screenshot.h"

@@ -1,0 +1,200 @@
+// The store's all-or-nothing pass: the folder lock, the pass's batches of records, the journal
+// and the finishing or undoing of a pass that was cut off.
+
+#include "fragtally/core/Bytes.h"
+#include "fragtally/core/Files.h"
+#include "platform/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace fragtally {
+
+using platform::File;
+using platform::Io;
+using platform::OpenMode;
+
+namespace {
+
+// A pass writes its records in batches of about this size.
+constexpr std::size_t BatchSize = 1 << 20;
+
+} // namespace
+
+FolderHold GameStore::Hold() {
+    FolderHold hold;
+    Io<platform::FolderLock> lock = platform::FolderLock::Acquire(folder_, patience_);
+    if (lock.error == std::errc::operation_would_block) {
+        hold.outcome = FolderHold::Outcome::Busy;
+        hold.message = "Another fragtally is using the folder " + folder_.string() +
+                       ": try again when it is done";
+        return hold;
+    }
+    if (!lock) {
+        hold.message = platform::CannotOpen(folder_.string(), lock.error).message;
+        return hold;
+    }
+    hold.lock = std::move(lock.value);
+    if (platform::Status recovered = Recover(); !recovered) {
+        hold.message = recovered.error();
+        return hold;
+    }
+    hold.outcome = FolderHold::Outcome::Held;
+    return hold;
+}
+
+platform::Status GameStore::Recover() {
+    const fs::path journalPath = JournalPath();
+    Io<platform::FileStamp> present = platform::StampOf(journalPath);
+    if (present.error == std::errc::no_such_file_or_directory) return {};
+    platform::Result<std::string> text = platform::ReadWholeFile(journalPath, JournalLimit);
+    if (!text) return platform::Failure{text.error()};
+    std::optional<Journal> journal = DecodeJournal(*text);
+    if (!journal)
+        return platform::Failure{journalPath.string() +
+                                 " is damaged: it does not say how to finish the pass it "
+                                 "belongs to"};
+    // The rename of the log is the moment the pass took place.
+    Io<platform::FileStamp> log = platform::StampOf(journal->archivedAs);
+    const bool archived =
+        log && log.value.device == journal->device && log.value.inode == journal->inode;
+    if (auto set = SetGames(archived ? journal->after : journal->before); !set) return set;
+    return RemoveJournal();
+}
+
+platform::Status GameStore::RemoveJournal() const {
+    if (std::error_code removed = platform::RemoveFile(JournalPath()))
+        return platform::Failure{
+            platform::WithReason("Cannot remove file " + JournalPath().string(), removed)};
+    (void)platform::SyncFolder(folder_);
+    return {};
+}
+
+platform::Status GameStore::BeginPass() {
+    const std::string path = GamesPath().string();
+    if (auto status = Refresh(); !status) return status;
+    if (damage_) return platform::Failure{*damage_};
+    Io<File> file = File::Open(GamesPath(), OpenMode::ReadWrite);
+    if (!file) return platform::CannotOpen(path, file.error);
+    if (auto status = Follow(file.value); !status) return status;
+    if (damage_) return platform::Failure{*damage_};
+    pass_.emplace();
+    pass_->file = std::move(file.value);
+    pass_->before = {positions_.Games(), positions_.End()};
+    pass_->end = pass_->flushed = positions_.End();
+    return {};
+}
+
+std::int32_t GameStore::PassGames() const {
+    return pass_ ? static_cast<std::int32_t>(pass_->players.size()) : 0;
+}
+
+platform::Status GameStore::AppendToPass(const PlayerIndex& index, int players) {
+    const std::size_t before = pass_->batch.size();
+    if (!EncodeGame(index, players, pass_->batch))
+        return platform::Failure{"The game to store is not complete: " + GamesPath().string() +
+                                 " is unchanged"};
+    pass_->end += pass_->batch.size() - before;
+    pass_->players.push_back(players);
+    return pass_->batch.size() >= BatchSize ? WriteBatch() : platform::Status();
+}
+
+platform::Status GameStore::AppendRecords(std::string_view records,
+                                          std::span<const std::int32_t> players) {
+    std::uint64_t size = 0;
+    for (std::int32_t count : players)
+        size += RecordSize(static_cast<std::uint64_t>(count));
+    if (size != records.size())
+        return platform::Failure{"The games to store are not complete: " + GamesPath().string() +
+                                 " is unchanged"};
+    if (records.empty()) return {};
+    // Written as they are, after the records of the batch: they are a batch of their own.
+    if (!pass_->batch.empty()) {
+        if (auto written = WriteBatch(); !written) return written;
+    }
+    if (std::error_code error = pass_->file.WriteAt(records, pass_->flushed))
+        return platform::CannotCreate(GamesPath().string(), error);
+    pass_->flushed = pass_->end = pass_->flushed + records.size();
+    pass_->players.insert(pass_->players.end(), players.begin(), players.end());
+    Step();
+    return {};
+}
+
+platform::Status GameStore::WriteBatch() {
+    if (std::error_code error = pass_->file.WriteAt(pass_->batch, pass_->flushed))
+        return platform::CannotCreate(GamesPath().string(), error);
+    pass_->flushed += pass_->batch.size();
+    pass_->batch.clear();
+    Step();
+    return {};
+}
+
+platform::Status GameStore::FlushPass() {
+    if (!pass_->batch.empty()) {
+        if (auto written = WriteBatch(); !written) return written;
+    }
+    if (std::error_code error = pass_->file.Sync())
+        return platform::CannotCreate(GamesPath().string(), error);
+    Step();
+    return {};
+}
+
+platform::Status GameStore::ArchivingLog(const platform::FileStamp& log,
+                                         const std::string& archivedAs) {
+    Journal journal{pass_->before,
+                    {pass_->before.games + PassGames(), pass_->end},
+                    log.device,
+                    log.inode,
+                    archivedAs};
+    if (auto written = platform::WriteFileAtomically(JournalPath(), EncodeJournal(journal));
+        !written)
+        return written;
+    pass_->journal = true;
+    Step();
+    return {};
+}
+
+platform::Status GameStore::CommitPass() {
+    Step();
+    const std::string path = GamesPath().string();
+    const std::int32_t games = pass_->before.games + PassGames();
+    File& file = pass_->file;
+    std::error_code error = file.WriteAt(EncodeLE32(games), 0);
+    if (!error) error = file.Sync();
+    Io<platform::FileStamp> stamp = file.Stamp();
+    if (!error) error = stamp.error;
+    if (std::error_code closed = file.Close(); !error) error = closed;
+    // Should the count not be written, the journal stays and the next look at the folder
+    // finishes the pass.
+    if (error) {
+        pass_.reset();
+        followed_ = false;
+        return platform::CannotCreate(path, error);
+    }
+    Step();
+    for (std::int32_t players : pass_->players)
+        positions_.Add(players);
+    declared_ = games;
+    stamp_ = stamp.value;
+    if (games >= IndexFrom) WriteIndex();
+    const bool journal = pass_->journal;
+    pass_.reset();
+    if (!journal) return {};
+    platform::Status removed = RemoveJournal();
+    if (removed) Step();
+    return removed;
+}
+
+platform::Status GameStore::AbortPass() {
+    if (!pass_) return {};
+    // The count was never changed; the bytes after the old games go.
+    std::error_code closed = pass_->file.Close();
+    const StoreMark before = pass_->before;
+    const bool journal = pass_->journal;
+    pass_.reset();
+    platform::Status set = SetGames(before);
+    if (set && closed) set = platform::CannotCreate(GamesPath().string(), closed);
+    if (!set) return set;
+    return journal ? RemoveJournal() : platform::Status();
+}
+
+} // namespace fragtally

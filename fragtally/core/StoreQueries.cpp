@@ -1,0 +1,102 @@
+// The store's queries over every whole game: the totals of a name, its trends, the names.
+
+#include "fragtally/core/Bytes.h"
+#include "fragtally/core/Files.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace fragtally {
+
+using platform::File;
+using platform::Io;
+using platform::OpenMode;
+
+platform::Status GameStore::ForEachRecord(const RecordVisit& visit) {
+    if (auto status = Refresh(); !status) return status;
+    const std::string path = GamesPath().string();
+    Io<File> file = File::Open(GamesPath(), OpenMode::Read);
+    if (!file) return platform::CannotOpen(path, file.error);
+
+    std::vector<char> buffer(ReadWindow);
+    std::uint64_t bufferStart = 0, bufferEnd = 0;
+    const std::int32_t games = positions_.Games();
+    for (std::int32_t game = 0; game < games; ++game) {
+        const std::uint64_t start = positions_.starts[static_cast<std::size_t>(game)];
+        const std::uint64_t end = positions_.starts[static_cast<std::size_t>(game) + 1];
+        if (start < bufferStart || end > bufferEnd) {
+            if (buffer.size() < end - start) buffer.resize(end - start);
+            Io<std::size_t> got = file.value.ReadAt(buffer.data(), buffer.size(), start);
+            if (!got) return platform::CannotOpen(path, got.error);
+            bufferStart = start;
+            bufferEnd = start + got.value;
+        }
+        const char* record = buffer.data() + (start - bufferStart);
+        // The player count is the one the scan found: a record is read no further than that.
+        const auto players =
+            static_cast<std::size_t>(positions_.players[static_cast<std::size_t>(game)]);
+        if (end > bufferEnd || ReadLE32(record) != static_cast<std::int32_t>(players)) {
+            followed_ = false;
+            return platform::Failure{"Cannot open file " + path + ": it changed while it was read"};
+        }
+        const RecordView view(record, players);
+        if (!view.NamesEnd()) {
+            MarkDamaged(game);
+            return {};
+        }
+        visit(game, view);
+    }
+    return {};
+}
+
+platform::Result<Totals> GameStore::SumTotals(std::string_view playerName) {
+    const std::string_view sought = CutName(playerName);
+    Totals totals;
+    platform::Status read = ForEachRecord([&](std::int32_t, const RecordView& record) {
+        for (std::size_t p = 0; p < record.Players(); ++p)
+            if (record.Name(p) == sought) AddTotals(totals, record.Row(p));
+    });
+    if (!read) return platform::Failure{read.error()};
+    return totals;
+}
+
+platform::Result<std::vector<TrendPoint>> GameStore::Trends(std::string_view playerName) {
+    const std::string_view sought = CutName(playerName);
+    std::vector<TrendPoint> points;
+    platform::Status read = ForEachRecord([&](std::int32_t game, const RecordView& record) {
+        for (std::size_t p = 0; p < record.Players(); ++p) {
+            if (record.Name(p) != sought) continue;
+            const Totals row = record.Row(p);
+            TrendPoint point{game + 1, 0, 0};
+            for (std::size_t i = 0; i < Captures; ++i)
+                point.kills += row.Kills[i];
+            for (std::int32_t suicides : row.Suicides)
+                point.deaths += suicides;
+            for (std::size_t killer = 0; killer < record.Players(); ++killer)
+                point.deaths += record.Victim(killer, p);
+            points.push_back(point);
+            break;
+        }
+    });
+    if (!read) return platform::Failure{read.error()};
+    return points;
+}
+
+platform::Result<std::vector<NameCount>> GameStore::PlayerNames() {
+    // Asking for names creates no data file.
+    if (platform::StampOf(GamesPath()).error == std::errc::no_such_file_or_directory)
+        return std::vector<NameCount>();
+    std::unordered_map<std::string, std::int32_t> games;
+    platform::Status read = ForEachRecord([&](std::int32_t, const RecordView& record) {
+        for (std::size_t p = 0; p < record.Players(); ++p)
+            ++games[std::string(record.Name(p))];
+    });
+    if (!read) return platform::Failure{read.error()};
+    std::vector<NameCount> names(games.begin(), games.end());
+    std::sort(names.begin(), names.end(), [](const NameCount& a, const NameCount& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return names;
+}
+
+} // namespace fragtally
