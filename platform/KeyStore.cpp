@@ -24,18 +24,6 @@ constexpr std::string_view Root = "HKEY_CURRENT_USER";
 constexpr std::uint64_t MaxFileSize = 16u << 20;
 constexpr auto LockPatience = std::chrono::milliseconds(2000);
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The components of a key path: "\SOFTWARE\Gamerack" is {"SOFTWARE", "Gamerack"}.
 std::vector<std::string> Components(std::string_view path) {
     std::vector<std::string> parts;
@@ -83,12 +71,12 @@ std::string Quote(std::string_view text) {
 // "01,ff, 0a" (blanks allowed around the commas); an empty list is no bytes.
 std::optional<std::string> HexBytes(std::string_view list) {
     std::string bytes;
-    list = Trim(list);
+    list = TrimBlanks(list);
     if (list.empty()) return bytes;
     size_t start = 0;
     for (;;) {
         const size_t comma = std::min(list.find(',', start), list.size());
-        const std::string_view item = Trim(list.substr(start, comma - start));
+        const std::string_view item = TrimBlanks(list.substr(start, comma - start));
         unsigned value = 0;
         auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value, 16);
         if (item.empty() || item.size() > 2 || ec != std::errc() ||
@@ -104,11 +92,11 @@ std::optional<std::string> HexBytes(std::string_view list) {
 std::optional<std::pair<std::uint32_t, std::string>> ParseData(std::string_view data) {
     if (data.starts_with('"')) {
         auto text = Unquote(data.substr(1));
-        if (!text || !Trim(text->second).empty()) return std::nullopt;
+        if (!text || !TrimBlanks(text->second).empty()) return std::nullopt;
         return std::pair{RegSz, text->first + '\0'};
     }
     if (StartsWithIgnoringAsciiCase(data, "dword:")) {
-        const std::string_view digits = Trim(data.substr(6));
+        const std::string_view digits = TrimBlanks(data.substr(6));
         std::uint32_t value = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
         if (digits.empty() || digits.size() > 8 || ec != std::errc() ||
@@ -151,9 +139,9 @@ std::optional<KeyValue> ParseValue(std::string_view line) {
     } else {
         return std::nullopt;
     }
-    rest = Trim(rest);
+    rest = TrimBlanks(rest);
     if (!rest.starts_with('=')) return std::nullopt;
-    auto data = ParseData(Trim(rest.substr(1)));
+    auto data = ParseData(TrimBlanks(rest.substr(1)));
     if (!data) return std::nullopt;
     value.type = data->first;
     value.data = std::move(data->second);
@@ -230,7 +218,7 @@ Result<std::vector<KeyValue>> ParseKeyFile(std::string_view text, std::string_vi
     bool header = false, inKey = false;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string where = "line " + std::to_string(n + 1);
-        std::string line(Trim(lines[n]));
+        std::string line(TrimBlanks(lines[n]));
         if (line.empty() || line.starts_with(';')) continue;
         if (!header) {
             if (line != Header)
@@ -249,7 +237,7 @@ Result<std::vector<KeyValue>> ParseKeyFile(std::string_view text, std::string_vi
         // A long list of bytes goes on over lines that end in a backslash.
         while (line.ends_with('\\') && n + 1 < lines.size()) {
             line.pop_back();
-            line += Trim(lines[++n]);
+            line += TrimBlanks(lines[++n]);
         }
         if (!inKey) return Damaged(file, where + " holds a value before the key");
         std::optional<KeyValue> value = ParseValue(line);

@@ -13,28 +13,21 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-std::string_view Trim(std::string_view text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == npos) return {};
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // "[name]" gives the trimmed name; other lines give nothing.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     size_t close = line.find(']');
-    return Trim(line.substr(1, close == npos ? npos : close - 1));
+    return TrimBlanks(line.substr(1, close == npos ? npos : close - 1));
 }
 
 // The trimmed key of a "key=value" line; comments and lines without "=" have none.
 std::optional<std::string_view> KeyName(std::string_view line) {
-    std::string_view trimmed = Trim(line);
+    std::string_view trimmed = TrimBlanks(line);
     if (trimmed.empty() || trimmed.front() == ';') return std::nullopt;
     size_t equals = trimmed.find('=');
     if (equals == npos) return std::nullopt;
-    return Trim(trimmed.substr(0, equals));
+    return TrimBlanks(trimmed.substr(0, equals));
 }
 
 } // namespace
@@ -85,7 +78,7 @@ ProfileFile::Found ProfileFile::Find(std::string_view section, std::string_view 
             found.keyLine = i;
             return found;
         }
-        if (!Trim(lines_[i]).empty()) found.insertAt = i + 1;
+        if (!TrimBlanks(lines_[i]).empty()) found.insertAt = i + 1;
     }
     return found;
 }
@@ -96,7 +89,7 @@ std::string ProfileFile::ReadString(std::string_view section, std::string_view k
     std::string_view value = fallback;
     if (found.keyLine != npos) {
         const std::string& line = lines_[found.keyLine];
-        value = Trim(std::string_view(line).substr(line.find('=') + 1));
+        value = TrimBlanks(std::string_view(line).substr(line.find('=') + 1));
     }
     return std::string(value.substr(0, MaxValueLength));
 }

@@ -22,12 +22,6 @@ namespace {
 constexpr std::string_view DefaultSuffix = "_default.skin";
 constexpr size_t MaxSkinFileSize = 1 << 20;
 
-std::string Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") + 1 - first));
-}
-
 // The part of a default skin file's name, or empty when the name is not one.
 std::string PartOf(std::string_view name) {
     const std::string lower = platform::ToAsciiLower(name);
@@ -107,13 +101,15 @@ DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::s
         const std::string fileCode = Code('F', fileEntries.size());
         fileEntries.push_back(":" + fileCode + skin.part);
         for (const std::string& raw : platform::SplitLines(skin.text)) {
-            const std::string line = Trim(raw);
+            const std::string line(platform::TrimBlanks(raw));
             if (line.empty()) continue;
             // "surface,texture": the texture becomes the image the user chooses; a line with no
             // texture (the tag_ lines) is kept as it stands.
             const size_t comma = line.find(',');
-            const std::string texture =
-                comma == std::string::npos ? "" : Trim(line.substr(comma + 1));
+            const std::string texture(
+                comma == std::string::npos
+                    ? ""
+                    : platform::TrimBlanks(std::string_view(line).substr(comma + 1)));
             const size_t slash = texture.find_last_of("/\\");
             const std::string file =
                 slash == std::string::npos ? texture : texture.substr(slash + 1);
@@ -134,8 +130,10 @@ DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::s
                 textures.push_back(platform::ToAsciiLower(file));
                 imageEntries.push_back("#" + Code('I', image) + file);
             }
-            content.push_back(fileCode + Code('I', image) + Trim(line.substr(0, comma)) + "," +
-                              folder);
+            content.push_back(
+                fileCode + Code('I', image) +
+                std::string(platform::TrimBlanks(std::string_view(line).substr(0, comma))) + "," +
+                folder);
         }
     }
     std::vector<std::string> lines = fileEntries;

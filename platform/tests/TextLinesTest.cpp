@@ -27,3 +27,13 @@ TEST(JoinLinesCrLf, EndsEveryLine) {
     EXPECT_EQ(platform::JoinLinesCrLf({}), "");
     EXPECT_EQ(platform::JoinLinesCrLf({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
+
+TEST(TrimBlanks, DropsBlanksAndTabsAtTheEndsOnly) {
+    const struct {
+        std::string_view text, trimmed;
+    } cases[] = {
+        {"", ""}, {" \t ", ""}, {"a", "a"}, {"\t a b \t", "a b"}, {" a\r", "a\r"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::TrimBlanks(c.text), c.trimmed) << c.text;
+}

@@ -173,12 +173,9 @@ Result<std::vector<std::string>> ListedNames(const Options& options,
         const fs::path list = platform::FindPathIgnoringCase(workingFolder / name.substr(1));
         Result<std::string> text = platform::ReadWholeFile(list, MaxListSize);
         if (!text) return Failure{text.error()};
-        for (std::string line : platform::SplitLines(*text)) {
-            const size_t first = line.find_first_not_of(" \t");
-            if (first == std::string::npos) continue;
-            line = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
-            names.push_back(line);
-        }
+        for (const std::string& line : platform::SplitLines(*text))
+            if (std::string_view listed = platform::TrimBlanks(line); !listed.empty())
+                names.emplace_back(listed);
     }
     return names;
 }
