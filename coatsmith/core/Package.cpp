@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
 namespace coatsmith {
 
@@ -18,6 +19,9 @@ constexpr std::string_view ToolName = "wzzip.exe";
 #else
 constexpr std::string_view ToolName = "wzzip";
 #endif
+
+// How long a package waits for another coatsmith's package in the same folder.
+constexpr auto PackagePatience = std::chrono::seconds(3);
 
 } // namespace
 
@@ -48,6 +52,16 @@ std::vector<std::string> FileListLines(const SharedState& state, bool withReadme
 platform::Status WriteFileList(const SharedState& state, bool withReadme) {
     return platform::WriteFileAtomically(platform::JoinPath(state.q3dir, FileListName),
                                          platform::JoinLinesCrLf(FileListLines(state, withReadme)));
+}
+
+platform::Result<platform::FolderLock> LockPackageFolder(const SharedState& state) {
+    platform::Io<platform::FolderLock> lock =
+        platform::FolderLock::Acquire(state.q3dir, PackagePatience);
+    if (lock) return std::move(lock.value);
+    if (lock.error == std::errc::operation_would_block)
+        return platform::Failure{"Another coatsmith is making a package in " + state.q3dir +
+                                 ": try again when it is done"};
+    return platform::CannotOpen(state.q3dir, lock.error);
 }
 
 ToolCommand PackageCommand(const SharedState& state) {

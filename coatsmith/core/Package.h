@@ -3,6 +3,7 @@
 // tool packs them into skin_<skin>.PK3 there.
 
 #include "coatsmith/core/State.h"
+#include "platform/File.h"
 #include "platform/Result.h"
 
 #include <string>
@@ -22,6 +23,11 @@ std::vector<std::string> FileListLines(const SharedState& state, bool withReadme
 
 // Writes filelist.txt into the baseq3 folder.
 platform::Status WriteFileList(const SharedState& state, bool withReadme);
+
+// The baseq3 folder for one package at a time: held from the writing of filelist.txt until the
+// tool has ended, so that a second coatsmith never writes its list under the first one's tool.
+// Waits a few seconds for another holder, then says that the folder is in use.
+platform::Result<platform::FolderLock> LockPackageFolder(const SharedState& state);
 
 struct ToolCommand {
     std::string program;

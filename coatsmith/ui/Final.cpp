@@ -99,6 +99,11 @@ bool Final::MakePackage() {
                                  "program. No PK3 files have been generated");
         return true;
     }
+    const platform::Result<platform::FolderLock> folder = LockPackageFolder(state);
+    if (!folder) {
+        Tell(Caption, folder.error());
+        return false;
+    }
     if (platform::Status written = WriteFileList(state, Check2->isChecked()); !written) {
         Tell(Caption, written.error());
         return false;

@@ -6,6 +6,7 @@
 #include "Desk.h"
 #include "coatsmith/ui/Addimage.h"
 #include "coatsmith/ui/Mainform.h"
+#include "platform/File.h"
 #include "platform/ZipReader.h"
 #include "platform/testsupport/Screenshot.h"
 
@@ -64,6 +65,7 @@ private slots:
     void anotherSkinGoesBackToTheModelWindow();
     void withoutWinzipItWarnsAndStillEnds();
     void aFailingToolIsToldAndTheWindowStays();
+    void aPackageUnderwayInTheSameFolderIsWaitedForThenTold();
     void anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo();
 };
 
@@ -193,6 +195,34 @@ void FinalTest::aFailingToolIsToldAndTheWindowStays() {
                  Q(desk.q3 / "skin_red baron.PK3") + QStringLiteral(": Not a zip archive"));
     QCOMPARE(desk.Current<Final>(), final);
     QCOMPARE(ReadFile(desk.q3 / "skin_red baron.PK3"), std::string("not a zip archive"));
+}
+
+void FinalTest::aPackageUnderwayInTheSameFolderIsWaitedForThenTold() {
+    Desk desk;
+    Final* final = OpenFinal(desk);
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check1->setChecked(true);
+    // Another coatsmith holds the baseq3 folder while its tool reads its filelist.txt.
+    testsupport::WriteFile(desk.q3 / "filelist.txt", "the other one's list\r\n");
+    auto other = platform::FolderLock::Acquire(desk.q3, std::chrono::milliseconds(0));
+    QVERIFY(other);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history()[0].text,
+             QStringLiteral("Another coatsmith is making a package in ") + Q(desk.q3) +
+                 QStringLiteral(": try again when it is done"));
+    QCOMPARE(desk.Current<Final>(), final);
+    QCOMPARE(ReadFile(desk.q3 / "filelist.txt"), std::string("the other one's list\r\n"));
+    QVERIFY(!std::filesystem::exists(desk.q3 / "skin_red baron.PK3"));
+
+    // Once the other one is done, Create makes the package.
+    other = {};
+    QPointer<Final> open = final;
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!open);
+    QCOMPARE(Package(desk.q3 / "skin_red baron.PK3").size(), size_t(5));
 }
 
 void FinalTest::anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo() {
