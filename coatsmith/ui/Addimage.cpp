@@ -28,6 +28,7 @@ Addimage::Addimage(Program& program, ModelFile model)
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Place(Command1, 1410, 4770, 1185, 465);
+    Command1->setAutoDefault(false); // Enter in the list chooses nothing
     connect(Command1, &QPushButton::clicked, this, &Addimage::Command1_Click);
 
     Form_Load();

@@ -51,6 +51,7 @@ Final::Final(Program& program)
     Place(Check3, 2820, 3150, 2235, 315);
     Command1 = new QPushButton(QStringLiteral("Create"), this);
     Place(Command1, 2850, 3690, 1185, 435);
+    Command1->setAutoDefault(false); // Enter in the list creates nothing
 
     Label1->setObjectName(QStringLiteral("Label1"));
     File1->setObjectName(QStringLiteral("File1"));

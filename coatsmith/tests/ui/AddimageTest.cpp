@@ -60,8 +60,12 @@ void AddimageTest::asksForEachImageAndWritesTheSkinFiles() {
                             "the sarge models face (File  1 of  2)."));
     testsupport::SaveScreenshot(*images, QStringLiteral("coatsmith-addimage"));
 
-    // OK without a selection does nothing.
+    // OK without a selection does nothing, and OK is no default button: Enter in the list
+    // chooses nothing.
     QTest::mouseClick(images->Command1, Qt::LeftButton);
+    QCOMPARE(desk.program->State().imagesdone, 0);
+    coatsmith::testing::Select(images->File1, QStringLiteral("body.JPG"));
+    QTest::keyClick(images->File1, Qt::Key_Return);
     QCOMPARE(desk.program->State().imagesdone, 0);
 
     coatsmith::testing::Select(images->File1, QStringLiteral("face.tga"));

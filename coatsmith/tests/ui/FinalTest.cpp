@@ -87,6 +87,8 @@ void FinalTest::createWithNoBoxCheckedWritesOnlyTheIconAndEnds() {
     QTest::mouseClick(final->Command1, Qt::LeftButton); // no icon selected: nothing
     QVERIFY(final);
     coatsmith::testing::Select(final->File1, QStringLiteral("icon.TGA"));
+    QTest::keyClick(final->File1, Qt::Key_Return); // Create is no default button
+    QVERIFY(final->isVisible());
     QTest::mouseClick(final->Command1, Qt::LeftButton);
     QTRY_VERIFY(!final);
     QVERIFY(!desk.program->Current());
