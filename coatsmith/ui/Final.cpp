@@ -11,6 +11,7 @@
 #include "platform/ui/PathText.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
 #include <QLocale>
@@ -110,13 +111,23 @@ bool Final::MakePackage() {
         return false;
     }
     const ToolCommand command = PackageCommand(state);
+    packaging_ = true;
     const ToolOutcome outcome = RunAndWait(command);
+    packaging_ = false;
     if (outcome.succeeded) return true;
     const std::string package = platform::JoinPath(state.q3dir, command.arguments[1]);
     Tell(Caption, outcome.started
                       ? "The package " + package + " was not made:\n" + PathBytes(outcome.failure)
                       : "Cannot start " + command.program + ": " + PathBytes(outcome.failure));
     return false;
+}
+
+// The close box waits with the rest of the window: Create goes on once the tool has ended.
+void Final::closeEvent(QCloseEvent* event) {
+    if (packaging_)
+        event->ignore();
+    else
+        Window::closeEvent(event);
 }
 
 void Final::Command1_Click() {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <map>
 
 using coatsmith::testing::Desk;
@@ -66,6 +67,7 @@ private slots:
     void withoutWinzipItWarnsAndStillEnds();
     void aFailingToolIsToldAndTheWindowStays();
     void aPackageUnderwayInTheSameFolderIsWaitedForThenTold();
+    void theCloseBoxWaitsForTheTool();
     void anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo();
 };
 
@@ -224,6 +226,30 @@ void FinalTest::aPackageUnderwayInTheSameFolderIsWaitedForThenTold() {
     QPointer<Final> open = final;
     QTest::mouseClick(final->Command1, Qt::LeftButton);
     QTRY_VERIFY(!open);
+    QCOMPARE(Package(desk.q3 / "skin_red baron.PK3").size(), size_t(5));
+}
+
+void FinalTest::theCloseBoxWaitsForTheTool() {
+    Desk desk;
+    // A tool that takes its time before it does its work.
+    const std::filesystem::path slow = desk.root / "slow";
+    std::filesystem::create_directory(slow);
+    testsupport::WriteFile(slow / "wzzip",
+                           "#!/bin/sh\nsleep 1\nexec '" WZZIP_FOLDER "/wzzip' \"$@\"\n");
+    std::filesystem::permissions(slow / "wzzip", std::filesystem::perms::owner_all);
+    QPointer<Final> final = OpenFinal(desk, slow.string());
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check1->setChecked(true);
+    bool openWhileWaiting = false;
+    QTimer::singleShot(300, final, [&] {
+        final->close();
+        QTest::qWait(100);
+        openWhileWaiting = final && final->isVisible();
+    });
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QVERIFY(openWhileWaiting);
+    QTRY_VERIFY(!final);
     QCOMPARE(Package(desk.q3 / "skin_red baron.PK3").size(), size_t(5));
 }
 
