@@ -142,8 +142,11 @@ void Final::Command1_Click() {
         return;
     }
     if (Check2->isChecked()) {
-        const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-        if (platform::Status written = WriteReadme(state, suite::ui::ToCp1252(today)); !written) {
+        using suite::ui::ToCp1252;
+        const ReadmeTexts texts{
+            ToCp1252(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)),
+            ToCp1252(PathText(state.skinname)), ToCp1252(PathText(state.modelname))};
+        if (platform::Status written = WriteReadme(state, texts); !written) {
             Tell(Caption, written.error());
             return;
         }

@@ -27,13 +27,14 @@ using testsupport::ReadFile;
 
 namespace {
 
-// The completion window for the skin "red baron" of sarge, its two images chosen.
-Final* OpenFinal(Desk& desk, const std::string& wzdir = WZZIP_FOLDER) {
+// The completion window for a skin ("red baron") of sarge, its two images chosen.
+Final* OpenFinal(Desk& desk, const std::string& wzdir = WZZIP_FOLDER,
+                 const QString& skin = QStringLiteral("red baron")) {
     desk.Configure(wzdir);
     desk.SargeModel();
     coatsmith::ui::Mainform* form = desk.program->ShowMainform();
     form->Dir1->Open(Q(desk.sarge));
-    QTest::keyClicks(form->Text1, QStringLiteral("red baron"));
+    form->Text1->insert(skin); // as typed; QTest types ASCII only
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     auto* images = desk.Current<coatsmith::ui::Addimage>();
     for (const char* file : {"face.tga", "body.JPG"}) {
@@ -63,6 +64,7 @@ class FinalTest : public QObject {
 private slots:
     void createWithNoBoxCheckedWritesOnlyTheIconAndEnds();
     void makesTheReadmeAndThePackageWithWzzip();
+    void theReadmeIsTextOfTheCodePageWhateverTheNames();
     void anotherSkinGoesBackToTheModelWindow();
     void withoutWinzipItWarnsAndStillEnds();
     void aFailingToolIsToldAndTheWindowStays();
@@ -135,6 +137,21 @@ void FinalTest::makesTheReadmeAndThePackageWithWzzip() {
              ReadFile(desk.sarge / "readme_red baron.txt"));
     // The tool ran in the baseq3 folder; the program's own working folder never moved.
     QCOMPARE(std::filesystem::current_path(), before);
+}
+
+void FinalTest::theReadmeIsTextOfTheCodePageWhateverTheNames() {
+    Desk desk;
+    QPointer<Final> final = OpenFinal(desk, WZZIP_FOLDER, QString::fromUtf8("M\xC3\xBCller"));
+    QVERIFY(final);
+    desk.program->State().authorname = "J\xF6rg"; // as Setup keeps it
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check2->setChecked(true);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!final);
+    // The file is named as the file system spells the name; its text is in the code page.
+    const std::string readme = ReadFile(desk.sarge / "readme_M\xC3\xBCller.txt");
+    QVERIFY2(readme.find("\r\nSkin:    M\xFCller\r\nAuthor:  J\xF6rg\r\n") != std::string::npos,
+             readme.c_str());
 }
 
 void FinalTest::anotherSkinGoesBackToTheModelWindow() {
