@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace coatsmith::ui {
 
@@ -13,6 +14,19 @@ using suite::ui::Px;
 
 std::string FolderBytes(const QString& folder) {
     return suite::ui::PathBytes(QDir::toNativeSeparators(folder));
+}
+
+QLabel* NewLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void NameControls(std::initializer_list<std::pair<const char*, QWidget*>> controls) {
+    for (const auto& [name, control] : controls)
+        control->setObjectName(QString::fromLatin1(name));
 }
 
 Window::Window(const QString& caption, int widthTwips, int heightTwips) {

@@ -7,8 +7,12 @@
 
 #include <QDialog>
 #include <QString>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+
+class QLabel;
 
 namespace coatsmith::ui {
 
@@ -17,6 +21,12 @@ using suite::ui::Place;
 
 // A folder of a folder list as the core takes it: native separators, the file system's bytes.
 std::string FolderBytes(const QString& folder);
+
+// A label as the forms draw one: its text as it stands, wrapped, from the top left.
+QLabel* NewLabel(const QString& text, QWidget* parent);
+
+// Gives each control the name it has on its form.
+void NameControls(std::initializer_list<std::pair<const char*, QWidget*>> controls);
 
 class Window : public QDialog {
     Q_OBJECT
