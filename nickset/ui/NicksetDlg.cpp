@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <array>
+#include <limits>
 
 namespace nickset::ui {
 
@@ -105,6 +106,7 @@ CNicksetDlg::CNicksetDlg(QWidget* parent)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("1000"));
     m_name->setGeometry(du.rect(124, 111, 233, 14));
+    m_name->setMaxLength(std::numeric_limits<int>::max()); // a name of any length
     m_name->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_name, &QWidget::customContextMenuRequested, this, &CNicksetDlg::OnNameContextMenu);
 
