@@ -175,6 +175,12 @@ void Form1Test::text3FollowsText1ByThirteenCharacters() {
     form->Text1->clear();
     QTest::keyClicks(form->Text1, path);
     QCOMPARE(form->Text3->text(), folder);
+
+    // Browsing sets the folder box again, even to the path that Text1 holds already.
+    QTest::keyClicks(form->Text3, "typed");
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(form->Text3->text(), folder);
 }
 
 void Form1Test::aSuccessfulUpgradeReplacesTheProgram_data() {

@@ -101,7 +101,8 @@ Form1::Form1(QString programFolder, StartProgram start, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
-    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    // Typing a path by hand fills the folder box as Browse does.
+    connect(Text1, &QLineEdit::textEdited, this, &Form1::Text1_Change);
 }
 
 void Form1::Command1_Click() {
@@ -111,7 +112,8 @@ void Form1::Command1_Click() {
         this, QStringLiteral("Open"), start, QStringLiteral("Executable Files (*.exe)"));
     std::optional<std::u16string> located = LocatedPath(chosen.toStdU16String());
     if (!located) return;
-    Text1->setText(QString::fromStdU16String(*located)); // Text3 follows
+    Text1->setText(QString::fromStdU16String(*located));
+    Text1_Change();
 }
 
 void Form1::Text1_Change() {
