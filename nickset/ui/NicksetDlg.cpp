@@ -8,6 +8,7 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -147,7 +148,7 @@ void CNicksetDlg::OnSave(std::string_view folder) {
     platform::Status saved = saveNameLine(targetPath(folder), suite::ui::ToCp1252(m_name->text()));
     if (!saved)
         suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption,
-                                    suite::ui::FromCp1252(saved.error()));
+                                    suite::ui::PathText(saved.error()));
 }
 
 void CNicksetDlg::OnColour(char digit) {
