@@ -62,6 +62,7 @@ private slots:
     void cancelAsksBeforeEnding_data();
     void cancelAsksBeforeEnding();
     void aboutShowsTwoLines();
+    void enterOnAFocusedButtonPressesIt();
     void theWindowAsAUserSeesIt();
     void theRealStartRunsTheProgramInItsOwnFolder();
 
@@ -327,6 +328,14 @@ void Form1Test::aboutShowsTwoLines() {
                                       "Please read the disclaimer."));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QVERIFY(form->isVisible());
+}
+
+void Form1Test::enterOnAFocusedButtonPressesIt() {
+    form->Command4->setFocus();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::keyClick(form->Command4, Qt::Key_Return);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QVERIFY(MessageBox::history().front().text.endsWith(QStringLiteral("read the disclaimer.")));
 }
 
 void Form1Test::theWindowAsAUserSeesIt() {

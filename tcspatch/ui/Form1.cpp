@@ -88,6 +88,9 @@ Form1::Form1(QString programFolder, StartProgram start, QWidget* parent)
                    this);
     Place(Label3, 120, 4080, 7092, 252);
 
+    // As on any form, Enter presses the button that has the focus.
+    for (QPushButton* button : {Command1, Command2, Command3, Command4})
+        button->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
