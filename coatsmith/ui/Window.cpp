@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 namespace coatsmith::ui {
 
@@ -44,6 +45,13 @@ void Window::Tell(std::string_view caption, std::string_view text) {
 void Window::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         Escape();
+        event->accept();
+        return;
+    }
+    // A button that is no default button still takes Enter while it has the focus.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focused) {
+        focused->click();
         event->accept();
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What the wizard's four windows share: a fixed client area in twips, the legacy font, controls
-// placed in twips, and Enter pressing the default button. Escape does only what a window asks
-// for; the close box closes the window, and with the last one the program ends.
+// placed in twips, and Enter pressing the button that has the focus, else the default button
+// where the window has one. Escape does only what a window asks for; the close box closes the
+// window, and with the last one the program ends.
 
 #include "platform/ui/LegacyLayout.h"
 

@@ -73,8 +73,10 @@ void AddimageTest::asksForEachImageAndWritesTheSkinFiles() {
     QCOMPARE(images->Label1->text(),
              QStringLiteral("This model requires 2 image files. Please select the image file for "
                             "the sarge models body(File  2 of  2)."));
+    // Enter presses the button that has the focus, as on any form.
     coatsmith::testing::Select(images->File1, QStringLiteral("body.JPG"));
-    QTest::mouseClick(images->Command1, Qt::LeftButton);
+    images->Command1->setFocus();
+    QTest::keyClick(images->Command1, Qt::Key_Return);
     QTRY_VERIFY(!images);
     QVERIFY(desk.Current<coatsmith::ui::Final>());
     QCOMPARE(ReadFile(desk.sarge / "head_red.skin"),
