@@ -158,8 +158,12 @@ void TSetupForm::ListNames() {
     platform::Result<std::vector<NameCount>> names = store.PlayerNames();
     if (!names) return; // the main window tells what is wrong with games.dat
     const std::size_t shown = std::min(names->size(), MostNames);
-    for (std::size_t i = 0; i < shown; ++i)
-        NameList->addItem(suite::ui::FromCp1252((*names)[i].first));
+    for (std::size_t i = 0; i < shown; ++i) {
+        // Painted, "^7Bob" and "Bob" look alike: the tooltip spells the name out, codes and all.
+        const QString name = suite::ui::FromCp1252((*names)[i].first);
+        NameList->addItem(name);
+        NameList->setItemData(NameList->count() - 1, name, Qt::ToolTipRole);
+    }
 }
 
 void TSetupForm::Edit1Change() {
