@@ -99,6 +99,8 @@ private:
     void TrendsClick(std::int32_t game);
     void SetCounts(std::int32_t games);
     void BeginCommand();
+    void ShowBusy(const std::string& message);
+    bool Held(const FolderHold& hold);
     void ShowFailure(const std::string& message);
     void ShowDamage();
     bool OfferRepair();
@@ -106,6 +108,7 @@ private:
     GameStore store_;
     SettingsFile settings_;
     SetupRecord setup_;
+    std::string totalsFor_; // the name whose lifetime figures totals.dat holds
     bool activated_ = false;
     bool busy_ = false;
     bool trendsStale_ = true; // the chart is drawn anew when its page is next shown
