@@ -381,6 +381,7 @@ void TForm1::RunParseClick() {
         return;
     case ParseOutcome::TotalsFailed:
         ShowFailure(result.message);
+        totalsFor_.reset();
         break;
     case ParseOutcome::Read:
         totalsFor_ = setup_.PlayerName;
@@ -405,7 +406,7 @@ void TForm1::DoOptionsClick() {
         return;
     }
     // A new log folder alone needs nothing more; a new name needs its lifetime totals, and so
-    // does a name whose totals could not be written before.
+    // does one whose totals could not be written before.
     if (setup_.PlayerName == remembered && setup_.PlayerName == totalsFor_) return;
     ShowTitle();
     RebuildTotals();

@@ -108,7 +108,8 @@ private:
     GameStore store_;
     SettingsFile settings_;
     SetupRecord setup_;
-    std::string totalsFor_; // the name whose lifetime figures totals.dat holds
+    // The name whose lifetime figures totals.dat holds, while they are up to date.
+    std::optional<std::string> totalsFor_;
     bool activated_ = false;
     bool busy_ = false;
     bool trendsStale_ = true; // the chart is drawn anew when its page is next shown

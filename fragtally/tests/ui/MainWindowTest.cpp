@@ -118,6 +118,7 @@ private slots:
     void unwritableDataFolderIsReported();
     void anotherCopyUsingTheFolderIsReported();
     void newNameWhileAnotherCopyHoldsTheFolder();
+    void passWhoseTotalsCannotBeWritten();
     void trendsChartTheConfiguredPlayer();
 };
 
@@ -594,6 +595,33 @@ void MainWindowTest::newNameWhileAnotherCopyHoldsTheFolder() {
     QCOMPARE(MessageBox::history().size(), size_t(1));
     QCOMPARE(int(testsupport::ReadFile(desk.data / "totals.dat")[4]), 1); // Machine Gun
     QCOMPARE(Row(*form.KillGrid, 1), carols);
+}
+
+void MainWindowTest::passWhoseTotalsCannotBeWritten() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open();
+    const fs::path totals = desk.data / "totals.dat";
+    testsupport::MakeReadOnly(totals);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QVERIFY2(MessageBox::history().front().text.startsWith(QStringLiteral("Stored 3 games")),
+             qPrintable(MessageBox::history().front().text));
+    QCOMPARE(testsupport::ReadFile(totals), std::string(76, '\0'));
+    // The log is archived, so no pass will rebuild the totals: the grids sum the games meanwhile.
+    const QStringList bobs = {"1", "0", "0", "0", "0", "0", "1", "0", "0", "0", "1"};
+    QCOMPARE(Row(*form.KillGrid, 1), bobs);
+
+    // OK with the same name writes the totals that were owed.
+    fs::permissions(totals, fs::perms::owner_write, fs::perm_options::add);
+    testsupport::WhenShown(form.SetupForm,
+                           [&] { QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton); });
+    form.DoOptions->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(int(testsupport::ReadFile(totals)[0]), 1); // Gauntlet
+    QCOMPARE(Row(*form.KillGrid, 1), bobs);
 }
 
 void MainWindowTest::trendsChartTheConfiguredPlayer() {
