@@ -34,7 +34,6 @@ namespace fragtally {
 
 namespace {
 
-using suite::ui::PathBytes;
 using suite::ui::PathText;
 
 constexpr std::array<int, KillCount> KillWidths{60, 85, 60, 65, 60, 70, 60, 60, 45, 65, 60};
@@ -318,7 +317,7 @@ void TForm1::FormActivate() {
     if (!games) ShowFailure(games.error());
     ShowDamage();
     SetCounts(games ? *games : 0);
-    const std::string defaultFolder = PathBytes(SetupForm->OpenFolder());
+    const std::string defaultFolder = SetupForm->OpenLogDirectory();
     platform::Result<bool> existed = settings_.EnsureSettings(setup_, defaultFolder);
     if (!existed) ShowFailure(existed.error());
     if (existed && *existed) {
@@ -400,7 +399,7 @@ void TForm1::DoOptionsClick() {
     if (SetupForm->exec() != QDialog::Accepted) return;
     BeginCommand();
     const std::string remembered = setup_.PlayerName;
-    platform::Status read = settings_.ReadSettings(setup_, PathBytes(SetupForm->OpenFolder()));
+    platform::Status read = settings_.ReadSettings(setup_, SetupForm->OpenLogDirectory());
     if (!read) {
         ShowFailure(read.error());
         return;

@@ -107,7 +107,7 @@ void TSetupForm::showEvent(QShowEvent* event) {
 
 void TSetupForm::FormActivate() {
     SetupRecord record;
-    platform::Status read = settings_.ReadSettings(record, PathBytes(OpenFolder()));
+    platform::Status read = settings_.ReadSettings(record, OpenLogDirectory());
     if (!read)
         suite::ui::MessageBox::show(this, QMessageBox::Critical, QStringLiteral("fragtally"),
                                     PathText(read.error()));
@@ -172,9 +172,13 @@ void TSetupForm::Edit1Change() {
     Edit1->setCursorPosition(static_cast<int>(MaxTypedNameLength));
 }
 
+std::string TSetupForm::OpenLogDirectory() const {
+    return PathBytes(QDir::toNativeSeparators(OpenFolder()));
+}
+
 void TSetupForm::okClick() {
     SetupRecord record;
-    record.LogDirectory = PathBytes(QDir::toNativeSeparators(OpenFolder()));
+    record.LogDirectory = OpenLogDirectory();
     record.PlayerName = suite::ui::ToCp1252(Edit1->text());
     if (platform::Status fits = CheckLogDirectory(record.LogDirectory); !fits) {
         suite::ui::MessageBox::show(this, QMessageBox::Warning, QStringLiteral("fragtally"),
