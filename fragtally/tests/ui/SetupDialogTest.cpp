@@ -275,7 +275,7 @@ void SetupDialogTest::namesOfTheStoredGamesAreOffered() {
         tooltips << setup.NameList->itemData(i, Qt::ToolTipRole).toString();
     }
     QCOMPARE(offered, QStringList({"^1Bob", "Bob", "Alice"}));
-    // Painted alike, "^1Bob" and "Bob" are told apart by their tooltips.
+    // Painted with their codes hidden, the names are spelled out by their tooltips.
     QCOMPARE(tooltips, offered);
     // Picking one puts the exact name, codes and all, into the field.
     setup.NameList->showPopup();
