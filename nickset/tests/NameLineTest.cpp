@@ -1,11 +1,10 @@
 #include "nickset/core/NameLine.h"
 
+#include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -53,6 +52,19 @@ TEST(SaveNameLine, AReadOnlyFileIsLeftAsItWas) {
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta name \"old\"\r\n");
 }
 
+TEST(SaveNameLine, AFileAnotherNicksetIsSavingIntoIsLeftAsItWas) {
+    TempDir dir;
+    WriteFile(dir / "q3config.cfg", "seta name \"old\"\r\n");
+    auto other = platform::File::Open(dir / "q3config.cfg", platform::OpenMode::Write);
+    ASSERT_TRUE(other);
+    ASSERT_FALSE(other.value.LockAlone());
+    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "Cannot open file " + (dir / "q3config.cfg").string() +
+                                 ": Resource temporarily unavailable");
+    EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta name \"old\"\r\n");
+}
+
 TEST(SaveNameLine, AFailedWriteIsReported) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     platform::Status saved = nickset::saveNameLine("/dev/full", "abc");
@@ -63,16 +75,12 @@ TEST(SaveNameLine, AFailedWriteIsReported) {
 TEST(SaveNameLine, ARecordCutShortByAFullDiskIsTakenBack) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "seta a 1\r\n"); // 10 bytes
-    // The system lets 5 bytes of the 17-byte record in, then refuses the rest.
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 15;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    platform::Status saved;
+    {
+        // The system lets 5 bytes of the 17-byte record in, then refuses the rest.
+        testsupport::ScopedFileSizeLimit full(15);
+        saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    }
 
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta a 1\r\n");
