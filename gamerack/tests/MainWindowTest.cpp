@@ -60,6 +60,7 @@ private slots:
     void theWindowGoesWhereTheStoreSays_data();
     void theWindowGoesWhereTheStoreSays();
     void aTypedCommandSurvivesARestart();
+    void untouchedTextsInAnotherEncodingGoBackUnchanged();
     void aDwordMod3StopsTheLoadAtSlot3();
     void aDamagedStoreIsReportedAndKept();
     void browseThenCancelEmptiesTheCommand();
@@ -252,6 +253,20 @@ void MainWindowTest::aTypedCommandSurvivesARestart() {
     QCOMPARE(main->rows[5].moddir->text(), typed);
     QCOMPARE(main->rows[9].moddir->text().toStdString(), longCommand); // no length limit
     QVERIFY(MessageBox::history().empty());
+}
+
+void MainWindowTest::untouchedTextsInAnotherEncodingGoBackUnchanged() {
+    // Windows-1252, as a key exported on Windows holds it: no UTF-8.
+    const std::string name = "Caf\xE9 Quake", command = "/q3/quake3 +set game caf\xE9";
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"modname0\"=\"" + name +
+                                             "\"\r\n\"mod0\"=\"" + command + "\"\r\n\"mod1\"=\"" +
+                                             command + "\"\r\n");
+    main = Start();
+    main->rows[1].moddir->setText(QStringLiteral("/q3/quake3 +set game \u00E9t\u00E9"));
+    main.reset();
+    QCOMPARE(StoredTexts().at("modname0"), name);
+    QCOMPARE(StoredTexts().at("mod0"), command);
+    QCOMPARE(StoredTexts().at("mod1"), "/q3/quake3 +set game \xC3\xA9t\xC3\xA9"); // changed: UTF-8
 }
 
 void MainWindowTest::aDwordMod3StopsTheLoadAtSlot3() {
