@@ -67,6 +67,7 @@ private slots:
     void browseOkWithAnEmptyFolderIsLikeCancel();
     void browseOkComposesTheCommand();
     void theCloseBoxOnTheFirstBrowseKeepsTheFlagSet();
+    void aGamePathOfAnotherTypeStopsBrowseAfterTheName();
     void browseOffersTheGamesModFolders();
     void setupChangesNoRowButTheNextBrowse();
     void playStartsTheGameInAFolderWithBlanks();
@@ -376,6 +377,24 @@ void MainWindowTest::theCloseBoxOnTheFirstBrowseKeepsTheFlagSet() {
     main->rows[3].moddir->setText(QStringLiteral("kept?"));
     BrowseRow(3, [](gamerack::ui::Taddmod& addmod) { addmod.close(); });
     QCOMPARE(main->rows[3].moddir->text(), QString());
+}
+
+void MainWindowTest::aGamePathOfAnotherTypeStopsBrowseAfterTheName() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"Quake3\"=dword:00000001\r\n"
+                                                       "\"mod2\"=\"old command\"\r\n");
+    main = Start();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    BrowseRow(2, [](gamerack::ui::Taddmod& addmod) {
+        QTest::keyClicks(addmod.modnameEdit, "New");
+        QTest::keyClicks(addmod.moddirnameEdit, "action");
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history().front().icon, QMessageBox::Critical);
+    QVERIFY2(MessageBox::history().front().text.contains(QStringLiteral("'Quake3'")),
+             qPrintable(MessageBox::history().front().text));
+    QCOMPARE(main->rows[2].modname->text(), QStringLiteral("New"));
+    QCOMPARE(main->rows[2].moddir->text(), QStringLiteral("old command"));
 }
 
 void MainWindowTest::browseOffersTheGamesModFolders() {
