@@ -83,6 +83,12 @@ void FunNameEdit::ColourFirstLine(const FunLine& line) {
     cursor.endEditBlock();
 }
 
+void FunNameEdit::CollapseToSelectionStart() {
+    QTextCursor caret = textCursor();
+    caret.setPosition(caret.selectionStart());
+    setTextCursor(caret);
+}
+
 bool FunNameEdit::Modified() const {
     return document()->isModified();
 }

@@ -401,6 +401,7 @@ void TMainForm::ConvertName() {
     FunName->setFocus();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     funCode_ = chromatag::ConvertName(FunName->Name());
+    FunName->CollapseToSelectionStart();
     Edit1->setText(FunCodeText(funCode_));
     QGuiApplication::restoreOverrideCursor();
     FunName->setFocus();
@@ -418,6 +419,7 @@ void TMainForm::RandomColors() {
     if (name.lines.empty()) return;
     chromatag::RandomColors(name.lines.front(), random_);
     FunName->ColourFirstLine(name.lines.front());
+    FunName->CollapseToSelectionStart();
 }
 
 void TMainForm::CheckBox1Click() {

@@ -209,8 +209,15 @@ void MainFormTest::theFunCodeIsRebuiltOnlyWhenTheNameChanged() {
 
     type("d");
     QCOMPARE(form->Edit1->text(), QStringLiteral("^0abc^7")); // stale until the next trigger
+    QTextCursor selected = form->FunName->textCursor();
+    selected.setPosition(4);
+    selected.setPosition(1, QTextCursor::KeepAnchor);
+    form->FunName->setTextCursor(selected);
     QTest::mouseClick(form->Edit1, Qt::LeftButton);
     QCOMPARE(form->FunCode(), E + "0abcxd" + E + "7");
+    // The caret is back where the selection began, with nothing selected.
+    QCOMPARE(form->FunName->textCursor().position(), 1);
+    QVERIFY(!form->FunName->textCursor().hasSelection());
 }
 
 void MainFormTest::openBringsBackTextAndColours() {
@@ -252,6 +259,7 @@ void MainFormTest::theEditorsMenuReversesAndColoursAtRandom() {
     type(name);
     QTextCursor caret = form->FunName->textCursor();
     caret.setPosition(7);
+    caret.setPosition(12, QTextCursor::KeepAnchor);
     form->FunName->setTextCursor(caret);
     QTest::keyClick(form->FunName, Qt::Key_R, Qt::ControlModifier);
     const FunLine coloured = form->FunName->Name().lines.front();
