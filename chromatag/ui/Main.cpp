@@ -12,6 +12,7 @@
 #include "chromatag/ui/FMSetup.h"
 #include "chromatag/ui/FunNameEdit.h"
 #include "chromatag/ui/GamePreview.h"
+#include "chromatag/ui/Pickers.h"
 #include "chromatag/ui/ProgramIcon.h"
 #include "game/Game.h"
 #include "platform/ui/Cp1252.h"
@@ -452,7 +453,7 @@ void TMainForm::SaveClick() {
     // It starts on the configuration the game reads the name from, where there is one.
     const QString file = suite::ui::FileDialog::getSaveFileName(
         this, QStringLiteral("Save Your FunName..."), GameConfigFile(),
-        QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;All Files (*)"),
+        QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;") + AllFiles,
         QStringLiteral("cfg"));
     if (file.isEmpty()) return;
     platform::Status saved = SaveNameLine(PathBytes(file), funCode_);
