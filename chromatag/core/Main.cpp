@@ -1,5 +1,10 @@
 #include "chromatag/core/Main.h"
 
+#include "platform/AtomicFile.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace chromatag {
 
 StartSwitch ParseStartSwitch(const std::vector<std::string>& arguments) {
@@ -26,6 +31,15 @@ TrayCommand TrayMouseCommand(std::uint32_t mouseMessage) {
 TileCounts BackgroundTiles(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0) return {};
     return {windowWidth / pictureWidth + 2, windowHeight / pictureHeight + 2};
+}
+
+platform::Result<std::optional<std::string>> ReadBackgroundImage(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || (!std::filesystem::exists(path, ec) && !ec))
+        return std::optional<std::string>();
+    platform::Result<std::string> bytes = platform::ReadWholeFile(path, MaxBackgroundImageSize);
+    if (!bytes) return platform::Failure{bytes.error()};
+    return std::optional<std::string>(std::move(*bytes));
 }
 
 } // namespace chromatag

@@ -23,11 +23,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -335,9 +337,22 @@ void TMainForm::ApplyColours() {
 }
 
 void TMainForm::LoadBackground() {
-    const QString file = PathText(program_.settings.BackgroundImage);
-    HasBackground = !file.isEmpty() && Image1.load(file);
-    if (!HasBackground) Image1 = QPixmap();
+    Image1 = QPixmap();
+    const std::string& file = program_.settings.BackgroundImage;
+    platform::Result<std::optional<std::string>> picture = ReadBackgroundImage(file);
+    if (!picture) {
+        ShowError(picture.error());
+    } else if (*picture) {
+        QBuffer bytes;
+        bytes.setData(QByteArray::fromStdString(**picture));
+        QImageReader reader(&bytes);
+        const QImage image = reader.read();
+        if (image.isNull())
+            ShowError("Cannot open file " + file + ": " + reader.errorString().toStdString());
+        else
+            Image1 = QPixmap::fromImage(image);
+    }
+    HasBackground = !Image1.isNull();
     update();
 }
 

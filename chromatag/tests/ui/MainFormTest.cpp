@@ -547,6 +547,23 @@ void MainFormTest::aBackgroundPictureIsTiledUntilItIsCleared() {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(!form->HasBackground);
     QVERIFY(form->grab().toImage().pixelColor(3, 3) != QColor(200, 0, 0));
+    QVERIFY(t->Boxes().isEmpty());
+
+    // A file that is there but is no picture is told.
+    const fs::path damaged = t->dir / "damaged.bmp";
+    WriteFile(damaged, "BM not a picture");
+    testsupport::WhenModalShown<TSetupForm>([&](TSetupForm& setup) {
+        setup.Edit13->setText(Q(damaged));
+        QTest::mouseClick(setup.Button1, Qt::LeftButton);
+    });
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(!form->HasBackground);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history().front().icon, QMessageBox::Critical);
+    QVERIFY2(t->Boxes().front().startsWith(QStringLiteral("Cannot open file ") + Q(damaged) +
+                                           QStringLiteral(": ")),
+             qPrintable(t->Boxes().front()));
 }
 
 void MainFormTest::f9OpensTheLauncher() {
