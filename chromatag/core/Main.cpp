@@ -1,5 +1,6 @@
 #include "chromatag/core/Main.h"
 
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 
 #include <filesystem>
@@ -9,9 +10,7 @@ namespace chromatag {
 
 StartSwitch ParseStartSwitch(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return StartSwitch::None;
-    std::string first = arguments.front();
-    for (char& c : first)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    const std::string first = platform::ToAsciiLower(arguments.front());
     if (first == "-show") return StartSwitch::Show;
     if (first == "-min") return StartSwitch::Min;
     return StartSwitch::None;
