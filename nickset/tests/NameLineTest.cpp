@@ -3,9 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -63,16 +61,12 @@ TEST(SaveNameLine, AFailedWriteIsReported) {
 TEST(SaveNameLine, ARecordCutShortByAFullDiskIsTakenBack) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "seta a 1\r\n"); // 10 bytes
-    // The system lets 5 bytes of the 17-byte record in, then refuses the rest.
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 15;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    platform::Status saved;
+    {
+        // The system lets 5 bytes of the 17-byte record in, then refuses the rest.
+        testsupport::ScopedFileSizeLimit full(15);
+        saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    }
 
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta a 1\r\n");

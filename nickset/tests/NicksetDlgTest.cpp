@@ -47,6 +47,7 @@ private slots:
     void twoSavesInARowFollowOneAnother();
     void aMissingFileIsNotCreatedAndGetsTheErrorBox();
     void aColourButtonAppendsBehindASelection();
+    void aLongNameIsKeptWhole();
     void theFileIsFoundWhateverItsLetterCase();
     void umlautsReachTheFileAsSingleBytes();
     void closingWritesNothing_data();
@@ -156,6 +157,16 @@ void NicksetDlgTest::aColourButtonAppendsBehindASelection() {
     QVERIFY(dialog->m_name->hasSelectedText());
     QTest::mouseClick(button(1009), Qt::LeftButton); // LILA
     QCOMPARE(dialog->m_name->text(), QStringLiteral("abcdef^6"));
+}
+
+void NicksetDlgTest::aLongNameIsKeptWhole() {
+    const QString name(40000, QLatin1Char('a'));
+    dialog->m_name->setText(name);                   // as pasted
+    QTest::mouseClick(button(1004), Qt::LeftButton); // ROT
+    QCOMPARE(dialog->m_name->text(), name + QStringLiteral("^1"));
+    QTest::mouseClick(button(1001), Qt::LeftButton);
+    QCOMPARE(ReadFile(dir->path() / "q3config.cfg"),
+             Original + "seta name \"" + name.toStdString() + "^1\";");
 }
 
 void NicksetDlgTest::theFileIsFoundWhateverItsLetterCase() {

@@ -8,6 +8,7 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <array>
+#include <limits>
 
 namespace nickset::ui {
 
@@ -105,6 +107,7 @@ CNicksetDlg::CNicksetDlg(QWidget* parent)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("1000"));
     m_name->setGeometry(du.rect(124, 111, 233, 14));
+    m_name->setMaxLength(std::numeric_limits<int>::max()); // a name of any length
     m_name->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_name, &QWidget::customContextMenuRequested, this, &CNicksetDlg::OnNameContextMenu);
 
@@ -145,7 +148,7 @@ void CNicksetDlg::OnSave(std::string_view folder) {
     platform::Status saved = saveNameLine(targetPath(folder), suite::ui::ToCp1252(m_name->text()));
     if (!saved)
         suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption,
-                                    suite::ui::FromCp1252(saved.error()));
+                                    suite::ui::PathText(saved.error()));
 }
 
 void CNicksetDlg::OnColour(char digit) {

@@ -64,8 +64,14 @@ platform::Status UpgradeExecutable(const fs::path& dataFile, const fs::path& tar
     return platform::WriteFileAtomically(target, *data);
 }
 
+fs::path ProgramToStart(const fs::path& executable) {
+    std::error_code noCurrentFolder;
+    fs::path full = fs::absolute(executable, noCurrentFolder);
+    return noCurrentFolder ? executable : full;
+}
+
 fs::path ProgramFolder(const fs::path& executable) {
-    fs::path folder = executable.parent_path();
+    fs::path folder = ProgramToStart(executable).parent_path();
     return folder.empty() ? fs::path(".") : folder;
 }
 

@@ -41,6 +41,10 @@ std::filesystem::path DataFilePath(const std::filesystem::path& programFolder);
 platform::Status UpgradeExecutable(const std::filesystem::path& dataFile,
                                    const std::filesystem::path& target);
 
+// The upgraded program as it is started: by its full path, so that a path typed relative to the
+// current folder still names the file that was upgraded, whatever folder it is started in.
+std::filesystem::path ProgramToStart(const std::filesystem::path& executable);
+
 // The folder the upgraded program is started in: its own.
 std::filesystem::path ProgramFolder(const std::filesystem::path& executable);
 

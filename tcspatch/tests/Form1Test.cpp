@@ -62,6 +62,7 @@ private slots:
     void cancelAsksBeforeEnding_data();
     void cancelAsksBeforeEnding();
     void aboutShowsTwoLines();
+    void enterOnAFocusedButtonPressesIt();
     void theWindowAsAUserSeesIt();
     void theRealStartRunsTheProgramInItsOwnFolder();
 
@@ -74,6 +75,7 @@ private:
     fs::path tcsFolder;
     fs::path target;
     std::vector<Started> started;
+    QString startRefusal; // when set, the system refuses to start TCS with this reason
     std::unique_ptr<Form1> form;
 };
 
@@ -89,12 +91,15 @@ void Form1Test::init() {
     WriteFile(target, OldProgram);
     fs::permissions(target, Executable);
     started.clear();
+    startRefusal.clear();
     MessageBox::clearHistory();
     FileDialog::clearHistory();
-    form = std::make_unique<Form1>(Q(programFolder), [this](const QString& p, const QString& f) {
-        started.push_back({p, f});
-        return true;
-    });
+    form = std::make_unique<Form1>(Q(programFolder),
+                                   [this](const QString& p, const QString& f, QString& reason) {
+                                       started.push_back({p, f});
+                                       reason = startRefusal;
+                                       return startRefusal.isEmpty();
+                                   });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
@@ -175,25 +180,44 @@ void Form1Test::text3FollowsText1ByThirteenCharacters() {
     form->Text1->clear();
     QTest::keyClicks(form->Text1, path);
     QCOMPARE(form->Text3->text(), folder);
+
+    // Browsing sets the folder box again, even to the path that Text1 holds already.
+    QTest::keyClicks(form->Text3, "typed");
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(form->Text3->text(), folder);
 }
 
 void Form1Test::aSuccessfulUpgradeReplacesTheProgram_data() {
     QTest::addColumn<bool>("run");
-    QTest::newRow("Yes starts TCS") << true;
-    QTest::newRow("No starts nothing") << false;
+    QTest::addColumn<bool>("typedRelative"); // typed relative to the current folder
+    QTest::addColumn<QString>("refusal");    // why the system does not start TCS
+    QTest::newRow("Yes starts TCS") << true << false << QString();
+    QTest::newRow("No starts nothing") << false << false << QString();
+    QTest::newRow("a relative path starts the upgraded file") << true << true << QString();
+    QTest::newRow("TCS cannot start")
+        << true << false << QStringLiteral("execv: Exec format error");
 }
 
 void Form1Test::aSuccessfulUpgradeReplacesTheProgram() {
     QFETCH(bool, run);
-    locate(target);
+    QFETCH(bool, typedRelative);
+    QFETCH(QString, refusal);
+    testsupport::ScopedCurrentDir here(dir->path());
+    if (typedRelative)
+        QTest::keyClicks(form->Text1, QStringLiteral("Tagcraft Suite/TCS_v4.27.exe"));
+    else
+        locate(target);
+    startRefusal = refusal;
     MessageBox::setNextAnswer(run ? QMessageBox::Yes : QMessageBox::No);
+    if (!refusal.isEmpty()) MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(form->Command2, Qt::LeftButton);
 
     QCOMPARE(ReadFile(target), NewProgram);
     QCOMPARE(fs::status(target).permissions(), Executable);
     QCOMPARE(static_cast<size_t>(std::distance(fs::directory_iterator(tcsFolder), {})), size_t(1));
 
-    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history().size(), size_t(refusal.isEmpty() ? 1 : 2));
     const MessageBox::Shown& box = MessageBox::history().front();
     QCOMPARE(box.caption, QStringLiteral("Installed!"));
     QCOMPARE(box.text, QStringLiteral("Tagcraft Suite was successfully upgraded.\n"
@@ -203,11 +227,19 @@ void Form1Test::aSuccessfulUpgradeReplacesTheProgram() {
     QCOMPARE(box.defaultButton, QMessageBox::No);
 
     if (run) {
+        // By its full path, in its own folder: the very file that was upgraded.
         QCOMPARE(started.size(), size_t(1));
-        QCOMPARE(started.front().program, Q(target));
-        QCOMPARE(started.front().folder, Q(tcsFolder));
+        QVERIFY(fs::path(started.front().program.toStdString()).is_absolute());
+        QVERIFY(fs::equivalent(started.front().program.toStdString(), target));
+        QVERIFY(fs::equivalent(started.front().folder.toStdString(), tcsFolder));
     } else {
         QVERIFY(started.empty());
+    }
+    if (!refusal.isEmpty()) {
+        const MessageBox::Shown& failed = MessageBox::history().back();
+        QCOMPARE(failed.icon, QMessageBox::Critical);
+        QCOMPARE(failed.text, QStringLiteral("Cannot start ") + started.front().program +
+                                  QStringLiteral(": ") + refusal);
     }
     QVERIFY(!form->isVisible()); // the program has ended
 }
@@ -298,6 +330,14 @@ void Form1Test::aboutShowsTwoLines() {
     QVERIFY(form->isVisible());
 }
 
+void Form1Test::enterOnAFocusedButtonPressesIt() {
+    form->Command4->setFocus();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::keyClick(form->Command4, Qt::Key_Return);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QVERIFY(MessageBox::history().front().text.endsWith(QStringLiteral("read the disclaimer.")));
+}
+
 void Form1Test::theWindowAsAUserSeesIt() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Tagcraft Suite Upgrader v4.27"));
     QCOMPARE(form->size(), QSize(492, 290)); // 7380 x 4356 twips
@@ -322,7 +362,8 @@ void Form1Test::theWindowAsAUserSeesIt() {
 void Form1Test::theRealStartRunsTheProgramInItsOwnFolder() {
     WriteFile(target, "#!/bin/sh\npwd -P > started.txt\n");
     fs::permissions(target, Executable);
-    QVERIFY(tcspatch::ui::StartDetached(Q(target), Q(tcsFolder)));
+    QString reason;
+    QVERIFY2(tcspatch::ui::StartDetached(Q(target), Q(tcsFolder), reason), qPrintable(reason));
     QTRY_VERIFY(fs::exists(tcsFolder / "started.txt") &&
                 ReadFile(tcsFolder / "started.txt").find('\n') != std::string::npos);
     QCOMPARE(ReadFile(tcsFolder / "started.txt"), fs::canonical(tcsFolder).string() + "\n");

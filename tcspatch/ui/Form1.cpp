@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
+#include "platform/ui/PathText.h"
 #include "tcspatch/core/Upgrade.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ namespace tcspatch::ui {
 namespace {
 
 using suite::ui::MessageBox;
+using suite::ui::PathBytes;
+using suite::ui::PathText;
 using suite::ui::Place;
 using suite::ui::Px;
 
@@ -29,18 +32,6 @@ const QString Disclaimer = QStringLiteral(
     "Make a copy of your TCS folder before you upgrade.\n"
     "The authors are not liable for any loss of data, damage or other trouble that comes from "
     "using this upgrade. By pressing \"Upgrade!\" you accept these terms.");
-
-// Paths cross between the window and the file system as UTF-16, which both sides hold without
-// loss; the core's messages carry paths in the system's own narrow encoding.
-std::filesystem::path ToPath(const QString& text) {
-    return text.toStdU16String();
-}
-QString FromPath(const std::filesystem::path& path) {
-    return QString::fromStdU16String(path.u16string());
-}
-QString FromSystem(const std::string& text) {
-    return QString::fromLocal8Bit(text);
-}
 
 } // namespace
 
@@ -97,21 +88,26 @@ Form1::Form1(QString programFolder, StartProgram start, QWidget* parent)
                    this);
     Place(Label3, 120, 4080, 7092, 252);
 
+    // As on any form, Enter presses the button that has the focus.
+    for (QPushButton* button : {Command1, Command2, Command3, Command4})
+        button->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
-    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    // Typing a path by hand fills the folder box as Browse does.
+    connect(Text1, &QLineEdit::textEdited, this, &Form1::Text1_Change);
 }
 
 void Form1::Command1_Click() {
     const QString start =
-        FromPath(OpenDialogStart(std::getenv("WinDir"), ToPath(QDir::homePath())));
+        PathText(OpenDialogStart(std::getenv("WinDir"), PathBytes(QDir::homePath())).string());
     const QString chosen = suite::ui::FileDialog::getOpenFileName(
         this, QStringLiteral("Open"), start, QStringLiteral("Executable Files (*.exe)"));
     std::optional<std::u16string> located = LocatedPath(chosen.toStdU16String());
     if (!located) return;
-    Text1->setText(QString::fromStdU16String(*located)); // Text3 follows
+    Text1->setText(QString::fromStdU16String(*located));
+    Text1_Change();
 }
 
 void Form1::Text1_Change() {
@@ -124,11 +120,11 @@ void Form1::Command2_Click() {
                          QStringLiteral("Please locate the Tagcraft Suite executable."));
         return;
     }
-    const std::filesystem::path target = ToPath(Text1->text());
-    platform::Status upgraded = UpgradeExecutable(DataFilePath(ToPath(programFolder_)), target);
+    const std::filesystem::path target = PathBytes(Text1->text());
+    platform::Status upgraded = UpgradeExecutable(DataFilePath(PathBytes(programFolder_)), target);
     if (!upgraded) {
         MessageBox::show(this, QMessageBox::Critical, Title,
-                         FromSystem(upgraded.error()) +
+                         PathText(upgraded.error()) +
                              QStringLiteral("\nTagcraft Suite was not upgraded."));
         return;
     }
@@ -136,9 +132,14 @@ void Form1::Command2_Click() {
         this, QMessageBox::Critical, QStringLiteral("Installed!"),
         QStringLiteral("Tagcraft Suite was successfully upgraded.\nWould you like to run TCS?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes && !start_(Text1->text(), FromPath(ProgramFolder(target))))
-        MessageBox::show(this, QMessageBox::Critical, Title,
-                         QStringLiteral("Cannot start ") + Text1->text());
+    if (answer == QMessageBox::Yes) {
+        const QString program = PathText(ProgramToStart(target).string());
+        QString reason;
+        if (!start_(program, PathText(ProgramFolder(target).string()), reason))
+            MessageBox::show(this, QMessageBox::Critical, Title,
+                             QStringLiteral("Cannot start ") + program + QStringLiteral(": ") +
+                                 reason);
+    }
     EndProgram();
 }
 

@@ -4,8 +4,8 @@
 
 namespace tcspatch::ui {
 
-bool StartDetached(const QString& program, const QString& folder) {
-    return suite::ui::StartDetached(program, {}, folder);
+bool StartDetached(const QString& program, const QString& folder, QString& reason) {
+    return suite::ui::StartDetached(program, {}, folder, &reason);
 }
 
 } // namespace tcspatch::ui

@@ -7,10 +7,12 @@
 
 namespace tcspatch::ui {
 
-// Starts `program` in `folder` and returns at once; false when it could not be started.
-using StartProgram = std::function<bool(const QString& program, const QString& folder)>;
+// Starts `program` in `folder` and returns at once; false when it could not be started, with
+// `reason` saying why.
+using StartProgram =
+    std::function<bool(const QString& program, const QString& folder, QString& reason)>;
 
 // The real one: detached, so the program outlives this one, in the given working folder.
-bool StartDetached(const QString& program, const QString& folder);
+bool StartDetached(const QString& program, const QString& folder, QString& reason);
 
 } // namespace tcspatch::ui
