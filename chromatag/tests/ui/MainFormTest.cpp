@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,6 +181,14 @@ void MainFormTest::typingAndPastingStopAt30CharactersOnOneLine() {
     QTest::keyClick(form->FunName, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(form->FunName->toPlainText(), QString(26, u'y') + QStringLiteral("abcd"));
     QCOMPARE(form->FunName->document()->blockCount(), 1);
+
+    // Letters composed by an input method (dead keys, compose) stop there too.
+    form->FunName->selectAll();
+    type(QString(28, u'z'));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00E9\u00E8\u00EA"));
+    QApplication::sendEvent(form->FunName, &composed);
+    QCOMPARE(form->FunName->toPlainText(), QString(28, u'z') + QStringLiteral("\u00E9\u00E8"));
 }
 
 void MainFormTest::aPastedColourOutsideThePaletteShowsItsErrorText() {
