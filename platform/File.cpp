@@ -157,6 +157,13 @@ std::error_code File::Sync() const {
     return {};
 }
 
+std::error_code File::LockAlone() const {
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
+        if (errno != EINTR) return LastError();
+    }
+}
+
 std::error_code File::Close() {
     if (fd_ < 0) return {};
     if (::close(std::exchange(fd_, -1)) != 0) return LastError();

@@ -73,6 +73,8 @@ public:
     std::error_code SetPermissions(std::uint32_t permissions) const;
     // Waits until the written bytes are on the disk.
     std::error_code Sync() const;
+    // Holds the file alone until it is closed; EWOULDBLOCK while another open file holds it so.
+    std::error_code LockAlone() const;
     // Closes now; the close is the system's last word on the writes.
     std::error_code Close();
 

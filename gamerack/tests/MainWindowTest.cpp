@@ -60,12 +60,14 @@ private slots:
     void theWindowGoesWhereTheStoreSays_data();
     void theWindowGoesWhereTheStoreSays();
     void aTypedCommandSurvivesARestart();
+    void untouchedTextsInAnotherEncodingGoBackUnchanged();
     void aDwordMod3StopsTheLoadAtSlot3();
     void aDamagedStoreIsReportedAndKept();
     void browseThenCancelEmptiesTheCommand();
     void browseOkWithAnEmptyFolderIsLikeCancel();
     void browseOkComposesTheCommand();
     void theCloseBoxOnTheFirstBrowseKeepsTheFlagSet();
+    void aGamePathOfAnotherTypeStopsBrowseAfterTheName();
     void browseOffersTheGamesModFolders();
     void setupChangesNoRowButTheNextBrowse();
     void playStartsTheGameInAFolderWithBlanks();
@@ -254,6 +256,20 @@ void MainWindowTest::aTypedCommandSurvivesARestart() {
     QVERIFY(MessageBox::history().empty());
 }
 
+void MainWindowTest::untouchedTextsInAnotherEncodingGoBackUnchanged() {
+    // Windows-1252, as a key exported on Windows holds it: no UTF-8.
+    const std::string name = "Caf\xE9 Quake", command = "/q3/quake3 +set game caf\xE9";
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"modname0\"=\"" + name +
+                                             "\"\r\n\"mod0\"=\"" + command + "\"\r\n\"mod1\"=\"" +
+                                             command + "\"\r\n");
+    main = Start();
+    main->rows[1].moddir->setText(QStringLiteral("/q3/quake3 +set game \u00E9t\u00E9"));
+    main.reset();
+    QCOMPARE(StoredTexts().at("modname0"), name);
+    QCOMPARE(StoredTexts().at("mod0"), command);
+    QCOMPARE(StoredTexts().at("mod1"), "/q3/quake3 +set game \xC3\xA9t\xC3\xA9"); // changed: UTF-8
+}
+
 void MainWindowTest::aDwordMod3StopsTheLoadAtSlot3() {
     std::string values = NotFirstRun;
     for (int n = 0; n < gamerack::SlotCount; ++n) {
@@ -361,6 +377,24 @@ void MainWindowTest::theCloseBoxOnTheFirstBrowseKeepsTheFlagSet() {
     main->rows[3].moddir->setText(QStringLiteral("kept?"));
     BrowseRow(3, [](gamerack::ui::Taddmod& addmod) { addmod.close(); });
     QCOMPARE(main->rows[3].moddir->text(), QString());
+}
+
+void MainWindowTest::aGamePathOfAnotherTypeStopsBrowseAfterTheName() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"Quake3\"=dword:00000001\r\n"
+                                                       "\"mod2\"=\"old command\"\r\n");
+    main = Start();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    BrowseRow(2, [](gamerack::ui::Taddmod& addmod) {
+        QTest::keyClicks(addmod.modnameEdit, "New");
+        QTest::keyClicks(addmod.moddirnameEdit, "action");
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history().front().icon, QMessageBox::Critical);
+    QVERIFY2(MessageBox::history().front().text.contains(QStringLiteral("'Quake3'")),
+             qPrintable(MessageBox::history().front().text));
+    QCOMPARE(main->rows[2].modname->text(), QStringLiteral("New"));
+    QCOMPARE(main->rows[2].moddir->text(), QStringLiteral("old command"));
 }
 
 void MainWindowTest::browseOffersTheGamesModFolders() {

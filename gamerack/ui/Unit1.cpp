@@ -64,6 +64,13 @@ int RowTop(int n) {
     return 68 + 24 * n;
 }
 
+// The store's bytes for a control's text: those it was read with while the control still shows
+// them, so that a text in another encoding than the system's (a name from a Windows export, say)
+// goes back as it came instead of with its odd bytes replaced.
+std::string StoreBytes(const QString& shown, const std::string& read) {
+    return shown == PathText(read) ? read : PathBytes(shown);
+}
+
 } // namespace
 
 Tmain::Tmain(QWidget* parent)
@@ -156,12 +163,13 @@ void Tmain::ShowError(const std::string& text) {
 }
 
 // The store keeps its texts as the file system's bytes: a command is a path that must reach the
-// file system and the started program unchanged, and names go the same way, so that the key's
-// file has one encoding.
+// file system and the started program unchanged, and names go the same way. A text left as it
+// was read goes back with the bytes it came with.
 ModTable Tmain::Table() const {
     ModTable table;
     for (size_t n = 0; n < table.size(); ++n)
-        table[n] = {PathBytes(rows[n].modname->text()), PathBytes(rows[n].moddir->text())};
+        table[n] = {StoreBytes(rows[n].modname->text(), read_[n].Name),
+                    StoreBytes(rows[n].moddir->text(), read_[n].Command)};
     return table;
 }
 
@@ -194,9 +202,8 @@ void Tmain::programCreate() {
     if (!left) return ShowError(left.error());
     move(*left, y());
 
-    ModTable table;
-    platform::Status loaded = LoadTable(*store, table, valuesRead_);
-    ShowTable(table);
+    platform::Status loaded = LoadTable(*store, read_, valuesRead_);
+    ShowTable(read_);
     if (!loaded) ShowError(loaded.error());
 }
 

@@ -86,7 +86,8 @@ private:
     void ShowTable(const ModTable& table);
 
     std::optional<TModStore> store_;
-    // How many of the table's values the start-up load read (see SaveTable).
+    // The table as the start-up load read it, and how many of its values (see SaveTable).
+    ModTable read_;
     int valuesRead_ = 0;
     // The locate dialog's file name, kept for its next use within the run.
     QString setupFileName_;

@@ -17,8 +17,9 @@ inline constexpr std::string_view NameTail = "\";";
 std::string nameRecord(std::string_view name);
 
 // Appends the record directly after the last byte of the existing file at `path`. The file is
-// opened for writing only and is never created or truncated; a failure names the file and the
-// reason, and a record that could only be written in part is taken back.
+// opened for writing only, held alone while it is written, and never created or truncated; a
+// failure names the file and the reason, and a record that could only be written in part is
+// taken back.
 platform::Status saveNameLine(const std::filesystem::path& path, std::string_view name);
 
 // The name with `code` added at its end.

@@ -1,5 +1,6 @@
 #include "nickset/core/NameLine.h"
 
+#include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
@@ -48,6 +49,19 @@ TEST(SaveNameLine, AReadOnlyFileIsLeftAsItWas) {
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(),
               "Cannot open file " + (dir / "q3config.cfg").string() + ": Permission denied");
+    EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta name \"old\"\r\n");
+}
+
+TEST(SaveNameLine, AFileAnotherNicksetIsSavingIntoIsLeftAsItWas) {
+    TempDir dir;
+    WriteFile(dir / "q3config.cfg", "seta name \"old\"\r\n");
+    auto other = platform::File::Open(dir / "q3config.cfg", platform::OpenMode::Write);
+    ASSERT_TRUE(other);
+    ASSERT_FALSE(other.value.LockAlone());
+    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "Cannot open file " + (dir / "q3config.cfg").string() +
+                                 ": Resource temporarily unavailable");
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta name \"old\"\r\n");
 }
 

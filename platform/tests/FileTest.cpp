@@ -67,6 +67,18 @@ TEST(File, AReadOnlyFileIsNeverOpenedForWriting) {
     EXPECT_TRUE(File::Open(dir / "q3config.cfg", OpenMode::Read));
 }
 
+TEST(File, AFileHeldAloneIsRefusedToAnotherUntilItIsClosed) {
+    TempDir dir;
+    WriteFile(dir / "q3config.cfg", "x");
+    auto first = File::Open(dir / "q3config.cfg", OpenMode::Write);
+    auto second = File::Open(dir / "q3config.cfg", OpenMode::Write);
+    ASSERT_TRUE(first && second);
+    ASSERT_FALSE(first.value.LockAlone());
+    EXPECT_EQ(second.value.LockAlone(), std::errc::operation_would_block);
+    ASSERT_FALSE(first.value.Close());
+    EXPECT_FALSE(second.value.LockAlone());
+}
+
 TEST(File, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
     TempDir dir;
     WriteFile(dir / "qconsole.log", "x");
