@@ -34,7 +34,6 @@ namespace fragtally {
 
 namespace {
 
-using suite::ui::PathBytes;
 using suite::ui::PathText;
 
 constexpr std::array<int, KillCount> KillWidths{60, 85, 60, 65, 60, 70, 60, 60, 45, 65, 60};
@@ -318,15 +317,17 @@ void TForm1::FormActivate() {
     if (!games) ShowFailure(games.error());
     ShowDamage();
     SetCounts(games ? *games : 0);
-    const std::string defaultFolder = PathBytes(SetupForm->OpenFolder());
+    const std::string defaultFolder = SetupForm->OpenLogDirectory();
     platform::Result<bool> existed = settings_.EnsureSettings(setup_, defaultFolder);
     if (!existed) ShowFailure(existed.error());
     if (existed && *existed) {
         platform::Status read = settings_.ReadSettings(setup_, defaultFolder);
         if (!read) ShowFailure(read.error());
+        totalsFor_ = setup_.PlayerName;
         ShowTitle();
         ShowGame();
     } else {
+        totalsFor_ = setup_.PlayerName;
         DoOptionsClick();
     }
 }
@@ -367,7 +368,7 @@ void TForm1::RunParseClick() {
                                     QMessageBox::NoButton, Title(NoLogFileHint));
         return;
     case ParseOutcome::Busy:
-        suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, PathText(result.message));
+        ShowBusy(result.message);
         return;
     case ParseOutcome::Damaged:
         damageShown_ = store_.Damage();
@@ -379,8 +380,10 @@ void TForm1::RunParseClick() {
         return;
     case ParseOutcome::TotalsFailed:
         ShowFailure(result.message);
+        totalsFor_.reset();
         break;
     case ParseOutcome::Read:
+        totalsFor_ = setup_.PlayerName;
         break;
     }
     platform::Result<std::int32_t> games = store_.CountGames();
@@ -396,13 +399,14 @@ void TForm1::DoOptionsClick() {
     if (SetupForm->exec() != QDialog::Accepted) return;
     BeginCommand();
     const std::string remembered = setup_.PlayerName;
-    platform::Status read = settings_.ReadSettings(setup_, PathBytes(SetupForm->OpenFolder()));
+    platform::Status read = settings_.ReadSettings(setup_, SetupForm->OpenLogDirectory());
     if (!read) {
         ShowFailure(read.error());
         return;
     }
-    // A new log folder alone needs nothing more; a new name needs its lifetime totals.
-    if (setup_.PlayerName == remembered) return;
+    // A new log folder alone needs nothing more; a new name needs its lifetime totals, and so
+    // does one whose totals could not be written before.
+    if (setup_.PlayerName == remembered && setup_.PlayerName == totalsFor_) return;
     ShowTitle();
     RebuildTotals();
     ShowDamage();
@@ -482,7 +486,10 @@ void TForm1::ShowGame() {
 }
 
 void TForm1::ShowTotals() {
-    platform::Result<Totals> lifetime = store_.ReadTotals();
+    // Until totals.dat has been rebuilt for the configured name it holds another's figures: the
+    // grids then sum the stored games themselves.
+    platform::Result<Totals> lifetime =
+        totalsFor_ == setup_.PlayerName ? store_.ReadTotals() : store_.SumTotals(setup_.PlayerName);
     if (!lifetime) ShowFailure(lifetime.error());
     const Totals shown = lifetime ? *lifetime : Totals{};
     FillKills(*KillGrid, shown.Kills);
@@ -513,9 +520,12 @@ Totals TForm1::ReadPlayerRow() const {
 // never write it at once.
 void TForm1::RebuildTotals() {
     FolderHold hold = store_.Hold();
-    platform::Status rebuilt =
-        hold ? store_.RebuildTotals(setup_.PlayerName) : platform::Failure{hold.message};
-    if (!rebuilt) ShowFailure(rebuilt.error());
+    if (!Held(hold)) return;
+    if (platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName); !rebuilt) {
+        ShowFailure(rebuilt.error());
+        return;
+    }
+    totalsFor_ = setup_.PlayerName;
 }
 
 void TForm1::ShowTitle() {
@@ -552,6 +562,21 @@ void TForm1::BeginCommand() {
     failuresShown_.clear();
 }
 
+// Another copy of the program at work is no failure: the user only has to wait for it.
+void TForm1::ShowBusy(const std::string& message) {
+    suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, PathText(message));
+}
+
+// Tells why the data folder could not be held, when it could not.
+bool TForm1::Held(const FolderHold& hold) {
+    if (hold) return true;
+    if (hold.outcome == FolderHold::Outcome::Busy)
+        ShowBusy(hold.message);
+    else
+        ShowFailure(hold.message);
+    return false;
+}
+
 void TForm1::ShowFailure(const std::string& message) {
     if (std::find(failuresShown_.begin(), failuresShown_.end(), message) != failuresShown_.end())
         return;
@@ -571,10 +596,7 @@ bool TForm1::OfferRepair() {
                                     QMessageBox::No) != QMessageBox::Yes)
         return false;
     FolderHold hold = store_.Hold();
-    if (!hold) {
-        ShowFailure(hold.message);
-        return false;
-    }
+    if (!Held(hold)) return false;
     platform::Result<Repaired> repaired = RepairGames(store_);
     if (!repaired) {
         ShowFailure(repaired.error());

@@ -99,6 +99,8 @@ private:
     void TrendsClick(std::int32_t game);
     void SetCounts(std::int32_t games);
     void BeginCommand();
+    void ShowBusy(const std::string& message);
+    bool Held(const FolderHold& hold);
     void ShowFailure(const std::string& message);
     void ShowDamage();
     bool OfferRepair();
@@ -106,6 +108,8 @@ private:
     GameStore store_;
     SettingsFile settings_;
     SetupRecord setup_;
+    // The name whose lifetime figures totals.dat holds, while they are up to date.
+    std::optional<std::string> totalsFor_;
     bool activated_ = false;
     bool busy_ = false;
     bool trendsStale_ = true; // the chart is drawn anew when its page is next shown

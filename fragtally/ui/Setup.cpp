@@ -107,7 +107,7 @@ void TSetupForm::showEvent(QShowEvent* event) {
 
 void TSetupForm::FormActivate() {
     SetupRecord record;
-    platform::Status read = settings_.ReadSettings(record, PathBytes(OpenFolder()));
+    platform::Status read = settings_.ReadSettings(record, OpenLogDirectory());
     if (!read)
         suite::ui::MessageBox::show(this, QMessageBox::Critical, QStringLiteral("fragtally"),
                                     PathText(read.error()));
@@ -158,8 +158,12 @@ void TSetupForm::ListNames() {
     platform::Result<std::vector<NameCount>> names = store.PlayerNames();
     if (!names) return; // the main window tells what is wrong with games.dat
     const std::size_t shown = std::min(names->size(), MostNames);
-    for (std::size_t i = 0; i < shown; ++i)
-        NameList->addItem(suite::ui::FromCp1252((*names)[i].first));
+    for (std::size_t i = 0; i < shown; ++i) {
+        // Painted, "^7Bob" and "Bob" look alike: the tooltip spells the name out, codes and all.
+        const QString name = suite::ui::FromCp1252((*names)[i].first);
+        NameList->addItem(name);
+        NameList->setItemData(NameList->count() - 1, name, Qt::ToolTipRole);
+    }
 }
 
 void TSetupForm::Edit1Change() {
@@ -168,9 +172,13 @@ void TSetupForm::Edit1Change() {
     Edit1->setCursorPosition(static_cast<int>(MaxTypedNameLength));
 }
 
+std::string TSetupForm::OpenLogDirectory() const {
+    return PathBytes(QDir::toNativeSeparators(OpenFolder()));
+}
+
 void TSetupForm::okClick() {
     SetupRecord record;
-    record.LogDirectory = PathBytes(QDir::toNativeSeparators(OpenFolder()));
+    record.LogDirectory = OpenLogDirectory();
     record.PlayerName = suite::ui::ToCp1252(Edit1->text());
     if (platform::Status fits = CheckLogDirectory(record.LogDirectory); !fits) {
         suite::ui::MessageBox::show(this, QMessageBox::Warning, QStringLiteral("fragtally"),

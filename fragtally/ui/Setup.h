@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 #include <filesystem>
+#include <string>
 
 class QFrame;
 class QLabel;
@@ -35,6 +36,8 @@ public:
 
     // The folder open in DirBox (not one that is only highlighted).
     const QString& OpenFolder() const { return DirBox->Folder(); }
+    // The same as the settings keep it: the file system's bytes, with the system's separators.
+    std::string OpenLogDirectory() const;
     // DirBox's entry for a folder, for whoever wants to point at it.
     QModelIndex FolderIndex(const QString& path) const { return DirBox->IndexOf(path); }
 

@@ -87,10 +87,10 @@ struct Desk {
     }
 
     // The usual start: ^1Bob configured, the fixture log's three games parsed.
-    TForm1& OpenParsed() {
+    TForm1& OpenParsed(std::chrono::milliseconds lockPatience = fragtally::LockPatience) {
         Settings("^1Bob");
         Log();
-        TForm1& opened = Open();
+        TForm1& opened = Open(lockPatience);
         opened.RunParse->trigger();
         return opened;
     }
@@ -117,6 +117,8 @@ private slots:
     void damagedGamesDatStaysBrowsable();
     void unwritableDataFolderIsReported();
     void anotherCopyUsingTheFolderIsReported();
+    void newNameWhileAnotherCopyHoldsTheFolder();
+    void passWhoseTotalsCannotBeWritten();
     void trendsChartTheConfiguredPlayer();
 };
 
@@ -559,6 +561,67 @@ void MainWindowTest::anotherCopyUsingTheFolderIsReported() {
     form.RunParse->trigger();
     QCOMPARE(MessageBox::history().size(), size_t(1));
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+}
+
+void MainWindowTest::newNameWhileAnotherCopyHoldsTheFolder() {
+    Desk desk;
+    TForm1& form = desk.OpenParsed(std::chrono::milliseconds(20));
+    const std::string bobs = testsupport::ReadFile(desk.data / "totals.dat");
+    auto other = platform::FolderLock::Acquire(desk.data, std::chrono::milliseconds(0));
+    QVERIFY(other);
+    auto answer = [&](const QString& name) {
+        testsupport::WhenShown(form.SetupForm, [&form, name] {
+            form.SetupForm->Edit1->setText(name);
+            QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton);
+        });
+        form.DoOptions->trigger();
+    };
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    answer(QStringLiteral("Carol"));
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history().front().icon, QMessageBox::Warning);
+    QVERIFY2(MessageBox::history().front().text.startsWith(QStringLiteral("Another fragtally")),
+             qPrintable(MessageBox::history().front().text));
+    QCOMPARE(testsupport::ReadFile(desk.data / "totals.dat"), bobs);
+    // totals.dat still holds ^1Bob's figures; the grids show Carol's all the same, under her name.
+    const QStringList carols = {"0", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0"};
+    QCOMPARE(Row(*form.KillGrid, 1), carols);
+    QTest::mouseClick(form.Up, Qt::LeftButton);
+    QCOMPARE(Row(*form.KillGrid, 1), carols);
+
+    // Once the folder is free, OK with the same name writes the totals that were owed.
+    other.value = platform::FolderLock();
+    answer(QStringLiteral("Carol"));
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(int(testsupport::ReadFile(desk.data / "totals.dat")[4]), 1); // Machine Gun
+    QCOMPARE(Row(*form.KillGrid, 1), carols);
+}
+
+void MainWindowTest::passWhoseTotalsCannotBeWritten() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    TForm1& form = desk.Open();
+    const fs::path totals = desk.data / "totals.dat";
+    testsupport::MakeReadOnly(totals);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.RunParse->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QVERIFY2(MessageBox::history().front().text.startsWith(QStringLiteral("Stored 3 games")),
+             qPrintable(MessageBox::history().front().text));
+    QCOMPARE(testsupport::ReadFile(totals), std::string(76, '\0'));
+    // The log is archived, so no pass will rebuild the totals: the grids sum the games meanwhile.
+    const QStringList bobs = {"1", "0", "0", "0", "0", "0", "1", "0", "0", "0", "1"};
+    QCOMPARE(Row(*form.KillGrid, 1), bobs);
+
+    // OK with the same name writes the totals that were owed.
+    fs::permissions(totals, fs::perms::owner_write, fs::perm_options::add);
+    testsupport::WhenShown(form.SetupForm,
+                           [&] { QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton); });
+    form.DoOptions->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(int(testsupport::ReadFile(totals)[0]), 1); // Gauntlet
+    QCOMPARE(Row(*form.KillGrid, 1), bobs);
 }
 
 void MainWindowTest::trendsChartTheConfiguredPlayer() {

@@ -269,10 +269,14 @@ void SetupDialogTest::namesOfTheStoredGamesAreOffered() {
     setup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&setup));
     QCOMPARE(setup.Edit1->text(), QStringLiteral("Sarge"));
-    QStringList offered;
-    for (int i = 0; i < setup.NameList->count(); ++i)
+    QStringList offered, tooltips;
+    for (int i = 0; i < setup.NameList->count(); ++i) {
         offered << setup.NameList->itemText(i);
+        tooltips << setup.NameList->itemData(i, Qt::ToolTipRole).toString();
+    }
     QCOMPARE(offered, QStringList({"^1Bob", "Bob", "Alice"}));
+    // Painted with their codes hidden, the names are spelled out by their tooltips.
+    QCOMPARE(tooltips, offered);
     // Picking one puts the exact name, codes and all, into the field.
     setup.NameList->showPopup();
     testsupport::SaveScreenshot(*setup.NameList->view()->window(),
