@@ -2,6 +2,7 @@
 
 #include "chromatag/core/GamePaths.h"
 #include "game/Game.h"
+#include "platform/Ascii.h"
 #include "platform/Programs.h"
 
 #include <algorithm>
@@ -21,15 +22,6 @@ std::string CommandTail(const LaunchChoice& choice) {
     return std::string(game::MapCommand) + choice.map + std::string(game::ExecCommand) +
            choice.cfgFile + " " + choice.parameters +
            std::string(choice.cheats ? game::CheatsOn : game::CheatsOff);
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view FileNameOf(std::string_view path) {
@@ -73,7 +65,7 @@ std::string MissingGameMessage(std::string_view quake3Folder) {
 void AddRecent(std::vector<std::string>& list, const std::string& name) {
     if (name.empty()) return;
     const auto same = std::find_if(list.begin(), list.end(), [&](const std::string& entry) {
-        return SameIgnoringCase(entry, name);
+        return platform::EqualIgnoringAsciiCase(entry, name);
     });
     if (same != list.end()) list.erase(same);
     list.insert(list.begin(), name);

@@ -1,12 +1,16 @@
 #include "chromatag/core/Main.h"
 
+#include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace chromatag {
 
 StartSwitch ParseStartSwitch(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return StartSwitch::None;
-    std::string first = arguments.front();
-    for (char& c : first)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    const std::string first = platform::ToAsciiLower(arguments.front());
     if (first == "-show") return StartSwitch::Show;
     if (first == "-min") return StartSwitch::Min;
     return StartSwitch::None;
@@ -26,6 +30,15 @@ TrayCommand TrayMouseCommand(std::uint32_t mouseMessage) {
 TileCounts BackgroundTiles(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0) return {};
     return {windowWidth / pictureWidth + 2, windowHeight / pictureHeight + 2};
+}
+
+platform::Result<std::optional<std::string>> ReadBackgroundImage(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || (!std::filesystem::exists(path, ec) && !ec))
+        return std::optional<std::string>();
+    platform::Result<std::string> bytes = platform::ReadWholeFile(path, MaxBackgroundImageSize);
+    if (!bytes) return platform::Failure{bytes.error()};
+    return std::optional<std::string>(std::move(*bytes));
 }
 
 } // namespace chromatag

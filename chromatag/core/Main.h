@@ -1,8 +1,11 @@
 #pragma once
-// The main window's rules that need no window: the start-up switch and the tiling of the
-// background picture.
+// The main window's rules that need no window: the start-up switch, the tray's mouse messages,
+// and reading and tiling the background picture.
+
+#include "platform/Result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +32,13 @@ struct TileCounts {
 // (height div ph) + 2 rows, so the last ones may reach beyond the visible area. None for an
 // empty picture.
 TileCounts BackgroundTiles(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+
+// No picture bigger than this is read (a picture file chosen by mistake stays out of memory).
+inline constexpr std::uint64_t MaxBackgroundImageSize = 64 << 20;
+
+// The bytes of the picture that BackgroundImage names; nothing when it is empty or names no file,
+// so the window shows no tiles. A file that is there but cannot be read is "Cannot open file
+// <path>: <reason>".
+platform::Result<std::optional<std::string>> ReadBackgroundImage(const std::string& path);
 
 } // namespace chromatag

@@ -1,5 +1,7 @@
 #include "chromatag/core/Main.h"
 
+#include "platform/testsupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace chromatag;
@@ -33,4 +35,19 @@ TEST(ChromatagTrayMouse, ReleasesShowTheWindowOrTheMenu) {
     EXPECT_EQ(TrayMouseCommand(0x0205), TrayCommand::PopupMenu);
     for (std::uint32_t other : {0x0200u, 0x0201u, 0x0203u, 0x0204u, 0x0206u, 0x0208u})
         EXPECT_EQ(TrayMouseCommand(other), TrayCommand::Nothing) << other;
+}
+
+TEST(ChromatagBackgroundImage, IsReadWhereThereIsOneAndToldWhereItCannotBe) {
+    testsupport::TempDir dir;
+    const std::string picture = (dir / "tile.bmp").string();
+    testsupport::WriteFile(picture, "BM");
+    const std::string missing = (dir / "missing.bmp").string();
+
+    EXPECT_EQ(*ReadBackgroundImage(picture), std::optional<std::string>("BM"));
+    for (const std::string& none : {std::string(), missing})
+        EXPECT_EQ(*ReadBackgroundImage(none), std::nullopt) << none;
+    platform::Result<std::optional<std::string>> folder = ReadBackgroundImage(dir.path().string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().rfind("Cannot open file " + dir.path().string() + ": ", 0), 0u)
+        << folder.error();
 }

@@ -149,23 +149,23 @@ QWidget* TSetupForm::Quake3Sheet() {
     Heading(sheet, "Quake3 File and Parameters", 8);
     Edit1 = new QLineEdit(sheet);
     Label("File:", sheet, 16, 32, Edit1);
-    Edit1->setGeometry(80, 28, 200, 21);
+    Edit1->setGeometry(96, 28, 184, 21);
     SpeedButton5 = PickerButton(sheet);
     SpeedButton5->setToolTip(QStringLiteral("Select the Quake3.exe file"));
     SpeedButton5->setGeometry(284, 28, 21, 21);
     Edit2 = new QLineEdit(sheet);
     Label("&Parameter:", sheet, 16, 58, Edit2);
-    Edit2->setGeometry(80, 54, 200, 21);
+    Edit2->setGeometry(96, 54, 184, 21);
 
     Heading(sheet, "Execute these when launching Quake3", 88);
     ComboBox1 = RecentList(sheet);
     Label("&Maps:", sheet, 16, 112, ComboBox1);
-    ComboBox1->setGeometry(80, 108, 200, 21);
+    ComboBox1->setGeometry(96, 108, 184, 21);
     SpeedButton2 = PickerButton(sheet);
     SpeedButton2->setGeometry(284, 108, 21, 21);
     ComboBox2 = RecentList(sheet);
     Label("&Cfg Files:", sheet, 16, 138, ComboBox2);
-    ComboBox2->setGeometry(80, 134, 200, 21);
+    ComboBox2->setGeometry(96, 134, 184, 21);
     SpeedButton8 = PickerButton(sheet);
     SpeedButton8->setGeometry(284, 134, 21, 21);
     Warning(
@@ -188,10 +188,10 @@ QWidget* TSetupForm::AnimatedNameSheet() {
     Heading(sheet, "Animated Names", 8);
     ComboBoxEx1 = new QComboBox(sheet);
     Label("&Repeat Name :", sheet, 16, 32, ComboBoxEx1);
-    ComboBoxEx1->setGeometry(110, 28, 150, 21);
+    ComboBoxEx1->setGeometry(120, 28, 150, 21);
     Edit5 = new QLineEdit(sheet);
     Label("&Delay in Sec.:", sheet, 16, 58, Edit5);
-    Edit5->setGeometry(110, 54, 60, 21);
+    Edit5->setGeometry(120, 54, 60, 21);
     Warning(QStringLiteral("Animated names are disabled in this version of Chromatag. They may "
                            "come in the next version: look for updates at ") +
                 QString::fromLatin1(WebPage),

@@ -3,12 +3,14 @@
 #include "chromatag/ui/Colours.h"
 #include "platform/ui/Cp1252.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <algorithm>
 
 namespace chromatag::ui {
 
@@ -83,6 +85,12 @@ void FunNameEdit::ColourFirstLine(const FunLine& line) {
     cursor.endEditBlock();
 }
 
+void FunNameEdit::CollapseToSelectionStart() {
+    QTextCursor caret = textCursor();
+    caret.setPosition(caret.selectionStart());
+    setTextCursor(caret);
+}
+
 bool FunNameEdit::Modified() const {
     return document()->isModified();
 }
@@ -111,6 +119,20 @@ void FunNameEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void FunNameEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // What an input method composes (dead keys, compose, other scripts) counts as typed.
+    const qsizetype room = std::max(0, Room() + event->replacementLength());
+    if (event->commitString().size() <= room) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(event->commitString().left(room), event->replacementStart(),
+                        event->replacementLength());
+    QTextEdit::inputMethodEvent(&cut);
+    event->accept();
 }
 
 bool FunNameEdit::canInsertFromMimeData(const QMimeData* source) const {

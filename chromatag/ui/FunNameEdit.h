@@ -23,12 +23,16 @@ public:
 
     // Gives each character of line 1 its colour from `line` (which has as many characters).
     void ColourFirstLine(const FunLine& line);
+    // Leaves the caret where the selection began, with nothing selected: the conversion and the
+    // random colours go through the name one character at a time and end so.
+    void CollapseToSelectionStart();
 
     bool Modified() const;
     void SetModified(bool modified);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
 

@@ -12,6 +12,7 @@
 #include "chromatag/ui/FMSetup.h"
 #include "chromatag/ui/FunNameEdit.h"
 #include "chromatag/ui/GamePreview.h"
+#include "chromatag/ui/Pickers.h"
 #include "chromatag/ui/ProgramIcon.h"
 #include "game/Game.h"
 #include "platform/ui/Cp1252.h"
@@ -22,11 +23,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -334,9 +337,22 @@ void TMainForm::ApplyColours() {
 }
 
 void TMainForm::LoadBackground() {
-    const QString file = PathText(program_.settings.BackgroundImage);
-    HasBackground = !file.isEmpty() && Image1.load(file);
-    if (!HasBackground) Image1 = QPixmap();
+    Image1 = QPixmap();
+    const std::string& file = program_.settings.BackgroundImage;
+    platform::Result<std::optional<std::string>> picture = ReadBackgroundImage(file);
+    if (!picture) {
+        ShowError(picture.error());
+    } else if (*picture) {
+        QBuffer bytes;
+        bytes.setData(QByteArray::fromStdString(**picture));
+        QImageReader reader(&bytes);
+        const QImage image = reader.read();
+        if (image.isNull())
+            ShowError("Cannot open file " + file + ": " + reader.errorString().toStdString());
+        else
+            Image1 = QPixmap::fromImage(image);
+    }
+    HasBackground = !Image1.isNull();
     update();
 }
 
@@ -401,6 +417,7 @@ void TMainForm::ConvertName() {
     FunName->setFocus();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     funCode_ = chromatag::ConvertName(FunName->Name());
+    FunName->CollapseToSelectionStart();
     Edit1->setText(FunCodeText(funCode_));
     QGuiApplication::restoreOverrideCursor();
     FunName->setFocus();
@@ -418,6 +435,7 @@ void TMainForm::RandomColors() {
     if (name.lines.empty()) return;
     chromatag::RandomColors(name.lines.front(), random_);
     FunName->ColourFirstLine(name.lines.front());
+    FunName->CollapseToSelectionStart();
 }
 
 void TMainForm::CheckBox1Click() {
@@ -450,7 +468,7 @@ void TMainForm::SaveClick() {
     // It starts on the configuration the game reads the name from, where there is one.
     const QString file = suite::ui::FileDialog::getSaveFileName(
         this, QStringLiteral("Save Your FunName..."), GameConfigFile(),
-        QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;All Files (*)"),
+        QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;") + AllFiles,
         QStringLiteral("cfg"));
     if (file.isEmpty()) return;
     platform::Status saved = SaveNameLine(PathBytes(file), funCode_);

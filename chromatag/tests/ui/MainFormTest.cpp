@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,6 +181,14 @@ void MainFormTest::typingAndPastingStopAt30CharactersOnOneLine() {
     QTest::keyClick(form->FunName, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(form->FunName->toPlainText(), QString(26, u'y') + QStringLiteral("abcd"));
     QCOMPARE(form->FunName->document()->blockCount(), 1);
+
+    // Letters composed by an input method (dead keys, compose) stop there too.
+    form->FunName->selectAll();
+    type(QString(28, u'z'));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00E9\u00E8\u00EA"));
+    QApplication::sendEvent(form->FunName, &composed);
+    QCOMPARE(form->FunName->toPlainText(), QString(28, u'z') + QStringLiteral("\u00E9\u00E8"));
 }
 
 void MainFormTest::aPastedColourOutsideThePaletteShowsItsErrorText() {
@@ -209,8 +218,15 @@ void MainFormTest::theFunCodeIsRebuiltOnlyWhenTheNameChanged() {
 
     type("d");
     QCOMPARE(form->Edit1->text(), QStringLiteral("^0abc^7")); // stale until the next trigger
+    QTextCursor selected = form->FunName->textCursor();
+    selected.setPosition(4);
+    selected.setPosition(1, QTextCursor::KeepAnchor);
+    form->FunName->setTextCursor(selected);
     QTest::mouseClick(form->Edit1, Qt::LeftButton);
     QCOMPARE(form->FunCode(), E + "0abcxd" + E + "7");
+    // The caret is back where the selection began, with nothing selected.
+    QCOMPARE(form->FunName->textCursor().position(), 1);
+    QVERIFY(!form->FunName->textCursor().hasSelection());
 }
 
 void MainFormTest::openBringsBackTextAndColours() {
@@ -252,6 +268,7 @@ void MainFormTest::theEditorsMenuReversesAndColoursAtRandom() {
     type(name);
     QTextCursor caret = form->FunName->textCursor();
     caret.setPosition(7);
+    caret.setPosition(12, QTextCursor::KeepAnchor);
     form->FunName->setTextCursor(caret);
     QTest::keyClick(form->FunName, Qt::Key_R, Qt::ControlModifier);
     const FunLine coloured = form->FunName->Name().lines.front();
@@ -539,6 +556,23 @@ void MainFormTest::aBackgroundPictureIsTiledUntilItIsCleared() {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(!form->HasBackground);
     QVERIFY(form->grab().toImage().pixelColor(3, 3) != QColor(200, 0, 0));
+    QVERIFY(t->Boxes().isEmpty());
+
+    // A file that is there but is no picture is told.
+    const fs::path damaged = t->dir / "damaged.bmp";
+    WriteFile(damaged, "BM not a picture");
+    testsupport::WhenModalShown<TSetupForm>([&](TSetupForm& setup) {
+        setup.Edit13->setText(Q(damaged));
+        QTest::mouseClick(setup.Button1, Qt::LeftButton);
+    });
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(!form->HasBackground);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history().front().icon, QMessageBox::Critical);
+    QVERIFY2(t->Boxes().front().startsWith(QStringLiteral("Cannot open file ") + Q(damaged) +
+                                           QStringLiteral(": ")),
+             qPrintable(t->Boxes().front()));
 }
 
 void MainFormTest::f9OpensTheLauncher() {

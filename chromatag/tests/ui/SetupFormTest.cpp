@@ -303,6 +303,14 @@ void SetupFormTest::everyPageAsAUserSeesIt() {
     const char* names[] = {"general", "quake3", "animated-name", "sounds", "style"};
     for (int page = 0; page < form->PageControl1->count(); ++page) {
         form->PageControl1->setCurrentIndex(page);
+        // A label beside its control ends before the control begins.
+        for (const QLabel* label : form->PageControl1->widget(page)->findChildren<QLabel*>()) {
+            const QWidget* control = label->buddy();
+            if (!control ||
+                !control->geometry().contains(control->x(), label->geometry().center().y()))
+                continue;
+            QVERIFY2(label->geometry().right() < control->x(), qPrintable(label->text()));
+        }
         testsupport::SaveScreenshot(*form, QStringLiteral("chromatag-setup-form-") +
                                                QString::fromLatin1(names[page]));
     }
