@@ -102,20 +102,20 @@ std::string ReadmePath(const SharedState& state) {
     return InModelFolder(state, "readme_" + state.skinname + ".txt");
 }
 
-std::vector<std::string> ReadmeLines(const SharedState& state, std::string_view date) {
-    return {std::string(date),
+std::vector<std::string> ReadmeLines(const SharedState& state, const ReadmeTexts& texts) {
+    return {texts.date,
             std::string(49, '='),
-            "Skin:    " + state.skinname,
+            "Skin:    " + texts.skinname,
             "Author:  " + state.authorname,
             "Email:   " + state.authormail,
             "Web:     " + state.authorweb,
             "",
-            "This skin was created for the Q3A " + state.modelname + " model"};
+            "This skin was created for the Q3A " + texts.modelname + " model"};
 }
 
-platform::Status WriteReadme(const SharedState& state, std::string_view date) {
+platform::Status WriteReadme(const SharedState& state, const ReadmeTexts& texts) {
     return platform::WriteFileAtomically(ReadmePath(state),
-                                         platform::JoinLinesCrLf(ReadmeLines(state, date)));
+                                         platform::JoinLinesCrLf(ReadmeLines(state, texts)));
 }
 
 } // namespace coatsmith

@@ -38,9 +38,18 @@ platform::Status CopyIcon(const std::string& source, const SharedState& state);
 // readme_<skin>.txt in the model's folder.
 std::string ReadmePath(const SharedState& state);
 
-// The read-me's eight lines; `date` is today in the user's short date format.
-std::vector<std::string> ReadmeLines(const SharedState& state, std::string_view date);
+// What the read-me tells besides the author's values, as text of the code page like them: today
+// in the user's short date format, and the skin's and the model's names, which the state keeps
+// as parts of file names.
+struct ReadmeTexts {
+    std::string date;
+    std::string skinname;
+    std::string modelname;
+};
 
-platform::Status WriteReadme(const SharedState& state, std::string_view date);
+// The read-me's eight lines.
+std::vector<std::string> ReadmeLines(const SharedState& state, const ReadmeTexts& texts);
+
+platform::Status WriteReadme(const SharedState& state, const ReadmeTexts& texts);
 
 } // namespace coatsmith

@@ -99,7 +99,7 @@ TEST(CoatsmithIcon, IsCopiedByteForByteAndNeverOntoItself) {
 
 TEST(CoatsmithReadme, LinesUpItsLabels) {
     SkinDesk desk;
-    ASSERT_TRUE(coatsmith::WriteReadme(desk.state, "21/12/2025"));
+    ASSERT_TRUE(coatsmith::WriteReadme(desk.state, {"21/12/2025", "red baron", "sarge"}));
     EXPECT_EQ(ReadFile(desk.model() / "readme_red baron.txt"),
               "21/12/2025\r\n"
               "=================================================\r\n"

@@ -16,18 +16,14 @@ using suite::ui::PathText;
 Addimage::Addimage(Program& program, ModelFile model)
     : Window(QStringLiteral("Select image files"), 3990, 5415), program_(program),
       model_(std::move(model)) {
-    Label1 = new QLabel(QStringLiteral("Select image file"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1 = NewLabel(QStringLiteral("Select image file"), this);
     Place(Label1, 90, 60, 3735, 885);
     File1 = new suite::ui::FileList({QStringLiteral("*.tga"), QStringLiteral("*.jpg")}, this);
-    File1->setObjectName(QStringLiteral("File1"));
     Place(File1, 480, 1050, 2895, 3405);
     Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    NameControls({{"Label1", Label1}, {"File1", File1}, {"Command1", Command1}});
     Place(Command1, 1410, 4770, 1185, 465);
+    Command1->setAutoDefault(false); // Enter in the list chooses nothing
     connect(Command1, &QPushButton::clicked, this, &Addimage::Command1_Click);
 
     Form_Load();

@@ -11,6 +11,7 @@
 #include "platform/ui/PathText.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
 #include <QLocale>
@@ -30,18 +31,14 @@ constexpr int IconSize = 64;
 
 Final::Final(Program& program)
     : Window(QStringLiteral("Skin creation complete"), 5610, 4245), program_(program) {
-    Label1 = new QLabel(QStringLiteral("The following files have been created:"), this);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1 = NewLabel(QStringLiteral("The following files have been created:"), this);
     Place(Label1, 120, 60, 5385, 975);
     File1 = new suite::ui::FileList({QStringLiteral("*.tga")}, this);
     Place(File1, 120, 1110, 2595, 3015);
-    Label2 = new QLabel(QStringLiteral("You can only generate the PK3 file if you have installed "
-                                       "the Winzip Command Interface as described in the "
-                                       "readme.txt file."),
-                        this);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2 = NewLabel(QStringLiteral("You can only generate the PK3 file if you have installed "
+                                     "the Winzip Command Interface as described in the "
+                                     "readme.txt file."),
+                      this);
     Place(Label2, 2820, 1170, 2685, 915);
     Check2 = new QCheckBox(QStringLiteral("Generate Readme file"), this);
     Place(Check2, 2820, 2190, 2235, 345);
@@ -51,14 +48,15 @@ Final::Final(Program& program)
     Place(Check3, 2820, 3150, 2235, 315);
     Command1 = new QPushButton(QStringLiteral("Create"), this);
     Place(Command1, 2850, 3690, 1185, 435);
+    Command1->setAutoDefault(false); // Enter in the list creates nothing
 
-    Label1->setObjectName(QStringLiteral("Label1"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check3->setObjectName(QStringLiteral("Check3"));
-    Command1->setObjectName(QStringLiteral("Command1"));
+    NameControls({{"Label1", Label1},
+                  {"File1", File1},
+                  {"Label2", Label2},
+                  {"Check2", Check2},
+                  {"Check1", Check1},
+                  {"Check3", Check3},
+                  {"Command1", Command1}});
     connect(Command1, &QPushButton::clicked, this, &Final::Command1_Click);
 
     Form_Load();
@@ -109,13 +107,23 @@ bool Final::MakePackage() {
         return false;
     }
     const ToolCommand command = PackageCommand(state);
+    packaging_ = true;
     const ToolOutcome outcome = RunAndWait(command);
+    packaging_ = false;
     if (outcome.succeeded) return true;
     const std::string package = platform::JoinPath(state.q3dir, command.arguments[1]);
     Tell(Caption, outcome.started
                       ? "The package " + package + " was not made:\n" + PathBytes(outcome.failure)
                       : "Cannot start " + command.program + ": " + PathBytes(outcome.failure));
     return false;
+}
+
+// The close box waits with the rest of the window: Create goes on once the tool has ended.
+void Final::closeEvent(QCloseEvent* event) {
+    if (packaging_)
+        event->ignore();
+    else
+        Window::closeEvent(event);
 }
 
 void Final::Command1_Click() {
@@ -130,8 +138,11 @@ void Final::Command1_Click() {
         return;
     }
     if (Check2->isChecked()) {
-        const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-        if (platform::Status written = WriteReadme(state, suite::ui::ToCp1252(today)); !written) {
+        using suite::ui::ToCp1252;
+        const ReadmeTexts texts{
+            ToCp1252(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)),
+            ToCp1252(PathText(state.skinname)), ToCp1252(PathText(state.modelname))};
+        if (platform::Status written = WriteReadme(state, texts); !written) {
             Tell(Caption, written.error());
             return;
         }

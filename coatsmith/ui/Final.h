@@ -28,12 +28,16 @@ public:
 
     void Command1_Click();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Form_Load();
     bool IconAccepted(const std::string& source);
     bool MakePackage();
 
     Program& program_;
+    bool packaging_ = false; // the package tool runs, and this window waits for it
 };
 
 } // namespace coatsmith::ui

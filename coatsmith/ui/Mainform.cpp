@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <array>
 
 namespace coatsmith::ui {
 
@@ -28,14 +27,12 @@ Mainform::Mainform(Program& program)
       program_(program) {
     Dir1 = new suite::ui::FolderList(this);
     Place(Dir1, 180, 120, 2745, 3915);
-    Label1 = new QLabel(
+    Label1 = NewLabel(
         QStringLiteral("To link skin image files to a Quake 3 model, first select the model "
                        "from the list shown.  If the player model directories are not shown, "
                        "you will need to run the setup program again.  Please type the name of "
                        "your skin below"),
         this);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(Label1, 3090, 120, 3585, 1335);
     runsetup = new QPushButton(QStringLiteral("Re-run the setup program"), this);
     Place(runsetup, 3600, 1650, 2415, 495);
@@ -44,12 +41,11 @@ Mainform::Mainform(Program& program)
     makecfg->setToolTip(QStringLiteral("Makes the open model's .cfg file in the working folder "
                                        "from the model's own default skin"));
     Place(makecfg, 3600, 2175, 2415, 285);
-    Label2 = new QLabel(QStringLiteral("Model:"), this);
+    Label2 = NewLabel(QStringLiteral("Model:"), this);
     Place(Label2, 3330, 2490, 555, 255);
-    selectedmodel = new QLabel(QStringLiteral("None Selected"), this);
-    selectedmodel->setTextFormat(Qt::PlainText);
+    selectedmodel = NewLabel(QStringLiteral("None Selected"), this);
     Place(selectedmodel, 3960, 2490, 2325, 255);
-    Label3 = new QLabel(QStringLiteral("Name:"), this);
+    Label3 = NewLabel(QStringLiteral("Name:"), this);
     Place(Label3, 3330, 3030, 555, 285);
     Text1 = new QLineEdit(this);
     Place(Text1, 3960, 3000, 2325, 315);
@@ -59,7 +55,7 @@ Mainform::Mainform(Program& program)
     Place(Command1, 5040, 3570, 1095, 465);
     Command1->setDefault(true);
 
-    const std::array<std::pair<const char*, QWidget*>, 10> names{{
+    NameControls({
         {"Dir1", Dir1},
         {"Label1", Label1},
         {"runsetup", runsetup},
@@ -70,9 +66,7 @@ Mainform::Mainform(Program& program)
         {"Text1", Text1},
         {"Command2", Command2},
         {"Command1", Command1},
-    }};
-    for (const auto& [name, control] : names)
-        control->setObjectName(QString::fromLatin1(name));
+    });
 
     connect(Dir1, &suite::ui::FolderList::Changed, this, &Mainform::Dir1_Change);
     connect(runsetup, &QPushButton::clicked, this, &Mainform::runsetup_Click);

@@ -24,14 +24,6 @@ constexpr std::array<std::string_view, ConfigValueCount> ValueNames{
     "baseq3 directory", "Winzip flag",   "Winzip directory",
     "name/nick",        "email address", "web address"};
 
-QLabel* NewLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 } // namespace
 
 Setup::Setup(Program& program) : Window(QStringLiteral("Setup"), 8970, 4380), program_(program) {
@@ -77,7 +69,7 @@ Setup::Setup(Program& program) : Window(QStringLiteral("Setup"), 8970, 4380), pr
     Place(Command1, 7470, 3780, 1185, 375);
     Command1->setDefault(true);
 
-    const std::array<std::pair<const char*, QWidget*>, 15> names{{
+    NameControls({
         {"Label1", Label1},
         {"Frame1", Frame1},
         {"Drive1", Drive1},
@@ -93,9 +85,7 @@ Setup::Setup(Program& program) : Window(QStringLiteral("Setup"), 8970, 4380), pr
         {"Text3", Text3},
         {"Command2", Command2},
         {"Command1", Command1},
-    }};
-    for (const auto& [name, control] : names)
-        control->setObjectName(QString::fromLatin1(name));
+    });
 
     connect(Drive1, &suite::ui::DriveList::Chosen, this, [this] { DriveChange(Drive1, Dir1); });
     connect(Drive2, &suite::ui::DriveList::Chosen, this, [this] { DriveChange(Drive2, Dir2); });

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 
 namespace coatsmith::ui {
 
@@ -13,6 +15,19 @@ using suite::ui::Px;
 
 std::string FolderBytes(const QString& folder) {
     return suite::ui::PathBytes(QDir::toNativeSeparators(folder));
+}
+
+QLabel* NewLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void NameControls(std::initializer_list<std::pair<const char*, QWidget*>> controls) {
+    for (const auto& [name, control] : controls)
+        control->setObjectName(QString::fromLatin1(name));
 }
 
 Window::Window(const QString& caption, int widthTwips, int heightTwips) {
@@ -30,6 +45,13 @@ void Window::Tell(std::string_view caption, std::string_view text) {
 void Window::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         Escape();
+        event->accept();
+        return;
+    }
+    // A button that is no default button still takes Enter while it has the focus.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focused) {
+        focused->click();
         event->accept();
         return;
     }

@@ -60,8 +60,12 @@ void AddimageTest::asksForEachImageAndWritesTheSkinFiles() {
                             "the sarge models face (File  1 of  2)."));
     testsupport::SaveScreenshot(*images, QStringLiteral("coatsmith-addimage"));
 
-    // OK without a selection does nothing.
+    // OK without a selection does nothing, and OK is no default button: Enter in the list
+    // chooses nothing.
     QTest::mouseClick(images->Command1, Qt::LeftButton);
+    QCOMPARE(desk.program->State().imagesdone, 0);
+    coatsmith::testing::Select(images->File1, QStringLiteral("body.JPG"));
+    QTest::keyClick(images->File1, Qt::Key_Return);
     QCOMPARE(desk.program->State().imagesdone, 0);
 
     coatsmith::testing::Select(images->File1, QStringLiteral("face.tga"));
@@ -69,8 +73,10 @@ void AddimageTest::asksForEachImageAndWritesTheSkinFiles() {
     QCOMPARE(images->Label1->text(),
              QStringLiteral("This model requires 2 image files. Please select the image file for "
                             "the sarge models body(File  2 of  2)."));
+    // Enter presses the button that has the focus, as on any form.
     coatsmith::testing::Select(images->File1, QStringLiteral("body.JPG"));
-    QTest::mouseClick(images->Command1, Qt::LeftButton);
+    images->Command1->setFocus();
+    QTest::keyClick(images->Command1, Qt::Key_Return);
     QTRY_VERIFY(!images);
     QVERIFY(desk.Current<coatsmith::ui::Final>());
     QCOMPARE(ReadFile(desk.sarge / "head_red.skin"),

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <map>
 
 using coatsmith::testing::Desk;
@@ -26,13 +27,14 @@ using testsupport::ReadFile;
 
 namespace {
 
-// The completion window for the skin "red baron" of sarge, its two images chosen.
-Final* OpenFinal(Desk& desk, const std::string& wzdir = WZZIP_FOLDER) {
+// The completion window for a skin ("red baron") of sarge, its two images chosen.
+Final* OpenFinal(Desk& desk, const std::string& wzdir = WZZIP_FOLDER,
+                 const QString& skin = QStringLiteral("red baron")) {
     desk.Configure(wzdir);
     desk.SargeModel();
     coatsmith::ui::Mainform* form = desk.program->ShowMainform();
     form->Dir1->Open(Q(desk.sarge));
-    QTest::keyClicks(form->Text1, QStringLiteral("red baron"));
+    form->Text1->insert(skin); // as typed; QTest types ASCII only
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     auto* images = desk.Current<coatsmith::ui::Addimage>();
     for (const char* file : {"face.tga", "body.JPG"}) {
@@ -62,10 +64,12 @@ class FinalTest : public QObject {
 private slots:
     void createWithNoBoxCheckedWritesOnlyTheIconAndEnds();
     void makesTheReadmeAndThePackageWithWzzip();
+    void theReadmeIsTextOfTheCodePageWhateverTheNames();
     void anotherSkinGoesBackToTheModelWindow();
     void withoutWinzipItWarnsAndStillEnds();
     void aFailingToolIsToldAndTheWindowStays();
     void aPackageUnderwayInTheSameFolderIsWaitedForThenTold();
+    void theCloseBoxWaitsForTheTool();
     void anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo();
 };
 
@@ -87,6 +91,8 @@ void FinalTest::createWithNoBoxCheckedWritesOnlyTheIconAndEnds() {
     QTest::mouseClick(final->Command1, Qt::LeftButton); // no icon selected: nothing
     QVERIFY(final);
     coatsmith::testing::Select(final->File1, QStringLiteral("icon.TGA"));
+    QTest::keyClick(final->File1, Qt::Key_Return); // Create is no default button
+    QVERIFY(final->isVisible());
     QTest::mouseClick(final->Command1, Qt::LeftButton);
     QTRY_VERIFY(!final);
     QVERIFY(!desk.program->Current());
@@ -131,6 +137,21 @@ void FinalTest::makesTheReadmeAndThePackageWithWzzip() {
              ReadFile(desk.sarge / "readme_red baron.txt"));
     // The tool ran in the baseq3 folder; the program's own working folder never moved.
     QCOMPARE(std::filesystem::current_path(), before);
+}
+
+void FinalTest::theReadmeIsTextOfTheCodePageWhateverTheNames() {
+    Desk desk;
+    QPointer<Final> final = OpenFinal(desk, WZZIP_FOLDER, QString::fromUtf8("M\xC3\xBCller"));
+    QVERIFY(final);
+    desk.program->State().authorname = "J\xF6rg"; // as Setup keeps it
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check2->setChecked(true);
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!final);
+    // The file is named as the file system spells the name; its text is in the code page.
+    const std::string readme = ReadFile(desk.sarge / "readme_M\xC3\xBCller.txt");
+    QVERIFY2(readme.find("\r\nSkin:    M\xFCller\r\nAuthor:  J\xF6rg\r\n") != std::string::npos,
+             readme.c_str());
 }
 
 void FinalTest::anotherSkinGoesBackToTheModelWindow() {
@@ -222,6 +243,30 @@ void FinalTest::aPackageUnderwayInTheSameFolderIsWaitedForThenTold() {
     QPointer<Final> open = final;
     QTest::mouseClick(final->Command1, Qt::LeftButton);
     QTRY_VERIFY(!open);
+    QCOMPARE(Package(desk.q3 / "skin_red baron.PK3").size(), size_t(5));
+}
+
+void FinalTest::theCloseBoxWaitsForTheTool() {
+    Desk desk;
+    // A tool that takes its time before it does its work.
+    const std::filesystem::path slow = desk.root / "slow";
+    std::filesystem::create_directory(slow);
+    testsupport::WriteFile(slow / "wzzip",
+                           "#!/bin/sh\nsleep 1\nexec '" WZZIP_FOLDER "/wzzip' \"$@\"\n");
+    std::filesystem::permissions(slow / "wzzip", std::filesystem::perms::owner_all);
+    QPointer<Final> final = OpenFinal(desk, slow.string());
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("face.tga"));
+    final->Check1->setChecked(true);
+    bool openWhileWaiting = false;
+    QTimer::singleShot(300, final, [&] {
+        final->close();
+        QTest::qWait(100);
+        openWhileWaiting = final && final->isVisible();
+    });
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QVERIFY(openWhileWaiting);
+    QTRY_VERIFY(!final);
     QCOMPARE(Package(desk.q3 / "skin_red baron.PK3").size(), size_t(5));
 }
 
