@@ -43,8 +43,15 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
     }
     RefuseUnattended(QStringLiteral("message box \"%1\": %2").arg(caption, text));
     QMessageBox box(icon, caption, text, buttons, parent);
+    // The texts hold file names and the system's words, never markup: a name like "<b>x.cfg"
+    // must read as it is.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
-    if (!detail.isEmpty()) box.setInformativeText(detail);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        for (QLabel* label : box.findChildren<QLabel*>())
+            if (label->text() == detail) label->setTextFormat(Qt::PlainText);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
