@@ -124,6 +124,9 @@ public:
 
 private:
     struct Pass {
+        // Written out, not defaulted: clang cannot yet use the member initializers below where
+        // std::optional<Pass> asks whether a Pass can be made, inside GameStore.
+        Pass() {}
         platform::File file;
         StoreMark before;
         std::uint64_t end = 0;             // where the next record goes

@@ -1,0 +1,46 @@
+// Any console log: a whole pass reads it without reading outside it, stores its games or says
+// why not, and every game it stores loads whole.
+#include "fragtally/core/Files.h"
+#include "fragtally/core/ParseLogCommand.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // One folder for the whole run, removed when it ends.
+    static const struct Folder {
+        fs::path path;
+        Folder() {
+            std::string pattern = (fs::temp_directory_path() / "fuzz-log-XXXXXX").string();
+            path = ::mkdtemp(pattern.data());
+        }
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } temporary;
+    const fs::path logs = temporary.path / "logs", store = temporary.path / "data";
+    std::error_code ec;
+    fs::remove_all(logs, ec);
+    fs::remove_all(store, ec);
+    fs::create_directories(logs);
+    fs::create_directories(store);
+    {
+        std::ofstream out(logs / "qconsole.log", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    fragtally::GameStore games(store);
+    const fragtally::ParseResult result = fragtally::ParseLogCommand(games, logs.string(), "A");
+    if (result.outcome != fragtally::ParseOutcome::Read) std::abort();
+    auto count = games.CountGames();
+    if (!count || *count != result.gamesStored) std::abort();
+    for (std::int32_t n = 1; n <= *count; ++n) {
+        auto game = games.LoadGame(n);
+        if (!game || !*game) std::abort();
+    }
+    return 0;
+}
