@@ -1,5 +1,6 @@
 #include "game/Engines.h"
 
+#include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,4 +66,26 @@ TEST(IsBaseGameFolder, KnowsTheBaseGamesWhateverTheirCase) {
         EXPECT_TRUE(game::IsBaseGameFolder(name)) << name;
     for (std::string_view name : {"osp", "missionpack", "baseq3x", ""})
         EXPECT_FALSE(game::IsBaseGameFolder(name)) << name;
+}
+
+// The engine itself: what game/ says of its words holds for the engine players run.
+TEST(TheEngine, ReadsTheCaretAsTheMarkerAndTheModAndCheatsWords) {
+    SKIP_WITHOUT_ENGINE(engine);
+    IsolatedHome home;
+    const fs::path mod = home.home() / ".openarena/probemod";
+    fs::create_directories(mod);
+    testsupport::WriteFile(mod / "autoexec.cfg", "set probe \"from the mod\"\n");
+    testsupport::WriteFile(mod / "name.cfg", "seta name \"^1Fr\x1B"
+                                             "6ag^7\"\r\n");
+
+    const std::string output =
+        testsupport::RunEngine(engine, home.home(),
+                               {"+set", "fs_game", "probemod", "+exec", "name.cfg", "+devmap",
+                                "oa_dm1", "+probe", "+name", "+sv_cheats", "+quit"});
+    EXPECT_EQ(testsupport::PrintedValue(output, "probe"), "from the mod") << output;
+    EXPECT_EQ(testsupport::PrintedValue(output, "sv_cheats"), "1") << output;
+    // The caret colours; the escape byte reaches the name as it stands.
+    EXPECT_EQ(testsupport::PrintedValue(output, "name"), "^1Fr\x1B"
+                                                         "6ag^7")
+        << output;
 }
