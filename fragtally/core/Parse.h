@@ -3,6 +3,7 @@
 // lines in them (Classify.h), handing what they count to a sink in log order, and giving the log
 // its numbered name once it has been read.
 
+#include "fragtally/core/ChunkReader.h"
 #include "fragtally/core/Classify.h"
 #include "fragtally/core/Sections.h"
 #include "platform/File.h"
@@ -75,9 +76,6 @@ struct ParseResult {
     std::string archivedAs;       // for Read and TotalsFailed, the log's new name
     std::int32_t gamesStored = 0; // set by ParseLogCommand
 };
-
-// Called now and then while the log is read, with the bytes read so far and the file's size.
-using ParseProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // Told with "No log file": how to have the game write one.
 inline constexpr std::string_view NoLogFileHint =
