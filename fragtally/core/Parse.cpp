@@ -2,6 +2,7 @@
 
 #include "fragtally/core/LogReader.h"
 #include "game/Game.h"
+#include "platform/Ascii.h"
 #include "platform/Paths.h"
 
 namespace fragtally {
@@ -19,7 +20,12 @@ std::string LogPath(std::string_view logFolder) {
 std::string NumberedName(std::string_view logPath, int number) {
     std::string digits = std::to_string(number % 1000);
     digits.insert(0, 3 - digits.size(), '0');
-    return std::string(logPath.substr(0, logPath.size() - 4)) + digits + ".log";
+    if (logPath.size() >= 4 &&
+        platform::EqualIgnoringAsciiCase(logPath.substr(logPath.size() - 4), ".log"))
+        return std::string(logPath.substr(0, logPath.size() - 4)) + digits + ".log";
+    const std::filesystem::path path(logPath);
+    const std::string extension = path.extension().string();
+    return std::string(logPath.substr(0, logPath.size() - extension.size())) + digits + extension;
 }
 
 platform::Result<std::string>
@@ -66,7 +72,10 @@ bool HeldOpenForWriting(const File& log) {
 } // namespace
 
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress) {
-    const std::string path = LogPath(logFolder);
+    return ParseLogAt(LogPath(logFolder), sink, progress);
+}
+
+ParseResult ParseLogAt(const std::string& path, LogSink& sink, const ParseProgress& progress) {
     Io<platform::FileStamp> found = platform::StampOf(path);
     if (found.error == std::errc::no_such_file_or_directory ||
         found.error == std::errc::not_a_directory)
