@@ -1,7 +1,7 @@
 #pragma once
 // fragtally's command-line face: the window's commands for scripts, with no display needed.
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include <chrono>
 #include <filesystem>
