@@ -104,6 +104,11 @@ void TLaunchForm::LaunchQuake3() {
                                     PathText(MissingGameMessage(s.Quake3Folder)));
         return;
     }
+    if (CheatsWithoutMap(choice)) {
+        suite::ui::MessageBox::show(this, QMessageBox::Information, Caption,
+                                    QString::fromLatin1(CheatsNeedAMap));
+        return;
+    }
     QStringList arguments;
     for (const std::string& argument : GameArguments(choice))
         arguments << PathText(argument);

@@ -62,12 +62,20 @@ void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
     control->setPalette(palette);
 }
 
-// The FunCode box shows each escape byte as the game's caret, so that what is copied from it can
-// be typed into the console; the bytes themselves are kept apart.
+// The FunCode box shows each escape byte (where the settings write codes with it) as the caret,
+// so that what is copied from it can be typed into the console; the bytes themselves are kept
+// apart.
 QString FunCodeText(const std::string& funCode) {
     QString text = suite::ui::FromCp1252(funCode);
     text.replace(QChar(game::EscapeMarker), QChar(game::ColourMarker));
     return text;
+}
+
+// The game shows an escape byte as it stands; the preview shows it as the symbol of the escape
+// byte, so that it is seen and never taken for a colour code.
+QString RawBytesShown(QString name) {
+    name.replace(QChar(game::EscapeMarker), QChar(0x241B));
+    return name;
 }
 
 } // namespace
@@ -416,7 +424,7 @@ void TMainForm::Edit1Click() {
 void TMainForm::ConvertName() {
     FunName->setFocus();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    funCode_ = chromatag::ConvertName(FunName->Name());
+    funCode_ = chromatag::ConvertName(FunName->Name(), CodeMarker(program_.settings));
     FunName->CollapseToSelectionStart();
     Edit1->setText(FunCodeText(funCode_));
     QGuiApplication::restoreOverrideCursor();
@@ -443,8 +451,9 @@ void TMainForm::CheckBox1Click() {
 }
 
 void TMainForm::ShowNameCheck() {
-    const chromatag::NameCheck check = CheckName(chromatag::ConvertName(FunName->Name()));
-    GameName->SetName(suite::ui::FromCp1252(check.gameName));
+    const chromatag::NameCheck check =
+        CheckName(chromatag::ConvertName(FunName->Name(), CodeMarker(program_.settings)));
+    GameName->SetName(RawBytesShown(suite::ui::FromCp1252(check.gameName)));
     NameCheck->setText(QString::fromLatin1(NameCheckText(check)));
 }
 
@@ -489,10 +498,14 @@ void TMainForm::OpenClick() {
 }
 
 void TMainForm::ShowSetupForm(int page) {
+    const char marker = CodeMarker(program_.settings);
     TSetupForm setup(program_, page, this);
     if (setup.exec() == QDialog::Accepted) {
         LoadBackground();
         SetFonts();
+        // Codes of the other marker: the next trigger rebuilds the FunCode.
+        if (CodeMarker(program_.settings) != marker) FunName->SetModified(true);
+        ShowNameCheck();
     }
     ApplyColours();
     ShowGameConfig();

@@ -64,7 +64,7 @@ public:
     QPixmap Image1;
     bool HasBackground = false;
 
-    // The FunCode as the box holds it, escape bytes and all.
+    // The FunCode as Save writes it (the box shows escape bytes as carets).
     const std::string& FunCode() const { return funCode_; }
 
     void ChangeTitle();
