@@ -22,7 +22,7 @@ TLaunchForm::TLaunchForm(Program& program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      program_(program), pickers_(program.settings, program.files.gameHome, this) {
+      program_(program), pickers_(program.settings, this) {
     setObjectName(QStringLiteral("LaunchForm"));
     setWindowTitle(QStringLiteral("Launch Quake3 - Chromatag"));
     setFont(suite::ui::LegacyFont());

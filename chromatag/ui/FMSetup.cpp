@@ -81,8 +81,7 @@ QFont FontOf(const std::string& name, int points) {
 TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      program_(program), edited_(program.settings),
-      pickers_(edited_, program.files.gameHome, this) {
+      program_(program), edited_(program.settings), pickers_(edited_, this) {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Setup - Chromatag"));
     setFont(suite::ui::LegacyFont());

@@ -1,5 +1,6 @@
 #include "chromatag/ui/Main.h"
 
+#include "chromatag/core/Backup.h"
 #include "chromatag/core/ConfigText.h"
 #include "chromatag/core/Convert.h"
 #include "chromatag/core/GameHome.h"
@@ -282,7 +283,7 @@ void TMainForm::ApplyPosition() {
 }
 
 void TMainForm::StartupBackup() {
-    platform::Status backup = BackupPlayerConfig(program_.settings, program_.files.gameHome);
+    platform::Status backup = BackupQ3Config(program_.settings);
     if (!backup) MessageBox::show(this, QMessageBox::NoIcon, Caption, PathText(backup.error()));
 }
 
@@ -457,26 +458,37 @@ void TMainForm::ShowNameCheck() {
     NameCheck->setText(QString::fromLatin1(NameCheckText(check)));
 }
 
-QString TMainForm::GameConfigFile() const {
-    const std::optional<std::string> file =
-        PlayerConfigFile(program_.settings.Quake3Folder, program_.files.gameHome);
-    return file ? PathText(*file) : QString();
+QStringList TMainForm::GameConfigFiles() const {
+    QStringList files;
+    for (const std::string& file : PlayerConfigFiles(program_.settings.Quake3Folder))
+        files << PathText(file);
+    return files;
 }
 
 void TMainForm::ShowGameConfig() {
-    const QString file = GameConfigFile();
-    const QString text =
-        file.isEmpty() ? QString() : QStringLiteral("The game reads the name from ") + file;
-    GameConfig->setText(
-        GameConfig->fontMetrics().elidedText(text, Qt::ElideMiddle, GameConfig->width()));
-    GameConfig->setToolTip(file);
+    const QStringList files = GameConfigFiles();
+    GameConfig->setToolTip(files.join(u'\n'));
+    if (files.isEmpty()) {
+        GameConfig->clear();
+        return;
+    }
+    // The sentence stays whole however wide the font and however long the path: only the path
+    // gives way.
+    const QString sentence = QStringLiteral("The game reads the name from ");
+    const QString more =
+        files.size() > 1 ? QStringLiteral(" and %1 more").arg(files.size() - 1) : QString();
+    const QFontMetrics metrics = GameConfig->fontMetrics();
+    const int room = GameConfig->width() - metrics.horizontalAdvance(sentence + more) - 2;
+    GameConfig->setText(sentence + metrics.elidedText(files.front(), Qt::ElideMiddle, room) + more);
 }
 
 void TMainForm::SaveClick() {
     Edit1Click();
     // It starts on the configuration the game reads the name from, where there is one.
+    const QStringList gameFiles = GameConfigFiles();
     const QString file = suite::ui::FileDialog::getSaveFileName(
-        this, QStringLiteral("Save Your FunName..."), GameConfigFile(),
+        this, QStringLiteral("Save Your FunName..."),
+        gameFiles.isEmpty() ? QString() : gameFiles.front(),
         QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;") + AllFiles,
         QStringLiteral("cfg"));
     if (file.isEmpty()) return;

@@ -8,6 +8,7 @@
 #include "chromatag/ui/Program.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -111,7 +112,7 @@ private:
     void RestoreName();
     void ShowNameCheck();
     void ShowGameConfig();
-    QString GameConfigFile() const; // empty when there is none
+    QStringList GameConfigFiles() const; // the game reads the name from them
     void ShowTitle(bool link);
     void ShowError(const std::string& message);
     QFont SettingsFont() const;

@@ -457,6 +457,20 @@ void MainFormTest::theHomePathConfigurationIsTheOneTheNameGoesTo() {
     FileDialog::setNextFileName(QString());
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QCOMPARE(FileDialog::history().back().folder, Q(home / "q3config.cfg"));
+    form.reset();
+
+    // OpenArena's home too: both are told, both backed up, Save starts on the first.
+    const fs::path openArena = t->home.home() / ".openarena" / "baseoa";
+    fs::create_directories(openArena);
+    WriteFile(openArena / "q3config.cfg", "seta name \"oa\"\r\n");
+    start();
+    QCOMPARE(form->GameConfig->toolTip(),
+             Q(home / "q3config.cfg") + QStringLiteral("\n") + Q(openArena / "q3config.cfg"));
+    QVERIFY(form->GameConfig->text().endsWith(QStringLiteral(" and 1 more")));
+    QCOMPARE(ReadFile(openArena / "Q3Config.old"), std::string("seta name \"oa\"\r\n"));
+    FileDialog::setNextFileName(QString());
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(FileDialog::history().back().folder, Q(home / "q3config.cfg"));
 }
 
 void MainFormTest::theWindowKeepsItsPositionAndItsSettings() {
