@@ -1,6 +1,6 @@
 // Any games.dat: counting, loading every game and summing never crash or read past the file,
 // and every game that loads is whole.
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include <cstdint>
 #include <cstdlib>

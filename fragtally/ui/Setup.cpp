@@ -1,6 +1,6 @@
 #include "fragtally/ui/Setup.h"
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/ui/Panel.h"
 #include "platform/ui/ColouredName.h"
 #include "platform/ui/Cp1252.h"

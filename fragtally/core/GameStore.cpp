@@ -1,4 +1,4 @@
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include "fragtally/core/Bytes.h"
 #include "platform/AtomicFile.h"

@@ -1,4 +1,4 @@
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include "RecordFixtures.h"
 #include "fragtally/core/Repair.h"
