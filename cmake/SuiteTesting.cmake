@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)

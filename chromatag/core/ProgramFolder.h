@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where chromatag keeps its own files (Chromatag.ini, LastUsedName.dat, AboutBox.rtf): beside the
 // program when its folder is writable, as a portable copy and the Windows program always do;

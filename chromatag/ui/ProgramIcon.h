@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // chromatag's icon: the window's, the tray's and the setup header's.
 

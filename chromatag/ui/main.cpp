@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chromatag: one instance per user, in the order the program starts: the instance check, the
 // settings, the main window with its tray icon, then the command line's -show or -min. The
 // settings and the last name are written when the program ends, however it ends.

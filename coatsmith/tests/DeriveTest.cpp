@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model files made from a model's default skin, from its folder or from the game's packages, and
 // the model files shipped with the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coatsmith: the skin wizard. Without arguments it opens its windows on the working folder; with
 // "derive" it makes a model file without a window.
 

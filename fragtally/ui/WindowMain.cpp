@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fragtally's statistics window on the working folder, as `fragtally` starts it.
 
 #include "fragtally/ui/Main.h"

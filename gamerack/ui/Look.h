@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What gamerack's three windows share: black ground, Verdana bold in white, green lines one
 // pixel wide, label links and the program's icon.

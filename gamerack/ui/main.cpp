@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gamerack: a table of fourteen mods of Quake III Arena, each started with a click. The table
 // lives in the key Software\Gamerack of the current user; it is read when the window opens and
 // written back when the program ends, also when the desktop ends it.

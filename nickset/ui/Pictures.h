@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog's pictures, drawn rather than shipped: the program icon, the banner and the colour
 // samples under the colour buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nickset: appends a `seta name` line with the typed name to a q3config.cfg below the current
 // folder. The program ends when its dialog closes.
 

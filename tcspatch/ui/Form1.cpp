@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcspatch/ui/Form1.h"
 
 #include "platform/ui/Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The upgrade window: the user locates the Tagcraft Suite executable, reads the disclaimer and
 // presses "Upgrade!"; the executable is then replaced by tcs.dat from this program's folder, TCS

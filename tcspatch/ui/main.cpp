@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tcspatch: upgrades an installed Tagcraft Suite 4.26 to 4.27 with the tcs.dat that lies beside
 // this program. The program ends when its window closes.
 
