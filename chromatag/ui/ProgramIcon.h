@@ -4,8 +4,11 @@
 
 #include <QIcon>
 
+class QPainter;
+
 namespace chromatag::ui {
 
 QIcon ProgramIcon();
+void PaintProgramIcon(QPainter& painter, qreal size);
 
 } // namespace chromatag::ui

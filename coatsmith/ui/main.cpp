@@ -4,6 +4,7 @@
 
 #include "coatsmith/core/CommandLine.h"
 #include "coatsmith/ui/Program.h"
+#include "coatsmith/ui/ProgramIcon.h"
 #include "platform/Folders.h"
 #include "platform/ui/ProgramStart.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> end = suite::ui::AnswerCommandLine(argc, argv, info)) return *end;
     QApplication app(argc, argv);
     suite::ui::NameForDesktop(info.name);
+    QApplication::setWindowIcon(coatsmith::ui::ProgramIcon());
     coatsmith::ui::Program program(workingFolder, dataFolder);
     program.Start();
     return app.exec();

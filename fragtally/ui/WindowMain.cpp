@@ -2,6 +2,7 @@
 // fragtally's statistics window on the working folder, as `fragtally` starts it.
 
 #include "fragtally/ui/Main.h"
+#include "fragtally/ui/ProgramIcon.h"
 #include "platform/ui/ProgramStart.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The window belongs to fragtally's launcher.
     suite::ui::NameForDesktop(QStringLiteral("fragtally"));
+    QApplication::setWindowIcon(fragtally::ui::ProgramIcon());
     fragtally::TForm1 form(std::filesystem::current_path());
     form.showMaximized();
     return app.exec();

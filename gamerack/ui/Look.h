@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QPainter;
+
 namespace gamerack::ui {
 
 inline const QColor Green(0x00, 0x80, 0x00);
@@ -48,5 +50,6 @@ protected:
 QLabel* PlaceLabel(QLabel* label, int left, int top);
 
 QPixmap GamerackIcon();
+void PaintGamerackIcon(QPainter& painter, qreal size);
 
 } // namespace gamerack::ui

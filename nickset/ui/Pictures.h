@@ -8,12 +8,15 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+
 namespace nickset::ui {
 
 // Height of a colour sample, whatever the dialog font.
 inline constexpr int SampleHeight = 48;
 
 QPixmap NicksetIcon();
+void PaintNicksetIcon(QPainter& painter, qreal size);
 
 // The product name in coloured letters on black.
 QPixmap Banner(QSize size);

@@ -7,6 +7,7 @@
 #include "platform/ui/PathText.h"
 #include "platform/ui/ProgramStart.h"
 #include "tcspatch/ui/Form1.h"
+#include "tcspatch/ui/ProgramIcon.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> end = suite::ui::AnswerCommandLine(argc, argv, info)) return *end;
     QApplication app(argc, argv);
     suite::ui::NameForDesktop(info.name);
+    QApplication::setWindowIcon(tcspatch::ui::ProgramIcon());
     tcspatch::ui::Form1 form(suite::ui::PathText(platform::DataFolderOf(platform::ProgramFile()).string()),
                              tcspatch::ui::StartDetached);
     form.show();
