@@ -3,6 +3,8 @@
 // Where a program is, where the files it ships lie, and where the user's own settings live.
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,6 +20,10 @@ bool IsInstalled(const std::filesystem::path& programFile);
 // when it is installed, otherwise its own folder. Found from where the program is, so a moved
 // prefix still works.
 std::filesystem::path DataFolderOf(const std::filesystem::path& programFile);
+
+// The name by which the desktop knows the suite's program `program` ("chromatag"): that of its
+// launcher (<id>.desktop), its icon and its metainfo.
+std::string DesktopId(std::string_view program);
 
 // The user's config folder: $XDG_CONFIG_HOME, or ~/.config when that is unset or not absolute
 // (on Windows %APPDATA%).

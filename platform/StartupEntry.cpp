@@ -77,6 +77,9 @@ std::optional<std::string> AutostartEntryText(std::string_view name, const fs::p
            "Exec=" +
            exec +
            "\n"
+           "Icon=" +
+           DesktopId(program.filename().string()) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

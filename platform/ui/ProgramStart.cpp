@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/ProgramStart.h"
 
+#include "platform/Folders.h"
 #include "platform/Process.h"
 
 #include <QCommandLineParser>
@@ -70,7 +71,7 @@ std::optional<int> AnswerCommandLine(int argc, char** argv, const ProgramInfo& i
 }
 
 QString DesktopId(const QString& name) {
-    return QStringLiteral(SUITE_DESKTOP_ID_PREFIX ".") + name;
+    return QString::fromStdString(platform::DesktopId(name.toStdString()));
 }
 
 void NameForDesktop(const QString& name) {

@@ -26,4 +26,8 @@ fs::path DataFolderOf(const fs::path& programFile) {
     return (SharedFolderBeside(programFile) / programFile.filename()).lexically_normal();
 }
 
+std::string DesktopId(std::string_view program) {
+    return SUITE_DESKTOP_ID_PREFIX "." + std::string(program);
+}
+
 } // namespace platform
