@@ -6,7 +6,7 @@
 // FRAGTALLY_BENCH_ROUNDS (pairs of runs per comparison, default 7).
 
 #include "LogGenerator.h"
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/core/Parse.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the suite relies on of Quake III Arena: folder and file names, command words and the
-// colour codes of player names. Names are spelled as the game's own installation spells them;
-// the game compares file names without regard to case.
+// colour codes of player names, as the engines players run today (ioquake3 and the engines built
+// on it, OpenArena, Quake3e) read them. Names are spelled as the game's own installation spells
+// them; inside a pk3 the game compares file names without regard to case, but loose files on a
+// system that tells cases apart are found only as the engine spells them (icon_<skin>.tga).
 
 #include <array>
 #include <cstddef>
@@ -34,13 +36,19 @@ inline constexpr std::string_view CommandSeparator = ";";
 inline constexpr std::string_view SetCommand = " +set ";
 inline constexpr std::string_view MapCommand = " +map ";
 inline constexpr std::string_view ExecCommand = " +exec ";
-inline constexpr std::string_view GameVariable = " +set game ";
+inline constexpr std::string_view DevMapCommand = " +devmap "; // a map with sv_cheats 1
+inline constexpr std::string_view ModVariable = " +set fs_game ";
+inline constexpr std::string_view QuakeIIModVariable = " +set game "; // Quake II's engines
+// No engine has a variable "cheats" (the map command sets sv_cheats); the pair is harmless and
+// kept for the players' own scripts that test it.
 inline constexpr std::string_view CheatsOn = " +set cheats 1";
 inline constexpr std::string_view CheatsOff = " +set cheats 0";
 
-// Colour codes: a marker and a digit colour what follows.
+// Colour codes: a marker and a digit colour what follows. Every engine's colour test knows only
+// the caret; the escape byte was written by older versions of chromatag in its place and is
+// still read as a marker wherever the suite reads a name, so their files load as before.
 inline constexpr char ColourMarker = '^';
-inline constexpr char EscapeMarker = '\x1B'; // the game reads it like the caret
+inline constexpr char EscapeMarker = '\x1B';
 inline constexpr char DefaultColourDigit = '7';
 
 struct Colour {

@@ -26,16 +26,42 @@ fs::path ProgramFile() {
 #endif
 }
 
+namespace {
+
+#ifndef _WIN32
+// The base directory rules: a relative XDG variable is invalid and is ignored.
+fs::path XdgFolder(const char* variable, const fs::path& fallbackInHome) {
+    const char* value = std::getenv(variable);
+    if (value && fs::path(value).is_absolute()) return value;
+    return UserHomeFolder() / fallbackInHome;
+}
+#endif
+
+} // namespace
+
+fs::path UserHomeFolder() {
+#ifdef _WIN32
+    const char* home = std::getenv("USERPROFILE");
+#else
+    const char* home = std::getenv("HOME");
+#endif
+    return home ? fs::path(home) : fs::path();
+}
+
 fs::path UserConfigFolder() {
 #ifdef _WIN32
     const char* appData = std::getenv("APPDATA");
     return appData ? fs::path(appData) : fs::path();
 #else
-    // The base directory rules: a relative XDG_CONFIG_HOME is invalid and is ignored.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && fs::path(config).is_absolute()) return config;
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "") / ".config";
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+#endif
+}
+
+fs::path UserDataFolder() {
+#ifdef _WIN32
+    return UserConfigFolder();
+#else
+    return XdgFolder("XDG_DATA_HOME", fs::path(".local") / "share");
 #endif
 }
 

@@ -25,9 +25,16 @@ std::filesystem::path DataFolderOf(const std::filesystem::path& programFile);
 // launcher (<id>.desktop), its icon and its metainfo.
 std::string DesktopId(std::string_view program);
 
+// The user's home folder: $HOME (on Windows %USERPROFILE%); empty when the system names none.
+std::filesystem::path UserHomeFolder();
+
 // The user's config folder: $XDG_CONFIG_HOME, or ~/.config when that is unset or not absolute
 // (on Windows %APPDATA%).
 std::filesystem::path UserConfigFolder();
+
+// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is unset or not absolute
+// (on Windows %APPDATA%).
+std::filesystem::path UserDataFolder();
 
 // True when a file can be created in `folder` (tried for real: permission bits, read-only mounts
 // and the rights of the user all count).

@@ -4,7 +4,7 @@
 // store operation it was made with.
 
 #include "fragtally/core/GameMerger.h"
-#include "fragtally/core/Parse.h"
+#include "fragtally/core/LogSink.h"
 #include "fragtally/core/Tally.h"
 
 #include <functional>

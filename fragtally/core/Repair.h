@@ -4,7 +4,7 @@
 // unchanged, under a new name beside it, and games.dat keeps its whole games with a count that
 // matches them, so that passes can store games again.
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 namespace fragtally {
 

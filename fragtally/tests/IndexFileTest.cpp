@@ -2,7 +2,7 @@
 #include "fragtally/core/IndexFile.h"
 
 #include "RecordFixtures.h"
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>

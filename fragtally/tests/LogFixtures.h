@@ -2,6 +2,7 @@
 #pragma once
 // Console-log lines as the game writes them, and a sink that records what a pass reports.
 
+#include "fragtally/core/Classify.h"
 #include "fragtally/core/GameMerger.h"
 #include "fragtally/core/Parse.h"
 

@@ -4,7 +4,7 @@
 // player's figures and the killer-victim square of the game on display, a bar to browse the
 // stored games, and the File menu that reads the log, opens the setup dialog or ends.
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/core/Setup.h"
 
 #include <QMainWindow>

@@ -5,7 +5,7 @@
 // picks the game nearest to it. Painted by hand, so that a hundred thousand games cost one pass
 // over them per painting, drawn as at most a pair of points per column of pixels.
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include <QWidget>
 #include <cstdint>

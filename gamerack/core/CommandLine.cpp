@@ -36,7 +36,7 @@ std::vector<std::string> SplitArguments(std::string_view rest) {
 } // namespace
 
 std::string ComposeCommand(std::string_view gamePath, std::string_view folder) {
-    return std::string(gamePath).append(game::GameVariable).append(folder);
+    return std::string(gamePath).append(game::QuakeIIModVariable).append(folder);
 }
 
 std::optional<ProgramStart> SplitCommandLine(std::string_view line,

@@ -3,7 +3,7 @@
 // and the boxes that report what went wrong.
 
 #include "WindowDriver.h"
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/ui/Main.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"

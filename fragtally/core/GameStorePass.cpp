@@ -3,7 +3,7 @@
 // and the finishing or undoing of a pass that was cut off.
 
 #include "fragtally/core/Bytes.h"
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;

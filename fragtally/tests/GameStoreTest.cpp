@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include "RecordFixtures.h"
 #include "fragtally/core/Repair.h"

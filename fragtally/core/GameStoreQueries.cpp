@@ -2,7 +2,7 @@
 // The store's queries over every whole game: the totals of a name, its trends, the names.
 
 #include "fragtally/core/Bytes.h"
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include <algorithm>
 #include <unordered_map>
