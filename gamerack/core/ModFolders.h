@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mods a player has: the folders beside the base game's that hold packages, wherever the
 // engine looks for them, offered when a row is filled so that the folder need not be typed. Each
