@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the engines players run keep the game. Every engine built on ioquake3 (OpenArena and
 // Quake3e too) searches a home folder of the player's before its installation: q3config.cfg,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up backup of the game's configuration: baseq3/Q3Config.cfg copied onto
 // baseq3/Q3Config.old when BackupQ3Config is on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the game keeps the player's own files. ioquake3 and its kin read and write the player's
 // configuration in a home path (~/.q3a/baseq3/q3config.cfg), which they search before the

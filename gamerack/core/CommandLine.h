@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command lines of the mod table. Browse composes one from the game path and a mod folder;
 // Play hands the line over whole and unquoted, and the program is split off it as WinExec does:

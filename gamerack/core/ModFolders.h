@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mods a game has: the folders beside baseq3 that hold packages, offered when a row is
 // filled, so that the folder need not be typed.

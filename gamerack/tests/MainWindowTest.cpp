@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gamerack's main window, clicked and typed into as a user would, on a key file in an isolated
 // config folder; the locate dialog and the boxes are answered through their seam, and the game
 // is a script in a folder whose name has blanks, started for real.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The add-mod dialog: a name for the mod and the name of its folder, which the row's command
 // gets behind " +set game ". Made once and used for every Browse; its outcome, the accepted

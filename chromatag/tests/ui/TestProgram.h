@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A chromatag for window tests: its files in a fresh folder, an isolated home (whose .q3a is the
 // game's home path), and a desktop that records what it is asked to start, open and play.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog, driven with clicks and typing: only an opened folder counts, the name is
 // cut to 60 characters, OK writes fragtally.ini, Cancel writes nothing.
 
