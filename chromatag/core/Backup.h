@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up backup of the game's configuration: every q3config.cfg the game reads the name from
 // (PlayerConfigFiles) copied onto Q3Config.old beside it when BackupQ3Config is on.

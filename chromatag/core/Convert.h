@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conversion of a FunName into its FunCode: the characters with a colour code in front of
 // every change of colour, ready for the console or a configuration file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game launcher's rules: the command line it composes, the program it starts, and the two
 // lists of recently picked maps and configuration files.

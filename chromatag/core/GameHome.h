@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the game keeps the player's own files. The engines players run read and write the
 // player's configuration in a home folder of their own (ioquake3 and Quake3e

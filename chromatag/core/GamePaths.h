@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths into the game's installation, built from Quake3Folder (which ends in a separator; empty
 // means the current folder) and the game's own names. The pieces are spelled as the program

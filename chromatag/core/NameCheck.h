@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the game will make of a FunCode, shown live beside the name editor: the game keeps at most
 // game::NameLength bytes of a name, colour codes included, drops leading blanks, keeps no more

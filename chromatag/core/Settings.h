@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings: every setting of Chromatag.ini in one record, read once at start and shared by all
 // windows; WriteSettings also keeps the start-up entry in line with StartAtWindowsStart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup dialog: start-up switches, the game and its parameters, the launcher's lists, sounds,
 // the main window's font and picture, and the name's colours. It works on a copy of the

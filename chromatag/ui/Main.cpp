@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/Main.h"
 
 #include "chromatag/core/Backup.h"

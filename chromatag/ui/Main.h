@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // chromatag's main window: the palette, the name editor and its FunCode, the commands that save,
 // open and launch, the alternating title, the tiled background, and the life of the program in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/Pickers.h"
 
 #include "chromatag/core/FMLaunch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file pickers of the launcher and the setup dialog. Each opens the one file dialog in its
 // own starting folder, does nothing when it is cancelled, and notes the chosen file's folder in

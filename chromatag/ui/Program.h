@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What chromatag's windows share: the settings, where the program keeps its files, and the
 // desktop's services (starting a program, opening an address, playing a sound), which the tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Setting a damaged games.dat right without losing anything: the damaged file is kept, whole and
 // unchanged, under a new name beside it, and games.dat keeps its whole games with a count that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name writer's two operations: appending a colour code to the typed name, and appending the
 // `seta name` record to an existing configuration file. Names are bytes of the 8-bit code page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nickset/core/NameLine.h"
 
 #include "platform/File.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name writer's dialog, clicked and typed into as a user would, with the three target files
 // in a fresh folder that is the current folder for each test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nickset/ui/NicksetDlg.h"
 
 #include "game/Game.h"

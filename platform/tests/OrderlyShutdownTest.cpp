@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end requests of the system reach the program's quit command, for real: the test sends the
 // signals to itself. From then on no box may hold the end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one door through which the windows open message boxes and the common file, colour and font
 // dialogs. A test queues the answer before it clicks; the box or dialog is then not shown, but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A desktop ends its programs at log-out with SIGTERM (SIGHUP where their terminal goes away) or
 // through its session manager, and Ctrl+C in a terminal sends SIGINT. A program that keeps what

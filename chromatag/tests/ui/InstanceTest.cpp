@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chromatag as real processes: a second start tells the running one and ends without a window,
 // the running one stays and shows its window, the lock of a crashed instance does not keep the
 // next one from starting, and the desktop's end writes the settings and the last name, or, where

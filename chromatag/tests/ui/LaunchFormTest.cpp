@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher, driven as a user drives it: the pickers answered through the file dialog's seam,
 // Launch recorded by the desktop instead of starting the game.
 

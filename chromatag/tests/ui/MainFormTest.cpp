@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, driven as a user drives it: palette clicks and typing into the name editor,
 // Save and Open through the file dialog's seam, the title toggle through its timer's handler,
 // the tray icon through its mouse messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A chromatag for window tests: its files in a fresh folder, an isolated home (where a test makes
 // the engines' home folders, .q3a and .openarena), and a desktop that records what it is asked to
