@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine players run makes of what chromatag hands it: the name line Save writes, read
 // back with +exec, and the launcher's command line with cheats. The tests skip, saying what to
 // install, where the engine is not installed.
