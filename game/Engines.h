@@ -33,4 +33,9 @@ std::vector<GameRoot> Installations();
 // mod.
 bool IsBaseGameFolder(std::string_view name);
 
+// The words that load a mod for the program at `programPath` (a path with either system's
+// separators): QuakeIIModVariable for a program named quake2 or quake2.exe in any letter case,
+// the Quake III engines' ModVariable for any other.
+std::string_view ModVariableFor(std::string_view programPath);
+
 } // namespace game
