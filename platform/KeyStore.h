@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key of the current user's registry, where there is no registry: one file per key in the
 // user's config folder, in the registry's own text export, so that a person can read and edit it

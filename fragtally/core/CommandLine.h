@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fragtally's command-line face: the window's commands for scripts, with no display needed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which folder holds the data files (games.dat, totals.dat, fragtally.ini ...): the working
 // folder, as the game's players have always kept them, unless the command line of either program

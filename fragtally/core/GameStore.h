@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // games.dat and totals.dat in the data folder: every stored game, and the lifetime totals of the
 // configured player summed over them. Both files keep the exact binary layout other tools read

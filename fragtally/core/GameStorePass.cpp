@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's all-or-nothing pass: the folder lock, the pass's batches of records, the journal
 // and the finishing or undoing of a pass that was cut off.
 

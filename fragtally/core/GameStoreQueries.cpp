@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's queries over every whole game: the totals of a name, its trends, the names.
 
 #include "fragtally/core/Bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // games.dat.journal, which lies beside games.dat while a pass commits: the log's file, where it
 // lay and the name it takes, and where games.dat stood before the pass and after it, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a pass over the log hands its findings to: a sink that takes them in log order, the
 // batches in which worker threads finish whole games for it, and the progress of the reading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Setting a damaged data folder right without losing anything. A journal that cannot be trusted
 // is kept aside under a new name, and games.dat goes on as its count says. A damaged games.dat is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fragtally program itself, run as a player runs it from a shell.
 
 #include "platform/testsupport/TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fragtally's main window: the configured player's lifetime and current-game figures, every
 // player's figures and the killer-victim square of the game on display, a bar to browse the

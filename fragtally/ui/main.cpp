@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fragtally: with a sub-command it works on the data folder (the working folder, or the one that
 // --data or --user-data chooses) without a display; without one it hands over to the statistics
 // window, which lies beside it, with the data folder's options as they were given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // gamerack's table of fourteen mods and the one registry key it lives in, Software\Gamerack of
 // the current user: the store's four operations with their read rules, the game path read afresh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gamerack's main window, clicked and typed into as a user would, on a key file in an isolated
 // config folder; the locate dialog and the boxes are answered through their seam, and the game
 // is a script in a folder whose name has blanks, started for real.
@@ -13,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -348,7 +350,7 @@ void MainWindowTest::browseOkComposesTheCommand() {
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
     QCOMPARE(main->rows[6].modname->text(), QString());
-    QCOMPARE(main->rows[6].moddir->text(), Q(game) + QStringLiteral(" +set game baseq3"));
+    QCOMPARE(main->rows[6].moddir->text(), Q(game) + QStringLiteral(" +set fs_game baseq3"));
 
     BrowseRow(7, [](gamerack::ui::Taddmod& addmod) {
         QTest::keyClicks(addmod.modnameEdit, "Rocket Arena 3");
@@ -356,7 +358,8 @@ void MainWindowTest::browseOkComposesTheCommand() {
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
     QCOMPARE(main->rows[7].modname->text(), QStringLiteral("Rocket Arena 3"));
-    QCOMPARE(main->rows[7].moddir->text(), Q(game) + QStringLiteral(" +set game  arena "));
+    // A folder with blanks reaches the game as one argument.
+    QCOMPARE(main->rows[7].moddir->text(), Q(game) + QStringLiteral(" +set fs_game \" arena \""));
     // Nothing reaches the store before the program ends.
     QVERIFY(!StoredTexts().contains("mod6"));
     testsupport::SaveScreenshot(*main, "gamerack-main");
@@ -368,7 +371,7 @@ void MainWindowTest::theCloseBoxOnTheFirstBrowseKeepsTheFlagSet() {
     main = Start();
     BrowseRow(1, [](gamerack::ui::Taddmod& addmod) { addmod.close(); });
     QCOMPARE(main->rows[1].modname->text(), QString());
-    QCOMPARE(main->rows[1].moddir->text(), Q(game) + QStringLiteral(" +set game "));
+    QCOMPARE(main->rows[1].moddir->text(), Q(game) + QStringLiteral(" +set fs_game "));
 
     // After a Cancel, the close box means Cancel.
     BrowseRow(2, [](gamerack::ui::Taddmod& addmod) {
@@ -399,24 +402,63 @@ void MainWindowTest::aGamePathOfAnotherTypeStopsBrowseAfterTheName() {
 
 void MainWindowTest::browseOffersTheGamesModFolders() {
     const fs::path folder = game.parent_path();
-    for (const char* mod : {"missionpack", "Action", "docs"})
+    for (const char* mod : {"missionpack", "Action", "docs", "osp2"})
         fs::create_directories(folder / mod);
     testsupport::WriteFile(folder / "baseq3" / "pak0.pk3", "");
     testsupport::WriteFile(folder / "missionpack" / "pak0.pk3", "");
     testsupport::WriteFile(folder / "Action" / "action.PK3", "");
+    testsupport::WriteFile(folder / "osp2" / "zz-osp2.pk3", "");
+    // The player's own mods, with the text the game's mod menu shows.
+    const fs::path defrag = home->home() / ".q3a" / "defrag";
+    fs::create_directories(defrag);
+    fs::create_directories(home->home() / ".openarena" / "baseoa");
+    testsupport::WriteFile(defrag / "zz-defrag.pk3", "");
+    testsupport::WriteFile(defrag / "description.txt", "^2De^7FRaG\n");
+    testsupport::WriteFile(home->home() / ".openarena" / "baseoa" / "pak0.pk3", "");
     gamerack::testing::WriteStore(*home, NotFirstRun + "\"Quake3\"=\"" + game.string() + "\"\r\n");
     main = Start();
     QStringList offered;
     BrowseRow(0, [&](gamerack::ui::Taddmod& addmod) {
         for (int i = 0; i < addmod.moddirnameEdit->count(); ++i)
-            offered << addmod.moddirnameEdit->itemText(i);
+            offered << addmod.moddirnameEdit->itemData(i, Qt::DisplayRole).toString();
         QCOMPARE(addmod.ModDirName(), QString()); // nothing chosen for the user
-        addmod.moddirnameEdit->setCurrentIndex(0);
+        // The offer is only an offer: what is typed stays as typed.
+        addmod.moddirnameEdit->setFocus();
+        QTest::keyClicks(addmod.moddirnameEdit->lineEdit(), "osp");
+        QCOMPARE(addmod.ModDirName(), QStringLiteral("osp"));
+        addmod.moddirnameEdit->lineEdit()->clear();
+        addmod.moddirnameEdit->setCurrentIndex(
+            int(offered.indexOf(QStringLiteral("DeFRaG (defrag)"))));
+        QCOMPARE(addmod.ModDirName(), QStringLiteral("defrag"));
+        QCOMPARE(
+            addmod.moddirnameEdit->itemData(addmod.moddirnameEdit->currentIndex(), Qt::ToolTipRole),
+            QVariant(Q(defrag)));
         testsupport::SaveScreenshot(addmod, "gamerack-addmod");
+        addmod.moddirnameEdit->showPopup();
+        QWidget* list = addmod.moddirnameEdit->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        testsupport::SaveScreenshot(*list, "gamerack-addmod-offered");
+        addmod.moddirnameEdit->hidePopup();
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
-    QCOMPARE(offered, (QStringList{"Action", "missionpack"}));
-    QCOMPARE(main->rows[0].moddir->text(), Q(game) + QStringLiteral(" +set game Action"));
+    // The game's and the player's mods, base games aside (the installed games may add theirs).
+    QStringList ours;
+    for (const QString& mod : offered)
+        if (QStringList{"Action", "DeFRaG (defrag)", "missionpack", "osp2"}.contains(mod))
+            ours << mod;
+    QCOMPARE(ours, (QStringList{"Action", "DeFRaG (defrag)", "missionpack", "osp2"}));
+    QVERIFY(!offered.contains(QStringLiteral("baseq3")) &&
+            !offered.contains(QStringLiteral("baseoa")));
+    QCOMPARE(main->rows[0].moddir->text(), Q(game) + QStringLiteral(" +set fs_game defrag"));
+
+    // Typed, Ok: the folder as typed, though a longer one is offered.
+    BrowseRow(1, [](gamerack::ui::Taddmod& addmod) {
+        addmod.moddirnameEdit->setFocus();
+        QTest::keyClicks(addmod.moddirnameEdit->lineEdit(), "osp");
+        QTest::keyClick(addmod.moddirnameEdit->lineEdit(), Qt::Key_Return);
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    QCOMPARE(main->rows[1].moddir->text(), Q(game) + QStringLiteral(" +set fs_game osp"));
 }
 
 void MainWindowTest::setupChangesNoRowButTheNextBrowse() {
@@ -431,7 +473,16 @@ void MainWindowTest::setupChangesNoRowButTheNextBrowse() {
         QTest::keyClicks(addmod.moddirnameEdit, "b");
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
-    QCOMPARE(main->rows[1].moddir->text(), QStringLiteral("/new/ioquake3 +set game b"));
+    QCOMPARE(main->rows[1].moddir->text(), QStringLiteral("/new/ioquake3 +set fs_game b"));
+
+    // A program named as Quake II's gets Quake II's word.
+    FileDialog::setNextFileName(QStringLiteral("/q2/Quake2.exe"));
+    QTest::mouseClick(main->setup_label, Qt::LeftButton);
+    BrowseRow(2, [](gamerack::ui::Taddmod& addmod) {
+        QTest::keyClicks(addmod.moddirnameEdit, "action");
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    QCOMPARE(main->rows[2].moddir->text(), QStringLiteral("/q2/Quake2.exe +set game action"));
 }
 
 void MainWindowTest::playStartsTheGameInAFolderWithBlanks() {

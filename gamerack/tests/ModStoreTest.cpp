@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mod table's store on a key file in an isolated config folder, written as another tool
 // (or the user) would leave it.
 

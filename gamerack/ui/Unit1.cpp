@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/ui/Unit1.h"
 
 #include "gamerack/core/CommandLine.h"
@@ -5,6 +6,8 @@
 #include "gamerack/ui/Look.h"
 #include "gamerack/ui/Unit2.h"
 #include "gamerack/ui/Unit3.h"
+#include "platform/ui/ColouredName.h"
+#include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PathText.h"
 #include "platform/ui/StartDetached.h"
@@ -69,6 +72,16 @@ int RowTop(int n) {
 // goes back as it came instead of with its odd bytes replaced.
 std::string StoreBytes(const QString& shown, const std::string& read) {
     return shown == PathText(read) ? read : PathBytes(shown);
+}
+
+// A description as the game's mod menu shows it, without its colour codes: a text file of the
+// game, in its 8-bit code page.
+QString ShownDescription(const std::string& description) {
+    QString shown;
+    for (const suite::ui::NameSegment& segment :
+         suite::ui::NameSegments(suite::ui::FromCp1252(description)))
+        shown += segment.text;
+    return shown;
 }
 
 } // namespace
@@ -250,10 +263,11 @@ void Tmain::browseClick(int n) {
     Row& row = rows[static_cast<size_t>(n)];
     // Only to offer the game's mods; a failure to read the path is told after the dialog.
     platform::Result<std::string> gamePath = readGamePath();
-    QStringList folders;
-    for (const std::string& folder : ModFolders(gamePath ? *gamePath : std::string()))
-        folders << PathText(folder);
-    addmod->SetModFolders(folders);
+    QList<OfferedMod> offered;
+    for (const ModFolder& mod : ModFolders(gamePath ? *gamePath : std::string()))
+        offered.append({PathText(mod.folder), ShownDescription(mod.description),
+                        PathText(mod.where.string())});
+    addmod->SetModFolders(offered);
 
     addmod->exec();
     // The program ended while the dialog was open: its outcome is nobody's answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // gamerack's main window: fourteen rows, each a mod's name, the command line that plays it, a
 // Browse link that fills the row through the add-mod dialog and a Play link that runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window, driven as a user drives it: first start, Parse Log, browsing, Options,
 // and the boxes that report what went wrong.
 
