@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a big file a stretch at a time through a window of a megabyte or more: games.dat's
 // records lie a few hundred bytes to a few kilobytes apart, and one big read costs less than many

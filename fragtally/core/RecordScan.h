@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding games.dat's records by their layout: a player count, then a record of the size it
 // gives, each directly after the one before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What to do with a pass that was cut off, as its journal tells it: finished when its log took
 // its new name, undone when the log is still where it lay. The journal is only trusted where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pass cut off is finished or undone by its journal only where games.dat and the log agree
 // with it; a journal that does not is told by its name, and nothing changes.
 
