@@ -5,6 +5,7 @@
 #include "fragtally/core/FileWindow.h"
 #include "fragtally/core/RecordScan.h"
 #include "platform/AtomicFile.h"
+#include "platform/DamagedCopy.h"
 
 #include <cstring>
 #include <limits>
@@ -20,55 +21,6 @@ using platform::File;
 using platform::Io;
 
 constexpr std::size_t NameField = 64;
-
-// A whole copy of `from` in a new file beside it, flushed to the disk; `created` names it. A copy
-// that fails is removed: nothing half copied is left to look like the kept file.
-std::error_code CopyBeside(const fs::path& from, fs::path& created) {
-    Io<File> in = File::Open(from, platform::OpenMode::Read);
-    if (!in) return in.error;
-    Io<File> out = File::CreateBeside(from, created);
-    if (!out) return out.error;
-    std::vector<char> block(1 << 20);
-    std::error_code error;
-    for (std::uint64_t offset = 0; !error;) {
-        Io<std::size_t> got = in.value.ReadAt(block.data(), block.size(), offset);
-        if (!got) error = got.error;
-        if (error || got.value == 0) break;
-        error = out.value.WriteAt(std::string_view(block.data(), got.value), offset);
-        offset += got.value;
-    }
-    if (!error) error = out.value.Sync();
-    if (std::error_code closed = out.value.Close(); !error) error = closed;
-    if (error) (void)platform::RemoveFile(created);
-    return error;
-}
-
-// Gives `from` the first free name of NAME.damaged, NAME.damaged.2, .3 ...: an earlier kept file
-// is never replaced. `file` is the data file whose name the kept one bears.
-platform::Result<std::string> GiveKeptName(const fs::path& from, const fs::path& file) {
-    for (int n = 1; n < 1000; ++n) {
-        fs::path kept = file;
-        kept += n == 1 ? ".damaged" : ".damaged." + std::to_string(n);
-        std::error_code error = platform::RenameNoReplace(from, kept);
-        if (!error) {
-            (void)platform::SyncFolder(file.parent_path());
-            return kept.string();
-        }
-        if (error != std::errc::file_exists) return platform::CannotCreate(kept.string(), error);
-    }
-    return platform::CannotCreate(file.string() + ".damaged",
-                                  std::make_error_code(std::errc::file_exists));
-}
-
-// A copy of games.dat under its kept name; games.dat itself stays as it is.
-platform::Result<std::string> KeepCopy(const fs::path& games) {
-    fs::path copy;
-    if (std::error_code error = CopyBeside(games, copy))
-        return platform::CannotCreate(games.string() + ".damaged", error);
-    platform::Result<std::string> kept = GiveKeptName(copy, games);
-    if (!kept) (void)platform::RemoveFile(copy);
-    return kept;
-}
 
 // Where whole records lie in a damaged games.dat, and how to find them again after the damage.
 class RecordFinder {
@@ -200,9 +152,12 @@ platform::Status KeepWholeRecords(const fs::path& games) {
 platform::Result<Repaired> RepairGames(GameStore& store) {
     Repaired repaired;
     if (store.JournalDamaged()) {
-        auto kept = GiveKeptName(store.JournalPath(), store.JournalPath());
+        auto kept = platform::KeepDamagedCopy(store.JournalPath());
         if (!kept) return platform::Failure{kept.error()};
-        repaired.kept.push_back(*kept);
+        repaired.kept.push_back(kept->string());
+        if (std::error_code removed = platform::RemoveFile(store.JournalPath()))
+            return platform::Failure{platform::WithReason(
+                "Cannot remove file " + store.JournalPath().string(), removed)};
     }
     // Summing reads every record, so a name without its NUL is found as well as a bad count.
     if (auto sum = store.SumTotals({}); !sum) return platform::Failure{sum.error()};
@@ -213,9 +168,9 @@ platform::Result<Repaired> RepairGames(GameStore& store) {
         return repaired;
     }
 
-    auto kept = KeepCopy(store.GamesPath());
+    auto kept = platform::KeepDamagedCopy(store.GamesPath());
     if (!kept) return platform::Failure{kept.error()};
-    repaired.kept.push_back(*kept);
+    repaired.kept.push_back(kept->string());
     if (auto rewritten = KeepWholeRecords(store.GamesPath()); !rewritten)
         return platform::Failure{rewritten.error()};
     auto count = store.CountGames();
