@@ -264,14 +264,13 @@ platform::Status GameStore::WriteTotals(const Totals& totals, std::string_view p
 platform::Result<std::optional<Totals>> GameStore::MarkedTotals(std::string_view playerName) {
     if (auto status = Refresh(); !status) return platform::Failure{status.error()};
     // Whatever cannot be read is not trusted: the figures are summed instead.
-    platform::Result<std::string> bytes = platform::ReadWholeFile(TotalsPath(), TotalsSize);
+    platform::Result<Totals> totals = ReadTotals();
+    Io<platform::FileStamp> file = platform::StampOf(TotalsPath());
     platform::Result<std::string> mark = platform::ReadWholeFile(TotalsMarkPath(), TotalsMarkLimit);
-    if (!followed_ || !bytes || bytes->size() != TotalsSize || !mark ||
-        !TotalsMarkHolds(*mark, stamp_, *bytes, CutName(playerName)))
+    if (!followed_ || !totals || !file || file.value.size != TotalsSize || !mark ||
+        !TotalsMarkHolds(*mark, stamp_, EncodeTotals(*totals), CutName(playerName)))
         return std::optional<Totals>();
-    char totals[TotalsSize];
-    std::copy(bytes->begin(), bytes->end(), totals);
-    return std::optional<Totals>(DecodeTotals(totals));
+    return std::optional<Totals>(*totals);
 }
 
 platform::Result<bool> GameStore::TotalsHold(std::string_view playerName) {
