@@ -3,7 +3,7 @@
 // config folder; the locate dialog and the boxes are answered through their seam, and the game
 // is a script in a folder whose name has blanks, started for real.
 
-#include "gamerack/tests/Driver.h"
+#include "gamerack/tests/ui/Driver.h"
 #include "gamerack/ui/Look.h"
 #include "gamerack/ui/Unit1.h"
 #include "gamerack/ui/Unit2.h"

@@ -2,7 +2,6 @@
 // The add-mod dialog on its own: its accepted flag across uses, the fields emptied whenever it
 // becomes active, its focus and keys.
 
-#include "gamerack/tests/Driver.h"
 #include "gamerack/ui/Unit2.h"
 #include "platform/testsupport/WhenShown.h"
 
