@@ -51,7 +51,7 @@ std::string PickerFolder(std::string_view quake3Folder, std::string_view homeFol
                          std::string (*folderIn)(std::string_view)) {
     for (const std::string& base :
          {PlayerFolder(quake3Folder, homeFolder), std::string(quake3Folder)}) {
-        const std::string folder = folderIn(base);
+        std::string folder = folderIn(base);
         if (IsFolder(folder)) return folder;
     }
     return std::string(quake3Folder);
