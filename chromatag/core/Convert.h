@@ -10,9 +10,10 @@
 namespace chromatag {
 
 // The FunCode of line 1 followed by the code of white; an empty document gives the empty text.
-std::string ConvertName(const NameDocument& name);
+// Every code begins with `marker` (CodeMarker of the settings).
+std::string ConvertName(const NameDocument& name, char marker = game::ColourMarker);
 
 // The FunCode of one line, always ending in the code of white.
-std::string ConvertLine(const FunLine& line);
+std::string ConvertLine(const FunLine& line, char marker = game::ColourMarker);
 
 } // namespace chromatag

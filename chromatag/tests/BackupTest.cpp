@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Game {
+    testsupport::IsolatedHome home; // no home folder of an engine: the installation serves
     testsupport::TempDir dir;
     Settings settings;
     Game() {

@@ -42,6 +42,7 @@ public:
     QToolButton* SpeedButton2;
     QComboBox* ComboBox2;
     QToolButton* SpeedButton8;
+    QCheckBox* CheckBox4; // colour codes with the escape byte
     QComboBox* ComboBoxEx1;
     QLineEdit* Edit5;
     std::array<QLineEdit*, 3> SoundEdits;     // Edit6, Edit7, Edit8

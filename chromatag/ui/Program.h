@@ -27,7 +27,6 @@ struct ProgramFiles {
     std::filesystem::path settingsFile; // Chromatag.ini
     std::filesystem::path lastNameFile; // LastUsedName.dat
     std::filesystem::path aboutBoxFile; // AboutBox.rtf
-    std::string gameHome;               // the game's home path, ~/.q3a/
 
     static ProgramFiles Real();
 };
