@@ -64,7 +64,10 @@ private slots:
     void aTypedCommandSurvivesARestart();
     void untouchedTextsInAnotherEncodingGoBackUnchanged();
     void aDwordMod3StopsTheLoadAtSlot3();
-    void aDamagedStoreIsReportedAndKept();
+    void aDamagedStoreIsOfferedToBeSetAsideAndKeptWhenDeclined();
+    void aDamagedStoreSetAsideStartsAnEmptyTable();
+    void aDamagedStoreSetAsideAtTheEndKeepsWhatWasTyped();
+    void twoCopiesKeepEachOthersChanges();
     void browseThenCancelEmptiesTheCommand();
     void browseOkWithAnEmptyFolderIsLikeCancel();
     void browseOkComposesTheCommand();
@@ -78,6 +81,7 @@ private slots:
     void playOnACommandThatNamesNoProgramSaysSo();
     void theTrayIconAndItsMenu();
     void sigtermSavesTheRows();
+    void sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEnds();
 
 private:
     std::unique_ptr<Tmain> Start();
@@ -301,21 +305,91 @@ void MainWindowTest::aDwordMod3StopsTheLoadAtSlot3() {
     QCOMPARE(StoredTexts().at("modname2"), "name2");
 }
 
-void MainWindowTest::aDamagedStoreIsReportedAndKept() {
+void MainWindowTest::aDamagedStoreIsOfferedToBeSetAsideAndKeptWhenDeclined() {
     const std::string damaged = gamerack::testing::StoreHead + "\"mod0\"=\"cut off\r\n";
     testsupport::WriteFile(StoreFile(*home), damaged);
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setNextAnswer(QMessageBox::No);
     main = Start();
     QCOMPARE(MessageBox::history().size(), size_t(1));
-    QVERIFY2(MessageBox::history().front().text.contains(Q(StoreFile(*home))),
-             qPrintable(MessageBox::history().front().text));
+    const MessageBox::Shown& asked = MessageBox::history().front();
+    QCOMPARE(asked.icon, QMessageBox::Warning);
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Damaged key file ") + Q(StoreFile(*home))) &&
+                 asked.text.endsWith(QStringLiteral("Keep this file as it is under a new name, "
+                                                    "and start with an empty table?")),
+             qPrintable(asked.text));
     QVERIFY(FileDialog::history().empty());
     QTest::keyClicks(main->rows[0].moddir, QStringLiteral("typed"));
-    MessageBox::setNextAnswer(QMessageBox::Ok);
-    main.reset(); // the save is refused, and says so
+    MessageBox::setNextAnswer(QMessageBox::No);
+    main.reset(); // asked again, and declined: nothing is written
     QCOMPARE(MessageBox::history().size(), size_t(2));
-    QVERIFY(MessageBox::history().back().text.contains(QStringLiteral("Damaged key file")));
+    QVERIFY2(MessageBox::history().back().text.endsWith(
+                 QStringLiteral("and store this table in a new one?")),
+             qPrintable(MessageBox::history().back().text));
     QCOMPARE(testsupport::ReadFile(StoreFile(*home)), damaged);
+    QVERIFY(!fs::exists(StoreFile(*home).string() + ".damaged"));
+}
+
+void MainWindowTest::aDamagedStoreSetAsideStartsAnEmptyTable() {
+    const std::string damaged = gamerack::testing::StoreHead + "\"mod0\"=\"cut off\r\n";
+    testsupport::WriteFile(StoreFile(*home), damaged);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    FileDialog::setNextFileName(Q(game)); // the game's path was in the damaged file
+    main = Start();
+    const fs::path kept = StoreFile(*home).string() + ".damaged";
+    QCOMPARE(MessageBox::history().size(), size_t(2));
+    QCOMPARE(MessageBox::history().back().icon, QMessageBox::Information);
+    QCOMPARE(MessageBox::history().back().text,
+             QStringLiteral("The damaged file was kept as %1.").arg(Q(kept)));
+    QCOMPARE(testsupport::ReadFile(kept), damaged);
+    QCOMPARE(FileDialog::history().size(), size_t(1));
+    QCOMPARE(main->rows[0].moddir->text(), QString());
+    QTest::keyClicks(main->rows[3].moddir, QStringLiteral("typed"));
+    main.reset();
+    QCOMPARE(StoredTexts().at("mod3"), "typed");
+    QCOMPARE(StoredTexts().at("Quake3"), game.string());
+    QCOMPARE(StoredTexts().size(), size_t(32)); // the thirty, firstrun and Quake3
+}
+
+void MainWindowTest::aDamagedStoreSetAsideAtTheEndKeepsWhatWasTyped() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod2\"=\"kept\"\r\n");
+    main = Start();
+    QTest::keyClicks(main->rows[5].moddir, QStringLiteral("typed"));
+    const std::string damaged = "not a key file at all";
+    testsupport::WriteFile(StoreFile(*home), damaged); // damaged while the program ran
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    main.reset();
+    QCOMPARE(testsupport::ReadFile(StoreFile(*home).string() + ".damaged"), damaged);
+    QCOMPARE(StoredTexts().at("mod5"), "typed");
+    QCOMPARE(StoredTexts().at("mod2"), "kept");
+}
+
+void MainWindowTest::twoCopiesKeepEachOthersChanges() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"Top\"=\"10\"\r\n\"Left\"=\"20\"\r\n"
+                                                       "\"mod1\"=\"one\"\r\n\"mod2\"=\"two\"\r\n");
+    main = Start();
+    std::unique_ptr<Tmain> second = Start();
+    main->rows[1].moddir->end(false);
+    QTest::keyClicks(main->rows[1].moddir, QStringLiteral(" +edited in the first"));
+    main->move(30, 40);
+    second->rows[2].moddir->clear();
+    BrowseRow(9, [](gamerack::ui::Taddmod& addmod) {
+        QTest::keyClicks(addmod.modnameEdit, "Named in the first");
+        QTest::keyClicks(addmod.moddirnameEdit, "x");
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    main.reset();   // the first to quit
+    second.reset(); // the last to quit keeps what the first changed
+    const std::map<std::string, std::string> texts = StoredTexts();
+    QCOMPARE(texts.at("mod1"), "one +edited in the first");
+    QCOMPARE(texts.at("modname9"), "Named in the first");
+    QCOMPARE(texts.at("mod2"), "");
+    QCOMPARE(texts.at("Top"), "40");
+    QCOMPARE(texts.at("Left"), "30");
+    QVERIFY(MessageBox::history().empty());
 }
 
 void MainWindowTest::browseThenCancelEmptiesTheCommand() {
@@ -626,6 +700,35 @@ void MainWindowTest::sigtermSavesTheRows() {
     QCOMPARE(texts.size(), size_t(31));
     QCOMPARE(texts.at("mod5"), "typed +set x");
     QCOMPARE(texts.at("modname5"), "Five");
+}
+
+void MainWindowTest::sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEnds() {
+    gamerack::testing::WriteStore(*home, NotFirstRun);
+    testsupport::MakeReadOnly(StoreFile(*home));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &term, nullptr);
+    });
+    program.start(QStringLiteral(GAMERACK_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    // A box would wait for a click at log-out (here, as in every window test, it would end the
+    // program with an error instead).
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString told = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(told.contains(QStringLiteral("Gamerack: Failed to set data for 'Top': Cannot create "
+                                          "file ") +
+                           Q(StoreFile(*home)) + QStringLiteral(": Permission denied")),
+             qPrintable(told));
+    QCOMPARE(testsupport::ReadFile(StoreFile(*home)), gamerack::testing::StoreHead + NotFirstRun);
 }
 
 QTEST_MAIN(MainWindowTest)
