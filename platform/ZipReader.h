@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading zip archives (the game's .pk3 packages are zip archives).
 

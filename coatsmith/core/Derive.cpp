@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/core/Derive.h"
 
 #include "coatsmith/core/Mainform.h"
@@ -79,6 +80,7 @@ std::vector<DefaultSkin> SkinsInPackages(const fs::path& q3dir, const std::strin
         from += (from.empty() ? "" : ", ") + package.filename().string();
     }
     std::vector<DefaultSkin> skins;
+    skins.reserve(byPart.size());
     for (auto& [part, text] : byPart)
         skins.push_back({part, std::move(text)});
     return skins;

@@ -1,21 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a stretch of a log in chunks on worker threads: each worker reads a chunk of its own
 // and counts its lines ahead, a few chunks ahead of the calling thread, which takes what they
 // counted one chunk after the other, in the order of the file. Both kinds of log, a player's
 // console log and a server's, are read so; what a chunk's lines count is the reader's to say.
 
+#include "fragtally/core/LogSink.h"
 #include "platform/File.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <system_error>
 
 namespace fragtally {
-
-// Called now and then while a log is read, with the bytes read so far and the bytes to read.
-using ParseProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // What the lines of a chunk count, and what the calling thread does with it.
 class ChunkWork {

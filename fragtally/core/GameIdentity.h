@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What tells one game of a server's log from every other: the server's name, the map, the
 // moment the game began (its g_timestamp) and a digest of the game's lines. The same game read

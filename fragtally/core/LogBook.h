@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two files a pass keeps beside games.dat about the logs it reads: the identity of every
 // stored game of a server's log (GameIdentity.h) and how far each log was read (LogSources.h).

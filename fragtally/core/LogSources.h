@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // games.dat.sources, beside games.dat: every log a pass has read. A server's log is read as it
 // grows, so its line says how far it was read, of which file, and a digest of the bytes before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Parse.h"
 
 #include "fragtally/core/LogReader.h"
@@ -103,7 +104,7 @@ ParseResult ParseLogAt(const std::string& path, LogSink& sink, const ParseProgre
         return StillWritten(path);
 
     auto archived = ArchiveLog(
-        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, name); });
+        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, path, name); });
     if (!archived) return Failed(archived.error());
     return {ParseOutcome::Read, {}, *archived, 0};
 }

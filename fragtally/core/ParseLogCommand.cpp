@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ParseLogCommand.h"
 
 #include "fragtally/core/GameTally.h"
@@ -60,8 +61,7 @@ std::string AbsolutePath(const std::string& path) {
 // `added` on the way, so that the totals need not read them back.
 class PassTally : public GameTally {
 public:
-    PassTally(GameStore& store, LogBook& book, const std::string& logPath,
-              std::string_view playerName, Totals& added)
+    PassTally(GameStore& store, LogBook& book, std::string_view playerName, Totals& added)
         : GameTally([&store, playerName, &added](const PlayerIndex& game, int players) {
               platform::Status stored = store.AppendGame(game, players);
               if (!stored) return stored;
@@ -69,29 +69,28 @@ public:
                   AddTotals(added, {player->Kills, player->Suicides});
               return stored;
           }),
-          store_(store), book_(book), logPath_(logPath), playerName_(playerName), added_(added) {}
+          store_(store), book_(book), playerName_(playerName), added_(added) {}
 
     std::unique_ptr<GameBatch> MakeBatch() override {
         return std::make_unique<PassBatch>(store_, playerName_, added_);
     }
     platform::Status OnLogEnd() override { return store_.FlushPass(); }
-    platform::Status OnArchiving(const platform::FileStamp& log,
+    platform::Status OnArchiving(const platform::FileStamp& log, const std::string& logPath,
                                  const std::string& archivedAs) override {
         LogSource source;
         source.kind = SourceKind::Console;
-        source.path = AbsolutePath(logPath_);
+        source.path = AbsolutePath(logPath);
         source.read = log.size;
         source.games = store_.PassGames();
         source.archivedAs = AbsolutePath(archivedAs);
         book_.SetSource(std::move(source));
         if (platform::Status written = book_.WriteSources(); !written) return written;
-        return store_.ArchivingLog(log, archivedAs);
+        return store_.ArchivingLog(log, logPath, archivedAs);
     }
 
 private:
     GameStore& store_;
     LogBook& book_;
-    std::string logPath_;
     std::string_view playerName_;
     Totals& added_;
 };
@@ -148,7 +147,7 @@ ParseResult ParseConsoleAndStore(GameStore& store, LogBook& book, const std::str
                                  std::string_view playerName, const ParseProgress& progress,
                                  Totals& added) {
     if (ParseResult begun = Begin(store); begun.outcome != ParseOutcome::Read) return begun;
-    PassTally tally(store, book, logPath, playerName, added);
+    PassTally tally(store, book, playerName, added);
     ParseResult result = ParseLogAt(logPath, tally, progress);
     if (result.outcome != ParseOutcome::Read) {
         if (platform::Status undone = store.AbortPass(); !undone)
@@ -269,6 +268,8 @@ ParseResult ParseLogFileCommand(GameStore& store, LogBook& book, const std::stri
                                 std::string_view playerName, const ParseProgress& progress) {
     FolderHold hold = store.Hold();
     if (hold.outcome == FolderHold::Outcome::Busy) return {ParseOutcome::Busy, hold.message, {}, 0};
+    if (hold.outcome == FolderHold::Outcome::Damaged)
+        return {ParseOutcome::Damaged, hold.message, {}, 0};
     if (!hold) return {ParseOutcome::Failed, hold.message, {}, 0};
     // Every record is read before the log is touched: a damaged file stores nothing.
     platform::Result<Totals> before = store.SumTotals(playerName);
@@ -290,7 +291,7 @@ ParseResult ParseLogFileCommand(GameStore& store, LogBook& book, const std::stri
     // The totals grow by the new games alone.
     Totals totals = *before;
     AddTotals(totals, added);
-    if (platform::Status written = store.WriteTotals(totals); !written) {
+    if (platform::Status written = store.WriteTotals(totals, playerName); !written) {
         result.outcome = ParseOutcome::TotalsFailed;
         result.message = GamesText(result.gamesStored) +
                          (result.server ? "" : " and archived the log as " + result.archivedAs) +

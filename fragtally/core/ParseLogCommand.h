@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Parse Log command, as the window and the command line both run it.
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/core/LogBook.h"
 #include "fragtally/core/Parse.h"
 
@@ -13,7 +14,7 @@ namespace fragtally {
 // With the data folder held (a pass cut off before is finished or undone first), every stored
 // record is checked, the log is read as its content says it must be, and totals.dat is rebuilt
 // for `playerName`. A console log (Parse.h) has its games stored as one pass of the store
-// (Files.h), all of them with the log archived or none with the log in place. A server's log
+// (GameStore.h), all of them with the log archived or none with the log in place. A server's log
 // (ServerLog.h) is not archived: it is read on from where the last pass stopped (LogSources.h),
 // its ended games not stored before (GameIdentity.h) are stored as one pass, and `book` keeps
 // how far it was read. A damaged games.dat is refused before the log is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of a game server's log: games.log, which the game module writes (its g_log setting),
 // or the console log of a dedicated server, which holds the same lines among the engine's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A server's log, read as it grows: from where the last pass stopped up to its last whole line.
 // A game runs from its InitGame line to its ShutdownGame line, or to the next InitGame line where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A chunk of a server's log counted ahead, on a worker thread while the log is read. A game that
 // begins in the chunk is counted there into a section, by the names its players' userinfo gave

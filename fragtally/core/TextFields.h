@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lines of fields apart by tabs, as fragtally's small text files beside games.dat hold them: a
 // field may hold any byte, those that would end it (a tab, a line end, any control byte) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive, folder and file lists of the Windows forms, over the file system model: a drive is
 // a mounted volume, the folder list shows the folders of one drive as a tree with the open folder

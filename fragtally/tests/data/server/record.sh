@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Records the server logs of this folder again with the real engine: ioquake3's dedicated server
 # with OpenArena's data and bots (apt-get install ioquake3-server openarena-server). Each set is
 # a folder of its own; the logs are the engine's, untouched.
