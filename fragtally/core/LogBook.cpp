@@ -68,24 +68,9 @@ platform::Status LogBook::Load(std::int32_t games) {
             known_.insert(stored.identity);
     }
 
-    auto sources = ReadIfPresent(SourcesPath());
+    auto sources = ReadLogSources(folder_);
     if (!sources) return platform::Failure{sources.error()};
-    if (*sources) {
-        std::optional<std::vector<LogSource>> list = DecodeSources(**sources);
-        if (!list)
-            return platform::Failure{
-                SourcesPath().string() +
-                " is damaged: it cannot tell how far each log was read. Remove it to go on: "
-                "every server's log is then read again from its start, and the games stored "
-                "from it before are recognised."};
-        sources_ = std::move(*list);
-        // A console log's line is written just before the log takes its numbered name; a pass
-        // cut off before that leaves a line whose log was never archived.
-        std::erase_if(sources_, [](const LogSource& s) {
-            return s.kind == SourceKind::Console &&
-                   platform::StampOf(s.archivedAs).error == std::errc::no_such_file_or_directory;
-        });
-    }
+    sources_ = std::move(*sources);
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include "fragtally/core/GameIdentity.h"
 #include "fragtally/core/TextFields.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::string_view Header = "fragtally log sources";
 constexpr std::string_view ServerWord = "server", ConsoleWord = "console";
+// A line or two per log; far below this.
+constexpr std::uint64_t FileLimit = std::uint64_t(1) << 30;
 // The stretches at both ends of what was read that the check takes.
 constexpr std::uint64_t CheckedBytes = 4096;
 
@@ -77,6 +80,27 @@ std::optional<std::vector<LogSource>> DecodeSources(std::string_view text) {
         s.archivedAs = std::move(*archived);
     }
     return sources;
+}
+
+platform::Result<std::vector<LogSource>> ReadLogSources(const std::filesystem::path& dataFolder) {
+    const std::filesystem::path path = dataFolder / SourcesFile;
+    if (platform::StampOf(path).error == std::errc::no_such_file_or_directory)
+        return std::vector<LogSource>();
+    platform::Result<std::string> text = platform::ReadWholeFile(path, FileLimit);
+    if (!text) return platform::Failure{text.error()};
+    std::optional<std::vector<LogSource>> sources = DecodeSources(*text);
+    if (!sources)
+        return platform::Failure{
+            path.string() +
+            " is damaged: it cannot tell how far each log was read. Remove it to go on: every "
+            "server's log is then read again from its start, and the games stored from it "
+            "before are recognised."};
+    // A console log's line is written just before the log takes its numbered name.
+    std::erase_if(*sources, [](const LogSource& s) {
+        return s.kind == SourceKind::Console &&
+               platform::StampOf(s.archivedAs).error == std::errc::no_such_file_or_directory;
+    });
+    return std::move(*sources);
 }
 
 platform::Io<std::uint64_t> CheckOf(const platform::File& log, std::uint64_t position) {

@@ -6,8 +6,10 @@
 // from its start. A console log is read whole and archived; its line says under which name.
 
 #include "platform/File.h"
+#include "platform/Result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,11 @@ struct LogSource {
 std::string EncodeSources(const std::vector<LogSource>& sources);
 // Nothing for a file that is not whole.
 std::optional<std::vector<LogSource>> DecodeSources(std::string_view text);
+
+// The lines of `dataFolder`'s file; none where there is no file. A console log's line whose log
+// was never archived (a pass cut off just before it) is left out. A damaged file is refused,
+// named, with what removing it costs.
+platform::Result<std::vector<LogSource>> ReadLogSources(const std::filesystem::path& dataFolder);
 
 // The digest of the bytes of `log` before `position` by which a later pass knows the file for
 // the one it read: its first and its last few kilobytes before that point.

@@ -77,7 +77,8 @@ TEST_F(CommandLineTest, WrongCommandsAndArguments) {
         {"game", "1", "--colour"},
         {"totals", "a", "b"},
         {"games", "--format", "csv"},
-        {"parse", "a", "b"},
+        {"parse", "--format", "csv"},
+        {"sources", "extra"},
     };
     for (const auto& args : wrong) {
         Outcome run = Fragtally(args);
