@@ -256,6 +256,13 @@ OpenLog Open(const std::string& logPath) {
         open.result = Failed(platform::CannotOpen(logPath, error).message);
         return open;
     }
+    // A log that holds no game yet is a console log without games, archived as such, unless
+    // something writes it still: most likely a server that has just begun it, whose log is
+    // read as it grows (a game's console log would be left to the game in any case).
+    if (kind.value == LogKind::Undecided) {
+        platform::Io<bool> held = file.value.HeldOpenForWriting();
+        kind.value = held && held.value ? LogKind::Server : LogKind::Console;
+    }
     open.file = std::move(file.value);
     open.stamp = stamp.value;
     open.kind = kind.value;

@@ -156,7 +156,7 @@ Io<LogKind> KindOfLog(const File& log, std::uint64_t size) {
     std::size_t held = 0; // the start of a line that the block before cut
     for (std::uint64_t offset = 0; offset < size;) {
         Io<std::size_t> got = log.ReadAt(block.data() + held, Block, offset);
-        if (!got) return {LogKind::Console, got.error};
+        if (!got) return {LogKind::Undecided, got.error};
         offset += got.value;
         const bool last = got.value == 0 || offset >= size;
         std::string_view text(block.data(), held + got.value);
@@ -176,7 +176,7 @@ Io<LogKind> KindOfLog(const File& log, std::uint64_t size) {
         held = text.size() <= MaxLine ? text.size() : 0; // a longer line is neither
         std::memmove(block.data(), text.data(), held);
     }
-    return {LogKind::Console, {}};
+    return {LogKind::Undecided, {}};
 }
 
 ServerRead ReadServerLog(const File& log, std::uint64_t from, std::uint64_t size, ServerSink& sink,

@@ -34,11 +34,14 @@ struct ServerRead {
     std::uint64_t resumeAt = 0;
 };
 
-enum class LogKind { Console, Server };
+enum class LogKind {
+    Console,
+    Server,
+    Undecided, // no line tells yet: a log that holds no game
+};
 
 // Which kind of log `log` is, by its first line that tells: a console log's start of a game
-// ("finished R_Init") or a server's InitGame line. A log that holds neither is a console log
-// without games.
+// ("finished R_Init") or a server's InitGame line.
 platform::Io<LogKind> KindOfLog(const platform::File& log, std::uint64_t size);
 
 // Reads the log from byte `from` (a line's start where no game is under way) up to the last line

@@ -216,8 +216,8 @@ TEST(ServerLog, KindOfLogByTheFirstLineThatTells) {
               LogKind::Server);
     // Far into the log, and as its last line without a line end.
     EXPECT_EQ(kind(std::string(300000, 'x') + "\nInitGame: \\a"), LogKind::Server);
-    EXPECT_EQ(kind(""), LogKind::Console);
-    EXPECT_EQ(kind("nothing that tells\n"), LogKind::Console);
+    EXPECT_EQ(kind(""), LogKind::Undecided);
+    EXPECT_EQ(kind("nothing that tells\n"), LogKind::Undecided);
 }
 
 } // namespace
