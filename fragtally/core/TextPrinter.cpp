@@ -50,7 +50,14 @@ public:
         out_ << Plural(static_cast<std::int64_t>(sources.size()), "log", "logs") << " read\n";
         if (sources.empty()) return;
         out_ << '\n';
-        Lay(SourceTable(sources));
+        // A console log's numbered name goes with its path: the table keeps its paths at the left.
+        Table rows = SourceTable(sources);
+        for (auto& row : rows) {
+            if (&row != &rows.front() && !row.back().empty())
+                row.front() += " (archived as " + row.back() + ")";
+            row.pop_back();
+        }
+        Lay(rows);
     }
 
 private:
