@@ -2,6 +2,7 @@
 
 #include "coatsmith/core/Config.h"
 #include "coatsmith/core/Derive.h"
+#include "coatsmith/core/GameFolders.h"
 #include "coatsmith/core/Mainform.h"
 
 namespace coatsmith {
@@ -28,7 +29,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::
         }
         q3dir = config.values[0];
     }
-    platform::Result<DerivedModel> model = DeriveModelConfig(q3dir, args[1]);
+    platform::Result<DerivedModel> model = DeriveModelConfig(GameFolders(q3dir), args[1]);
     if (!model) {
         err << "coatsmith: " << model.error() << "\n";
         return ExitFailed;

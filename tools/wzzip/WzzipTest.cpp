@@ -1,8 +1,10 @@
-// The package tool run on real files: the archive is read back with libzip, names and bytes.
+// The package tool run on real files: the archive is read back with libzip, names and bytes, and by
+// the engine.
 
 #include "tools/wzzip/Wzzip.h"
 
 #include "platform/ZipReader.h"
+#include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <cstdlib>
@@ -183,6 +185,29 @@ TEST_F(WzzipTool, AnArchiveKeptAsALinkStaysALink) {
         << err.str();
     EXPECT_TRUE(fs::is_symlink(dir / "skin.pk3"));
     EXPECT_EQ(Entries("store/real.pk3").size(), 1u);
+}
+
+// The engine itself reads the package and finds each file in it, whatever the letter case it
+// asks in.
+TEST_F(WzzipTool, TheEngineReadsThePackage) {
+    SKIP_WITHOUT_ENGINE(engine);
+    testsupport::IsolatedHome home;
+    WriteFile(dir / "filelist.txt", "models\\players\\sarge\\head_red.skin\r\n"
+                                    "models\\players\\sarge\\icon_red.*\r\n");
+    const fs::path baseoa = home.home() / ".openarena" / "baseoa";
+    fs::create_directories(baseoa);
+    ASSERT_EQ(Run({"-rP", (baseoa / "skin_red.PK3").string(), "@filelist.txt"}), wzzip::ExitDone)
+        << err.str();
+    const std::string output =
+        testsupport::RunEngine(engine, home.home(),
+                               {"+which", "models/players/sarge/head_red.skin", "+which",
+                                "models/players/sarge/icon_red.tga", "+quit"});
+    for (const char* file : {"head_red.skin", "icon_red.tga"})
+        EXPECT_NE(output.find(std::string("File \"models/players/sarge/") + file +
+                              "\" found in \"" + (baseoa / "skin_red.PK3").string() + "\""),
+                  std::string::npos)
+            << file << "\n"
+            << output;
 }
 
 TEST_F(WzzipTool, TheProgramTakesAnArchiveNameWithABlank) {
