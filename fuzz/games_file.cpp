@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any games.dat: counting, loading every game and summing never crash or read past the file,
 // and every game that loads is whole.
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include <cstdint>
 #include <cstdlib>

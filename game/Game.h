@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the suite relies on of Quake III Arena: folder and file names, command words and the
 // colour codes of player names, as the engines players run today (ioquake3 and the engines built

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Zip archives (the game's .pk3 packages are zip archives), through libzip.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's rules that need no window: the start-up switch, the tray's mouse messages,
 // and reading and tiling the background picture.

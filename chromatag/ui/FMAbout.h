@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: credits that scroll up by themselves, pause at their end and start again; a
 // click pauses and resumes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/FMLaunch.h"
 
 #include "chromatag/core/FMLaunch.h"
@@ -22,7 +23,7 @@ TLaunchForm::TLaunchForm(Program& program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      program_(program), pickers_(program.settings, program.files.gameHome, this) {
+      program_(program), pickers_(program.settings, this) {
     setObjectName(QStringLiteral("LaunchForm"));
     setWindowTitle(QStringLiteral("Launch Quake3 - Chromatag"));
     setFont(suite::ui::LegacyFont());
@@ -102,6 +103,11 @@ void TLaunchForm::LaunchQuake3() {
     if (!game) {
         suite::ui::MessageBox::show(this, QMessageBox::NoIcon, Caption,
                                     PathText(MissingGameMessage(s.Quake3Folder)));
+        return;
+    }
+    if (CheatsWithoutMap(choice)) {
+        suite::ui::MessageBox::show(this, QMessageBox::Information, Caption,
+                                    QString::fromLatin1(CheatsNeedAMap));
         return;
     }
     QStringList arguments;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/FMSetup.h"
 
 #include "chromatag/core/FMSetup.h"
@@ -81,8 +82,7 @@ QFont FontOf(const std::string& name, int points) {
 TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      program_(program), edited_(program.settings),
-      pickers_(edited_, program.files.gameHome, this) {
+      program_(program), edited_(program.settings), pickers_(edited_, this) {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Setup - Chromatag"));
     setFont(suite::ui::LegacyFont());
@@ -168,11 +168,17 @@ QWidget* TSetupForm::Quake3Sheet() {
     ComboBox2->setGeometry(96, 134, 184, 21);
     SpeedButton8 = PickerButton(sheet);
     SpeedButton8->setGeometry(284, 134, 21, 21);
+    CheckBox4 = new QCheckBox(QStringLiteral("Write colour codes with the escape byte"), sheet);
+    CheckBox4->setToolTip(QStringLiteral(
+        "Off: colour codes begin with the caret (^1), which ioquake3, OpenArena and Quake3e read. "
+        "On: with the escape byte of earlier versions, for an engine that reads it; the others "
+        "show its bytes in the name."));
+    CheckBox4->setGeometry(16, 162, 288, 17);
     Warning(
         QStringLiteral("Warning! Maps have to be in \"baseq3/maps\" directory and cfg files have "
                        "to be in \"baseq3/\" and they should not have an extension, or else "
                        "it won't work correct."),
-        sheet, 168, 64);
+        sheet, 186, 60);
 
     connect(SpeedButton5, &QToolButton::clicked, this,
             [this] { pickers_.SelectQuake3File(Edit1); });
@@ -295,6 +301,7 @@ void TSetupForm::LoadSetup() {
     Edit2->setText(PathText(s.Parameters));
     ShowEntries(ComboBox1, s.Maps);
     ShowEntries(ComboBox2, s.CfgFiles);
+    CheckBox4->setChecked(s.EscapeColorCodes);
     const std::string* sounds[] = {&s.SoundFile1, &s.SoundFile2, &s.SoundFile3};
     for (size_t i = 0; i < SoundEdits.size(); ++i)
         SoundEdits[i]->setText(PathText(*sounds[i]));
@@ -327,6 +334,7 @@ void TSetupForm::StoreSetup() {
     s.Parameters = PathBytes(Edit2->text());
     s.Maps = Entries(ComboBox1);
     s.CfgFiles = Entries(ComboBox2);
+    s.EscapeColorCodes = CheckBox4->isChecked();
     std::string* sounds[] = {&s.SoundFile1, &s.SoundFile2, &s.SoundFile3};
     for (size_t i = 0; i < SoundEdits.size(); ++i)
         *sounds[i] = PathBytes(SoundEdits[i]->text());

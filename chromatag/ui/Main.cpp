@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/Main.h"
 
+#include "chromatag/core/Backup.h"
 #include "chromatag/core/ConfigText.h"
 #include "chromatag/core/Convert.h"
 #include "chromatag/core/GameHome.h"
@@ -62,12 +64,20 @@ void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
     control->setPalette(palette);
 }
 
-// The FunCode box shows each escape byte as the game's caret, so that what is copied from it can
-// be typed into the console; the bytes themselves are kept apart.
+// The FunCode box shows each escape byte (where the settings write codes with it) as the caret,
+// so that what is copied from it can be typed into the console; the bytes themselves are kept
+// apart.
 QString FunCodeText(const std::string& funCode) {
     QString text = suite::ui::FromCp1252(funCode);
     text.replace(QChar(game::EscapeMarker), QChar(game::ColourMarker));
     return text;
+}
+
+// The game shows an escape byte as it stands; the preview shows it as the symbol of the escape
+// byte, so that it is seen and never taken for a colour code.
+QString RawBytesShown(QString name) {
+    name.replace(QChar(game::EscapeMarker), QChar(0x241B));
+    return name;
 }
 
 } // namespace
@@ -274,7 +284,7 @@ void TMainForm::ApplyPosition() {
 }
 
 void TMainForm::StartupBackup() {
-    platform::Status backup = BackupPlayerConfig(program_.settings, program_.files.gameHome);
+    platform::Status backup = BackupQ3Config(program_.settings);
     if (!backup) MessageBox::show(this, QMessageBox::NoIcon, Caption, PathText(backup.error()));
 }
 
@@ -416,7 +426,7 @@ void TMainForm::Edit1Click() {
 void TMainForm::ConvertName() {
     FunName->setFocus();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    funCode_ = chromatag::ConvertName(FunName->Name());
+    funCode_ = chromatag::ConvertName(FunName->Name(), CodeMarker(program_.settings));
     FunName->CollapseToSelectionStart();
     Edit1->setText(FunCodeText(funCode_));
     QGuiApplication::restoreOverrideCursor();
@@ -443,31 +453,43 @@ void TMainForm::CheckBox1Click() {
 }
 
 void TMainForm::ShowNameCheck() {
-    const chromatag::NameCheck check = CheckName(chromatag::ConvertName(FunName->Name()));
-    GameName->SetName(suite::ui::FromCp1252(check.gameName));
+    const chromatag::NameCheck check =
+        CheckName(chromatag::ConvertName(FunName->Name(), CodeMarker(program_.settings)));
+    GameName->SetName(RawBytesShown(suite::ui::FromCp1252(check.gameName)));
     NameCheck->setText(QString::fromLatin1(NameCheckText(check)));
 }
 
-QString TMainForm::GameConfigFile() const {
-    const std::optional<std::string> file =
-        PlayerConfigFile(program_.settings.Quake3Folder, program_.files.gameHome);
-    return file ? PathText(*file) : QString();
+QStringList TMainForm::GameConfigFiles() const {
+    QStringList files;
+    for (const std::string& file : PlayerConfigFiles(program_.settings.Quake3Folder))
+        files << PathText(file);
+    return files;
 }
 
 void TMainForm::ShowGameConfig() {
-    const QString file = GameConfigFile();
-    const QString text =
-        file.isEmpty() ? QString() : QStringLiteral("The game reads the name from ") + file;
-    GameConfig->setText(
-        GameConfig->fontMetrics().elidedText(text, Qt::ElideMiddle, GameConfig->width()));
-    GameConfig->setToolTip(file);
+    const QStringList files = GameConfigFiles();
+    GameConfig->setToolTip(files.join(u'\n'));
+    if (files.isEmpty()) {
+        GameConfig->clear();
+        return;
+    }
+    // The sentence stays whole however wide the font and however long the path: only the path
+    // gives way.
+    const QString sentence = QStringLiteral("The game reads the name from ");
+    const QString more =
+        files.size() > 1 ? QStringLiteral(" and %1 more").arg(files.size() - 1) : QString();
+    const QFontMetrics metrics = GameConfig->fontMetrics();
+    const int room = GameConfig->width() - metrics.horizontalAdvance(sentence + more) - 2;
+    GameConfig->setText(sentence + metrics.elidedText(files.front(), Qt::ElideMiddle, room) + more);
 }
 
 void TMainForm::SaveClick() {
     Edit1Click();
     // It starts on the configuration the game reads the name from, where there is one.
+    const QStringList gameFiles = GameConfigFiles();
     const QString file = suite::ui::FileDialog::getSaveFileName(
-        this, QStringLiteral("Save Your FunName..."), GameConfigFile(),
+        this, QStringLiteral("Save Your FunName..."),
+        gameFiles.isEmpty() ? QString() : gameFiles.front(),
         QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;") + AllFiles,
         QStringLiteral("cfg"));
     if (file.isEmpty()) return;
@@ -489,10 +511,14 @@ void TMainForm::OpenClick() {
 }
 
 void TMainForm::ShowSetupForm(int page) {
+    const char marker = CodeMarker(program_.settings);
     TSetupForm setup(program_, page, this);
     if (setup.exec() == QDialog::Accepted) {
         LoadBackground();
         SetFonts();
+        // Codes of the other marker: the next trigger rebuilds the FunCode.
+        if (CodeMarker(program_.settings) != marker) FunName->SetModified(true);
+        ShowNameCheck();
     }
     ApplyColours();
     ShowGameConfig();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // coatz.cfg, the wizard's configuration in its working folder: six lines, each one value between
 // double quotes, read back field by field.

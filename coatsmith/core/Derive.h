@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Making a model configuration file from a model's own default skin, so that any model can be
 // used: each <part>_default.skin becomes a skin-file entry, each distinct texture it names an

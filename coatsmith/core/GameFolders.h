@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folders of the game that one baseq3 folder stands for. A player's home folder of an engine
 // (~/.openarena/baseoa) holds only what the player added; the game's own models and skins lie in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The model window's rules: which model an opened folder names, and what Next needs before the
 // images can be chosen.

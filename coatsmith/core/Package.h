@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The skin's package: filelist.txt in the baseq3 folder names the skin's files, and the package
 // tool packs them into skin_<skin>.PK3 there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The skin's files in the model's folder: the .skin files made from the model configuration
 // file, the icon, and the read-me.

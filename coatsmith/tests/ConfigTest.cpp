@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coatz.cfg: its field rules, the WinZip folder rule and every way the file can fail.
 
 #include "coatsmith/core/Config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model files made from a model's default skin, from its folder or from the game's packages, also
 // those of the installed game beneath a player's home folder; the model's own skins in the game;
 // and the model files shipped with the program, checked against the installed game.
@@ -212,15 +213,34 @@ TEST(CoatsmithDerive, TheCommandWritesTheFileIntoTheWorkingFolder) {
     WriteFile(model / "head_default.skin", "h_head,models/players/major/old/a.tga\r\n");
     std::ostringstream out, err;
     ASSERT_EQ(coatsmith::RunCommandLine({"derive", "major/old", q3.path().string()}, work.path(),
-                                        out, err),
+                                        COATSMITH_DATA_DIR, out, err),
               coatsmith::ExitDone)
         << err.str();
     EXPECT_EQ(ReadFile(work / "major" / "old.cfg"),
               ":F0head\r\n#I0a.tga\r\nF0I0h_head,models/players/major/old/\r\n");
-    EXPECT_EQ(coatsmith::RunCommandLine({"derive"}, work.path(), out, err), coatsmith::ExitUsage);
+    EXPECT_EQ(out.str().find("shipped"), std::string::npos);
+    EXPECT_EQ(coatsmith::RunCommandLine({"derive"}, work.path(), COATSMITH_DATA_DIR, out, err),
+              coatsmith::ExitUsage);
     // Without a baseq3 folder, the one of coatz.cfg, which is missing here.
-    EXPECT_EQ(coatsmith::RunCommandLine({"derive", "major"}, work.path(), out, err),
+    EXPECT_EQ(coatsmith::RunCommandLine({"derive", "major"}, work.path(), COATSMITH_DATA_DIR, out,
+                                        err),
               coatsmith::ExitFailed);
+}
+
+TEST(CoatsmithDerive, SaysWhenTheNewFileTakesTheShippedOnesPlace) {
+    testsupport::TempDir q3, work;
+    const fs::path model = q3 / "models" / "players" / "sergei";
+    fs::create_directories(model);
+    WriteFile(model / "head_default.skin", "h_head,models/players/sergei/a.tga\r\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(coatsmith::RunCommandLine({"derive", "sergei", q3.path().string()}, work.path(),
+                                        COATSMITH_DATA_DIR, out, err),
+              coatsmith::ExitDone)
+        << err.str();
+    EXPECT_NE(out.str().find("it is used in place of the model file shipped with coatsmith, " +
+                             (fs::path(COATSMITH_DATA_DIR) / "sergei.cfg").string() + "\n"),
+              std::string::npos)
+        << out.str();
 }
 
 // The shipped model files are those the installed game's models give, one for every model with a

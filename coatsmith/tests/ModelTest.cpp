@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the model, the checks of Next, the model file's entries and the image prompts.
 
 #include "coatsmith/core/Addimage.h"

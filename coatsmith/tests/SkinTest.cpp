@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin's files: .skin files for each marker kind, named as the engine asks for them and found
 // by it, the icon, the read-me, filelist.txt and the package tool's command.
 

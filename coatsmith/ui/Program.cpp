@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/ui/Program.h"
 
 #include "coatsmith/core/Config.h"

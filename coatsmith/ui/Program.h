@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wizard as a whole: its shared state, its two folders, and the flow between its four
 // windows, of which one is open at a time. A window opens the next one and is then closed.

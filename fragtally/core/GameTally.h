@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sink of a pass over the log: counts the current game and hands each finished game to the
 // store operation it was made with.
 
 #include "fragtally/core/GameMerger.h"
-#include "fragtally/core/Parse.h"
+#include "fragtally/core/LogSink.h"
 #include "fragtally/core/Tally.h"
 
 #include <functional>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading one log in chunks on worker threads, and handing what they count to a sink in log
 // order.
 
-#include "fragtally/core/Parse.h"
+#include "fragtally/core/LogSink.h"
 #include "platform/File.h"
 
 #include <cstdint>

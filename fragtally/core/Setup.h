@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fragtally.ini: one text line and the 320-byte settings record, 354 bytes in all.
 

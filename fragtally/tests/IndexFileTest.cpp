@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/IndexFile.h"
 
 #include "RecordFixtures.h"
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>

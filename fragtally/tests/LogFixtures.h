@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Console-log lines as the game writes them, and a sink that records what a pass reports.
 
+#include "fragtally/core/Classify.h"
 #include "fragtally/core/GameMerger.h"
 #include "fragtally/core/Parse.h"
 

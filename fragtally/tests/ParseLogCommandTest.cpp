@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ParseLogCommand.h"
 
 #include "LogFixtures.h"
@@ -256,22 +257,9 @@ TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
     ParseResult result = Pass();
     EXPECT_EQ(result.outcome, ParseOutcome::Damaged);
     EXPECT_EQ(result.message, (data_ / "games.dat").string() +
-                                  " is damaged: it says 5 games but holds 0 whole ones");
+                                  " is damaged: it says 5 games, but none can be read");
     EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
     EXPECT_EQ(ReadFile(data_ / "games.dat"), std::string("\x05\x00\x00\x00", 4));
-}
-
-TEST(Journal, ADamagedOneStopsEveryWriterAndSaysSo) {
-    TempDir dir;
-    WriteFile(dir / "games.dat", LE(1) + GameRecord({"A"}));
-    WriteFile(dir / "games.dat.journal", "fragtally pass\nbefore x\n");
-    GameStore store(dir.path());
-    FolderHold hold = store.Hold();
-    EXPECT_EQ(hold.outcome, FolderHold::Outcome::Failed);
-    EXPECT_EQ(hold.message,
-              (dir / "games.dat.journal").string() +
-                  " is damaged: it does not say how to finish the pass it belongs to");
-    EXPECT_EQ(ReadFile(dir / "games.dat"), LE(1) + GameRecord({"A"}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/ui/Main.h"
 
 #include "fragtally/core/Parse.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -572,6 +574,8 @@ bool TForm1::Held(const FolderHold& hold) {
     if (hold) return true;
     if (hold.outcome == FolderHold::Outcome::Busy)
         ShowBusy(hold.message);
+    else if (hold.outcome == FolderHold::Outcome::Damaged)
+        ShowDamage();
     else
         ShowFailure(hold.message);
     return false;
@@ -584,27 +588,33 @@ void TForm1::ShowFailure(const std::string& message) {
     suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption, PathText(message));
 }
 
-// Nothing is stored in a damaged games.dat, lest its damaged part be written over; the user may
-// keep that file aside, whole, and go on with its whole games.
+// Nothing is stored in a damaged games.dat, lest its damaged part be written over, nor while a
+// journal that cannot be trusted lies beside it; the user may keep the file aside, whole, and go
+// on with the whole games.
 bool TForm1::OfferRepair() {
     const QString question =
         PathText(*store_.Damage()) +
-        QStringLiteral("\n\nNo game can be stored in a damaged file. Keep this file as it is "
-                       "under a new name, and go on with its whole games?");
+        (store_.JournalDamaged()
+             ? QStringLiteral("\n\nNo game can be stored until the pass it belongs to is "
+                              "settled. Keep this file as it is under a new name, and go on with "
+                              "the games as games.dat counts them?")
+             : QStringLiteral("\n\nNo game can be stored in a damaged file. Keep this file as "
+                              "it is under a new name, and go on with its whole games?"));
     if (suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, question,
                                     QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::No) != QMessageBox::Yes)
         return false;
     FolderHold hold = store_.Hold();
-    if (!Held(hold)) return false;
+    if (hold.outcome != FolderHold::Outcome::Damaged && !Held(hold)) return false;
     platform::Result<Repaired> repaired = RepairGames(store_);
     if (!repaired) {
         ShowFailure(repaired.error());
         return false;
     }
-    suite::ui::MessageBox::show(
-        this, QMessageBox::Information, Caption,
-        QStringLiteral("The damaged file was kept as %1.").arg(PathText(repaired->keptAs)));
+    QStringList kept;
+    for (const std::string& path : repaired->kept)
+        kept << QStringLiteral("The damaged file was kept as %1.").arg(PathText(path));
+    suite::ui::MessageBox::show(this, QMessageBox::Information, Caption, kept.join('\n'));
     return true;
 }
 

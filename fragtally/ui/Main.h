@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fragtally's main window: the configured player's lifetime and current-game figures, every
 // player's figures and the killer-victim square of the game on display, a bar to browse the
 // stored games, and the File menu that reads the log, opens the setup dialog or ends.
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/core/Setup.h"
 
 #include <QMainWindow>

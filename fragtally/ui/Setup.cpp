@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/ui/Setup.h"
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/ui/Panel.h"
 #include "platform/ui/ColouredName.h"
 #include "platform/ui/Cp1252.h"

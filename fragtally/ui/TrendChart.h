@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Trends page's chart: the configured player's kills and deaths in each stored game he played
 // in, a line for each, the game number along the bottom, the game on display marked. A click
 // picks the game nearest to it. Painted by hand, so that a hundred thousand games cost one pass
 // over them per painting, drawn as at most a pair of points per column of pixels.
 
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 
 #include <QWidget>
 #include <cstdint>

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/core/CommandLine.h"
 
-#include "game/Game.h"
+#include "game/Engines.h"
 #include "platform/Programs.h"
+
+#include <algorithm>
 
 namespace gamerack {
 
@@ -35,7 +38,9 @@ std::vector<std::string> SplitArguments(std::string_view rest) {
 } // namespace
 
 std::string ComposeCommand(std::string_view gamePath, std::string_view folder) {
-    return std::string(gamePath).append(game::QuakeIIModVariable).append(folder);
+    std::string command = std::string(gamePath).append(game::ModVariableFor(gamePath));
+    if (std::ranges::none_of(folder, IsBlank)) return command.append(folder);
+    return command.append("\"").append(folder).append("\"");
 }
 
 std::optional<ProgramStart> SplitCommandLine(std::string_view line,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window: the scrolling driven tick by tick through the timers' handlers, and once
 // by the real timers; the links answered by a handler that stands in for the desktop's.
 

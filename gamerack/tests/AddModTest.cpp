@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-mod dialog on its own: its accepted flag across uses, the fields emptied whenever it
 // becomes active, its focus and keys.
 

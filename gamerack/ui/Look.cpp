@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/ui/Look.h"
+
+#include "platform/ui/DrawnIcon.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,16 +78,18 @@ QLabel* PlaceLabel(QLabel* label, int left, int top) {
     return label;
 }
 
-QPixmap GamerackIcon() {
-    // Three green shelves of a rack, the middle one lit white.
-    QPixmap icon(32, 32);
-    icon.fill(Qt::black);
-    QPainter painter(&icon);
-    painter.fillRect(QRect(2, 2, 28, 28), Green);
-    painter.fillRect(QRect(4, 4, 24, 24), Qt::black);
+void PaintGamerackIcon(QPainter& painter, qreal size) {
+    // Three green shelves of a rack, the middle one lit white, drawn on a square of 32.
+    painter.scale(size / 32, size / 32);
+    painter.fillRect(QRectF(0, 0, 32, 32), Qt::black);
+    painter.fillRect(QRectF(2, 2, 28, 28), Green);
+    painter.fillRect(QRectF(4, 4, 24, 24), Qt::black);
     for (int shelf = 0; shelf < 3; ++shelf)
-        painter.fillRect(QRect(7, 8 + 7 * shelf, 18, 3), shelf == 1 ? QColor(Qt::white) : Green);
-    return icon;
+        painter.fillRect(QRectF(7, 8 + 7 * shelf, 18, 3), shelf == 1 ? QColor(Qt::white) : Green);
+}
+
+QPixmap GamerackIcon() {
+    return suite::ui::DrawnPixmap(PaintGamerackIcon, 32);
 }
 
 } // namespace gamerack::ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What gamerack's three windows share: black ground, Verdana bold in white, green lines one
 // pixel wide, label links and the program's icon.
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+
+class QPainter;
 
 namespace gamerack::ui {
 
@@ -47,5 +50,6 @@ protected:
 QLabel* PlaceLabel(QLabel* label, int left, int top);
 
 QPixmap GamerackIcon();
+void PaintGamerackIcon(QPainter& painter, qreal size);
 
 } // namespace gamerack::ui

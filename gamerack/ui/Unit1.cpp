@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/ui/Unit1.h"
 
 #include "gamerack/core/CommandLine.h"
@@ -5,6 +6,8 @@
 #include "gamerack/ui/Look.h"
 #include "gamerack/ui/Unit2.h"
 #include "gamerack/ui/Unit3.h"
+#include "platform/ui/ColouredName.h"
+#include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PathText.h"
 #include "platform/ui/StartDetached.h"
@@ -69,6 +72,16 @@ int RowTop(int n) {
 // goes back as it came instead of with its odd bytes replaced.
 std::string StoreBytes(const QString& shown, const std::string& read) {
     return shown == PathText(read) ? read : PathBytes(shown);
+}
+
+// A description as the game's mod menu shows it, without its colour codes: a text file of the
+// game, in its 8-bit code page.
+QString ShownDescription(const std::string& description) {
+    QString shown;
+    for (const suite::ui::NameSegment& segment :
+         suite::ui::NameSegments(suite::ui::FromCp1252(description)))
+        shown += segment.text;
+    return shown;
 }
 
 } // namespace
@@ -150,16 +163,52 @@ const TModStore* Tmain::Store() {
     if (!store_) {
         platform::Result<TModStore> opened = TModStore::Create();
         if (!opened) {
-            ShowError(opened.error());
-            return nullptr;
+            if (!StoreFailed(opened.error())) return nullptr;
+            opened = TModStore::Create();
+            if (!opened) {
+                ShowError(opened.error());
+                return nullptr;
+            }
         }
         store_.emplace(std::move(*opened));
     }
     return &*store_;
 }
 
+// Nothing is stored in a damaged key file, lest the values it still holds be written over; the
+// user may keep that file aside, whole, and go on with a new one.
+bool Tmain::StoreFailed(const std::string& error) {
+    const std::optional<std::string> damage = TModStore::Damage();
+    if (!damage) {
+        ShowError(error);
+        return false;
+    }
+    const QString question =
+        PathText(*damage) +
+        (loading_ ? QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
+                                   "it is under a new name, and start with an empty table?")
+                  : QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
+                                   "it is under a new name, and store this table in a new one?"));
+    if (MessageBox::show(BoxParent(), QMessageBox::Warning, AppTitle, question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    platform::Result<std::string> kept = TModStore::SetDamagedFileAside();
+    if (!kept) {
+        ShowError(kept.error());
+        return false;
+    }
+    if (!kept->empty())
+        MessageBox::show(BoxParent(), QMessageBox::Information, AppTitle,
+                         QStringLiteral("The damaged file was kept as %1.").arg(PathText(*kept)));
+    return true;
+}
+
 void Tmain::ShowError(const std::string& text) {
-    MessageBox::show(isVisible() ? this : nullptr, QMessageBox::Critical, AppTitle, PathText(text));
+    MessageBox::show(BoxParent(), QMessageBox::Critical, AppTitle, PathText(text));
+}
+
+QWidget* Tmain::BoxParent() {
+    return isVisible() ? this : nullptr;
 }
 
 // The store keeps its texts as the file system's bytes: a command is a path that must reach the
@@ -173,6 +222,10 @@ ModTable Tmain::Table() const {
     return table;
 }
 
+TableState Tmain::State() const {
+    return {y(), x(), Table()};
+}
+
 void Tmain::ShowTable(const ModTable& table) {
     for (size_t n = 0; n < table.size(); ++n) {
         rows[n].modname->setText(PathText(table[n].Name));
@@ -183,6 +236,13 @@ void Tmain::ShowTable(const ModTable& table) {
 }
 
 void Tmain::programCreate() {
+    loading_ = true;
+    Load();
+    loading_ = false;
+    loaded_ = State();
+}
+
+void Tmain::Load() {
     const TModStore* store = Store();
     if (!store) return;
     platform::Result<bool> firstRun = TakeFirstRun(*store);
@@ -202,14 +262,17 @@ void Tmain::programCreate() {
     if (!left) return ShowError(left.error());
     move(*left, y());
 
-    platform::Status loaded = LoadTable(*store, read_, valuesRead_);
+    platform::Status loaded = LoadTable(*store, read_);
     ShowTable(read_);
     if (!loaded) ShowError(loaded.error());
 }
 
 void Tmain::programDestroy() {
-    if (const TModStore* store = Store()) {
-        platform::Status saved = SaveTable(*store, y(), x(), Table(), valuesRead_);
+    const TModStore* store = Store();
+    if (!store) return;
+    platform::Status saved = SaveTable(*store, State(), loaded_);
+    if (!saved && StoreFailed(saved.error())) {
+        saved = SaveTable(*store, State(), loaded_);
         if (!saved) ShowError(saved.error());
     }
 }
@@ -250,10 +313,11 @@ void Tmain::browseClick(int n) {
     Row& row = rows[static_cast<size_t>(n)];
     // Only to offer the game's mods; a failure to read the path is told after the dialog.
     platform::Result<std::string> gamePath = readGamePath();
-    QStringList folders;
-    for (const std::string& folder : ModFolders(gamePath ? *gamePath : std::string()))
-        folders << PathText(folder);
-    addmod->SetModFolders(folders);
+    QList<OfferedMod> offered;
+    for (const ModFolder& mod : ModFolders(gamePath ? *gamePath : std::string()))
+        offered.append({PathText(mod.folder), ShownDescription(mod.description),
+                        PathText(mod.where.string())});
+    addmod->SetModFolders(offered);
 
     addmod->exec();
     // The program ended while the dialog was open: its outcome is nobody's answer.

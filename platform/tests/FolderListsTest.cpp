@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms' folder list as a user sees it: one folder's chain from its drive's root and the
 // folders in it, nothing else, whole names, a click that only highlights and a double click or
 // Enter that opens, a folder that comes in the open folder shown at once.

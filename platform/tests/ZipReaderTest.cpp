@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the game's packages: the entries wanted, whole, or their names alone, and failures that
 // name the archive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window tests save a picture of each window they drive, so anyone can look at what a user sees.
 

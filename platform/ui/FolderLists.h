@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive, folder and file lists of the Windows forms: a drive is a mounted volume; the folder
 // list shows one folder, the chain of folders from its drive's root down to it and the folders in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/wzzip/Wzzip.h"
 
 #include "platform/Ascii.h"
@@ -25,6 +26,25 @@ using platform::Result;
 
 constexpr std::uint64_t MaxListSize = 64 << 20;
 constexpr std::string_view Usage = "usage: wzzip [-r] [-P] ARCHIVE NAME|@LISTFILE...";
+
+constexpr std::string_view Help =
+    "Usage: wzzip [-r] [-P] ARCHIVE NAME|@LISTFILE...\n"
+    "Adds files to the zip archive ARCHIVE (Deflate), creating it or updating the entries it\n"
+    "already has, with the command line of the WinZip Command Line tool.\n"
+    "\n"
+    "Options:\n"
+    "  -r         take folders whole, with everything below them\n"
+    "  -P         store each file under its path relative to the current folder, not under\n"
+    "             its name alone\n"
+    "  --help     print this help\n"
+    "  --version  print the version\n"
+    "\n"
+    "NAME may use \\ or / between folders and the patterns * and ?; @LISTFILE stands for the\n"
+    "names listed in LISTFILE, one a line. Names are found whatever their letter case.\n"
+    "\n"
+    "Exit status: 0 done, 1 a missing list or file, a pattern that matches nothing or an\n"
+    "archive that cannot be written (the old archive is left as it was), 2 a wrong command\n"
+    "line.\n";
 
 struct Options {
     bool recurse = false;
@@ -254,6 +274,14 @@ platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToA
 
 int Run(const std::vector<std::string>& args, const fs::path& workingFolder, std::ostream& out,
         std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << Help;
+        return ExitDone;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "wzzip " << WZZIP_VERSION << "\n";
+        return ExitDone;
+    }
     const std::optional<Options> options = ParseOptions(args);
     if (!options) {
         err << Usage << "\n";

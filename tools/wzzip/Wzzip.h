@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // wzzip ARCHIVE NAMES...: adds files to a zip archive, creating it or updating the entries it
 // already has. The command line is that of the WinZip Command Line tool as far as the suite uses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package tool run on real files: the archive is read back with libzip, names and bytes, and by
 // the engine.
 

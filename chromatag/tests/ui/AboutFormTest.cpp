@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: its credits file, the scrolling driven through its timers' handlers, the click
 // that pauses and resumes, and the file gone when the box closes.
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher, driven as a user drives it: the pickers answered through the file dialog's seam,
 // Launch recorded by the desktop instead of starting the game.
 
+#include "chromatag/core/FMLaunch.h"
 #include "chromatag/tests/ui/TestProgram.h"
 #include "chromatag/ui/FMLaunch.h"
 #include "platform/testsupport/Screenshot.h"
@@ -101,9 +103,17 @@ void LaunchFormTest::launchStartsTheGameWithTheComposedArguments() {
     form->ComboBox1->setEditText(QStringLiteral("typed map"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QCOMPARE(t->started[1].arguments,
-             (QStringList{"+map", "typed", "map", "+exec", "mycfg.cfg", "+set", "fs_game", "osp",
+             (QStringList{"+devmap", "typed", "map", "+exec", "mycfg.cfg", "+set", "fs_game", "osp",
                           "+set", "cheats", "1"}));
     QVERIFY(t->Boxes().isEmpty());
+
+    // Cheats without a map: the game would start without them, so it is not started.
+    form->ComboBox1->setEditText(QString());
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(t->started.size(), size_t(2));
+    QCOMPARE(t->Boxes(), QStringList{QString::fromLatin1(CheatsNeedAMap)});
+    QVERIFY(form->isVisible());
 }
 
 void LaunchFormTest::theProgramTheSettingNamesStandsInForQuake3Exe() {

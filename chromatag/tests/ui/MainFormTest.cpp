@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, driven as a user drives it: palette clicks and typing into the name editor,
 // Save and Open through the file dialog's seam, the title toggle through its timer's handler,
 // the tray icon through its mouse messages.
@@ -49,7 +50,7 @@ namespace {
 
 enum Panel { Black, Red, Green, Yellow, Blue, Cyan, Magenta, White };
 
-const std::string E = "\x1B";
+const std::string E = "^";
 
 } // namespace
 
@@ -72,6 +73,7 @@ private slots:
     void theStartUpBackupReportsACopyThatCannotBeMade();
     void theLastNameComesBackWithItsColours();
     void theNameCheckTellsWhatTheGameMakesOfIt();
+    void codesWithTheEscapeByteAreWrittenAndToldAsRawBytes();
     void theHomePathConfigurationIsTheOneTheNameGoesTo();
     void theWindowKeepsItsPositionAndItsSettings();
     void minusMinLeavesOnlyTheTrayIcon_data();
@@ -395,10 +397,44 @@ void MainFormTest::theNameCheckTellsWhatTheGameMakesOfIt() {
     QCOMPARE(form->NameCheck->text(),
              QStringLiteral("14 of 35 bytes, 8 without colour codes; black does not show in the "
                             "game; the game keeps three blanks in a row"));
-    QCOMPARE(form->GameName->Name(), QStringLiteral("ab   \x1B"
-                                                    "1c\x1B"
-                                                    "7"));
+    QCOMPARE(form->GameName->Name(), QStringLiteral("ab   ^1c^7"));
     QCOMPARE(form->FunCode(), std::string()); // what is written is not touched
+}
+
+void MainFormTest::codesWithTheEscapeByteAreWrittenAndToldAsRawBytes() {
+    const fs::path cfg = t->dir / "q3config.cfg";
+    t->program.settings.EscapeColorCodes = true;
+    start();
+    click(Red);
+    type("Fr");
+    QCOMPARE(form->NameCheck->text(),
+             QStringLiteral("6 of 35 bytes, 6 without colour codes; the game shows the escape "
+                            "bytes raw, not as colours"));
+    QCOMPARE(form->GameName->Name(), QStringLiteral("\u241B1Fr\u241B7"));
+    FileDialog::setNextFileName(Q(cfg));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(ReadFile(cfg), "seta name \"\x1B"
+                            "1Fr\x1B"
+                            "7\"\r\n");
+    // The box shows carets: what is copied from it is typed into the console.
+    QCOMPARE(form->Edit1->text(), QStringLiteral("^1Fr^7"));
+
+    // Back to the caret in the setup dialog: the next Save writes caret codes.
+    testsupport::WhenModalShown<TSetupForm>([&](TSetupForm& setup) {
+        QCOMPARE(setup.CheckBox4->text(),
+                 QStringLiteral("Write colour codes with the escape byte"));
+        QVERIFY(setup.CheckBox4->isChecked());
+        setup.CheckBox4->setChecked(false);
+        QTest::mouseClick(setup.Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(form->NameCheck->text(), QStringLiteral("6 of 35 bytes, 2 without colour codes"));
+    QCOMPARE(form->GameName->Name(), QStringLiteral("^1Fr^7"));
+    FileDialog::setNextFileName(Q(cfg));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(ReadFile(cfg), std::string("seta name \"^1Fr^7\"\r\n"));
+    QVERIFY(ReadFile(t->program.files.settingsFile).find("EscapeColorCodes=0") !=
+            std::string::npos);
 }
 
 void MainFormTest::theHomePathConfigurationIsTheOneTheNameGoesTo() {
@@ -419,6 +455,20 @@ void MainFormTest::theHomePathConfigurationIsTheOneTheNameGoesTo() {
     QVERIFY(!fs::exists(game + "baseq3/Q3Config.old"));
 
     type("x");
+    FileDialog::setNextFileName(QString());
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(FileDialog::history().back().folder, Q(home / "q3config.cfg"));
+    form.reset();
+
+    // OpenArena's home too: both are told, both backed up, Save starts on the first.
+    const fs::path openArena = t->home.home() / ".openarena" / "baseoa";
+    fs::create_directories(openArena);
+    WriteFile(openArena / "q3config.cfg", "seta name \"oa\"\r\n");
+    start();
+    QCOMPARE(form->GameConfig->toolTip(),
+             Q(home / "q3config.cfg") + QStringLiteral("\n") + Q(openArena / "q3config.cfg"));
+    QVERIFY(form->GameConfig->text().endsWith(QStringLiteral(" and 1 more")));
+    QCOMPARE(ReadFile(openArena / "Q3Config.old"), std::string("seta name \"oa\"\r\n"));
     FileDialog::setNextFileName(QString());
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QCOMPARE(FileDialog::history().back().folder, Q(home / "q3config.cfg"));

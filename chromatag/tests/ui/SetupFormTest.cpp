@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog, driven as a user drives it: its pages filled from the settings, the pickers,
 // colour and font dialogs answered through their seam, OK writing the settings file and Cancel
 // leaving everything as it was.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A chromatag for window tests: its files in a fresh folder, an isolated home (whose .q3a is the
-// game's home path), and a desktop that records what it is asked to start, open and play.
+// A chromatag for window tests: its files in a fresh folder, an isolated home (where a test makes
+// the engines' home folders, .q3a and .openarena), and a desktop that records what it is asked to
+// start, open and play.
 
 #include "chromatag/ui/Program.h"
 #include "platform/testsupport/TestSupport.h"
@@ -24,8 +26,7 @@ public:
     TestProgram() {
         const std::filesystem::path folder = dir.path();
         program.files = {folder / "chromatag", folder / "Chromatag.ini",
-                         folder / "LastUsedName.dat", folder / "AboutBox.rtf",
-                         (home.home() / ".q3a").string() + "/"};
+                         folder / "LastUsedName.dat", folder / "AboutBox.rtf"};
         program.desktop = {
             [this](const QString& p, const QStringList& a) {
                 started.push_back({p, a});

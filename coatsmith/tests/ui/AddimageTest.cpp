@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image window driven as a user would: the model folder's images, one OK per image with its
 // prompt, and the skin files written after the last one.
 

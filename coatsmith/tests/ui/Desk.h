@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A desk for driving coatsmith's windows: a working folder, a game folder with a model whose
 // folder holds the user's images, and the suite's own package tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The completion window driven as a user would: the icon, the read-me and a package built by the
 // suite's own wzzip and read back, the end of the program or another skin, and every failure.
 

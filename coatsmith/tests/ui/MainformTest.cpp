@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model window driven as a user would: the model taken from the opened folder, Next's checks
 // in their order, and the model file made from the model's default skin.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up window driven as a user would: the first start, OK with and without a WinZip
 // folder, re-running the set-up, and values the file cannot take.
 

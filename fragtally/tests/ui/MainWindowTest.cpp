@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window, driven as a user drives it: first start, Parse Log, browsing, Options,
 // and the boxes that report what went wrong.
 
 #include "WindowDriver.h"
-#include "fragtally/core/Files.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/ui/Main.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"

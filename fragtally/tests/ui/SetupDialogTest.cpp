@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog, driven with clicks and typing: only an opened folder counts, the name is
 // cut to 60 characters, OK writes fragtally.ini, Cancel writes nothing.
 
@@ -104,8 +105,11 @@ void SetupDialogTest::showsTheStoredSettings() {
     QCOMPARE(setup.OpenFolder(), Text(desk.logs));
     QCOMPARE(setup.LogDir->text(), QDir::toNativeSeparators(Text(desk.logs)));
     QCOMPARE(Files(*setup.FileBox), QStringList({"qconsole.log", "readme.txt"}));
-    // The drive list stands on the volume that holds the open folder.
-    QCOMPARE(setup.DriveBox->currentData().toString(), QStorageInfo(Text(desk.logs)).rootPath());
+    // The drive list stands on the volume that holds the open folder (the root folder where the
+    // system lists no volume for it, as in a chroot).
+    const QString volume = QStorageInfo(Text(desk.logs)).rootPath();
+    QCOMPARE(setup.DriveBox->currentData().toString(),
+             volume.isEmpty() ? QDir::rootPath() : volume);
     testsupport::SaveScreenshot(setup, QStringLiteral("fragtally-setup"));
 }
 

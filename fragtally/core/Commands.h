@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The sub-commands of the command line, over one data folder. Each takes the words after its
+// name and returns what failed, or nothing; what it found goes to the printer of the format
+// asked for.
+
+#include "fragtally/core/CommandLine.h"
+#include "fragtally/core/GameStore.h"
+#include "fragtally/core/Printer.h"
+#include "fragtally/core/Setup.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fragtally {
+
+struct CommandFailed {
+    int status; // an ExitStatus
+    std::string message;
+};
+
+struct CommandArguments {
+    std::vector<std::string> words; // the words after the command, its options taken out
+    Format format = Format::Text;
+};
+
+class Commands {
+public:
+    Commands(const std::filesystem::path& dataFolder, std::chrono::milliseconds lockPatience,
+             std::ostream& out);
+
+    std::optional<CommandFailed> RunParse(const CommandArguments& a);
+    std::optional<CommandFailed> RunGames(const CommandArguments& a);
+    std::optional<CommandFailed> RunGame(const CommandArguments& a);
+    std::optional<CommandFailed> RunTotals(const CommandArguments& a);
+    std::optional<CommandFailed> RunTrends(const CommandArguments& a);
+    std::optional<CommandFailed> RunRepair(const CommandArguments& a);
+
+private:
+    static CommandFailed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
+    static CommandFailed FileError(std::string message) {
+        return {ExitFileError, std::move(message)};
+    }
+    std::optional<CommandFailed> Refused(const FolderHold& hold) const;
+
+    platform::Result<SetupRecord> Settings() const;
+    CommandFailed Damaged() const;
+    template <class T> std::optional<CommandFailed> Check(const platform::Result<T>& result) const {
+        if (!result) return FileError(result.error());
+        if (store_.Damage()) return Damaged();
+        return std::nullopt;
+    }
+    std::pair<std::int32_t, std::optional<CommandFailed>> Count();
+
+    std::filesystem::path dataFolder_;
+    GameStore store_;
+    SettingsFile settings_;
+    std::ostream& out_;
+};
+
+} // namespace fragtally
