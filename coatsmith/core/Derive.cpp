@@ -86,6 +86,7 @@ std::vector<DefaultSkin> SkinsInPackages(const std::vector<fs::path>& packages,
                 (inBaseq3 ? package.filename().string() : package.string());
     }
     std::vector<DefaultSkin> skins;
+    skins.reserve(byPart.size());
     for (auto& [part, text] : byPart)
         skins.push_back({part, std::move(text)});
     return skins;

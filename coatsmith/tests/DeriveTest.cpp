@@ -222,9 +222,9 @@ TEST(CoatsmithDerive, TheCommandWritesTheFileIntoTheWorkingFolder) {
     EXPECT_EQ(coatsmith::RunCommandLine({"derive"}, work.path(), COATSMITH_DATA_DIR, out, err),
               coatsmith::ExitUsage);
     // Without a baseq3 folder, the one of coatz.cfg, which is missing here.
-    EXPECT_EQ(coatsmith::RunCommandLine({"derive", "major"}, work.path(), COATSMITH_DATA_DIR, out,
-                                        err),
-              coatsmith::ExitFailed);
+    EXPECT_EQ(
+        coatsmith::RunCommandLine({"derive", "major"}, work.path(), COATSMITH_DATA_DIR, out, err),
+        coatsmith::ExitFailed);
 }
 
 TEST(CoatsmithDerive, SaysWhenTheNewFileTakesTheShippedOnesPlace) {

@@ -107,7 +107,6 @@ Tmain::Tmain(QWidget* parent)
         this->*heading.member = label;
     }
 
-    QWidget* previous = nullptr;
     for (int n = 0; n < SlotCount; ++n) {
         Row& row = rows[static_cast<size_t>(n)];
         row.modname = PlaceLabel(new QLabel(this), 24, RowTop(n));
@@ -121,8 +120,14 @@ Tmain::Tmain(QWidget* parent)
         PlaceLabel(row.play, 405, RowTop(n));
         connect(row.browse, &LinkLabel::clicked, this, [this, n] { browseClick(n); });
         connect(row.play, &LinkLabel::clicked, this, [this, n] { playClick(n); });
-        if (previous) setTabOrder(previous, row.moddir);
-        previous = row.moddir;
+        // Fourteen boxes and links read alike: a screen reader tells them apart by their row.
+        for (const auto& [control, heading] : {std::pair<QWidget*, QLabel*>{row.moddir, Label4},
+                                               {row.browse, Label33},
+                                               {row.play, Label5}}) {
+            control->setAccessibleName(
+                QStringLiteral("%1, row %2").arg(heading->text()).arg(n + 1));
+            control->setAccessibleDescription(heading->toolTip());
+        }
     }
 
     setup_label = new LinkLabel(QStringLiteral("Setup"), Qt::white, this);
@@ -135,6 +140,19 @@ Tmain::Tmain(QWidget* parent)
     connect(setup_label, &LinkLabel::clicked, this, &Tmain::setupClick);
     connect(about_label, &LinkLabel::clicked, this, &Tmain::aboutClick);
     connect(quit_label, &LinkLabel::clicked, this, &Tmain::quitClick);
+
+    // The keyboard goes row by row, each row's box, Browse and Play, then the commands below.
+    QWidget* previous = nullptr;
+    for (const Row& row : rows)
+        for (QWidget* control :
+             {static_cast<QWidget*>(row.moddir), static_cast<QWidget*>(row.browse),
+              static_cast<QWidget*>(row.play)}) {
+            if (previous) setTabOrder(previous, control);
+            previous = control;
+        }
+    setTabOrder(previous, setup_label);
+    setTabOrder(setup_label, about_label);
+    setTabOrder(about_label, quit_label);
 
     PopupMenu = new QMenu(this);
     Open1 = PopupMenu->addAction(QStringLiteral("Open..."), this, &Tmain::programShow);

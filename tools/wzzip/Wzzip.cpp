@@ -266,7 +266,7 @@ platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToA
         report.push_back((update ? "  updating: " : "  adding: ") + file.stored);
     }
     if (zip_close(zip.get()) != 0) return ArchiveFailure(archive, zip_strerror(zip.get()));
-    zip.release(); // closed
+    static_cast<void>(zip.release()); // closed
     return {};
 }
 

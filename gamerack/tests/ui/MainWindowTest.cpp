@@ -3,10 +3,11 @@
 // config folder; the locate dialog and the boxes are answered through their seam, and the game
 // is a script in a folder whose name has blanks, started for real.
 
-#include "gamerack/tests/Driver.h"
+#include "gamerack/tests/ui/Driver.h"
 #include "gamerack/ui/Look.h"
 #include "gamerack/ui/Unit1.h"
 #include "gamerack/ui/Unit2.h"
+#include "gamerack/ui/Unit3.h"
 #include "platform/KeyStore.h"
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/TrayIcon.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -28,6 +30,7 @@
 #include <csignal>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace fs = std::filesystem;
 using gamerack::testing::StoreFile;
@@ -80,6 +83,8 @@ private slots:
     void playHidesTheFirstRowOnlyWithANotificationArea();
     void playOnACommandThatNamesNoProgramSaysSo();
     void theTrayIconAndItsMenu();
+    void tabReachesEveryCommandRowByRow();
+    void theKeyboardRunsEveryCommand();
     void sigtermSavesTheRows();
     void sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEnds();
 
@@ -250,10 +255,7 @@ void MainWindowTest::aTypedCommandSurvivesARestart() {
     const std::string longCommand = "/q3/quake3 +set game " + std::string(40000, 'x');
     gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod9\"=\"" + longCommand + "\"\r\n");
     main = Start();
-    // The command boxes take the keyboard in the rows' order.
-    main->rows[4].moddir->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), main->rows[5].moddir);
+    main->rows[5].moddir->setFocus();
     const QString typed = QStringLiteral("  \"%1\" +set game x +connect 10.0.0.1 ").arg(Q(game));
     QTest::keyClicks(QApplication::focusWidget(), typed);
     Restart();
@@ -672,6 +674,100 @@ void MainWindowTest::theTrayIconAndItsMenu() {
     main->Setup1->trigger();
     QCOMPARE(FileDialog::history().size(), size_t(1));
     main->Quit1->trigger();
+    QVERIFY(!main->isVisible());
+}
+
+void MainWindowTest::tabReachesEveryCommandRowByRow() {
+    gamerack::testing::WriteStore(*home, NotFirstRun);
+    main = Start();
+    QList<QWidget*> expected;
+    for (const Tmain::Row& row : main->rows)
+        expected << row.moddir << row.browse << row.play;
+    expected << main->setup_label << main->about_label << main->quit_label;
+
+    main->rows[0].moddir->setFocus();
+    QList<QWidget*> reached{QApplication::focusWidget()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    QCOMPARE(reached, expected);
+    testsupport::SaveScreenshot(*main, "gamerack-main-keyboard"); // Quit underlined
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), main->rows[0].moddir); // and round again
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), main->quit_label);
+
+    // Screen readers tell the fourteen rows apart, and know the links for links.
+    for (int n : {0, 13}) {
+        const Tmain::Row& row = main->rows[size_t(n)];
+        const QString number = QString::number(n + 1);
+        for (const auto& [control, name, role] :
+             {std::tuple<QWidget*, QString, QAccessible::Role>{
+                  row.moddir, "Execute Command, row " + number, QAccessible::EditableText},
+              {row.browse, "Browse, row " + number, QAccessible::Link},
+              {row.play, "Play, row " + number, QAccessible::Link}}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+            QCOMPARE(accessible->role(), role);
+        }
+    }
+    QAccessibleInterface* quit = QAccessible::queryAccessibleInterface(main->quit_label);
+    QCOMPARE(quit->text(QAccessible::Name), QStringLiteral("Quit"));
+    QCOMPARE(quit->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    // A mouse click leaves the focus where it was.
+    main->rows[2].moddir->setFocus();
+    FileDialog::setNextFileName(QString());
+    QTest::mouseClick(main->setup_label, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), main->rows[2].moddir);
+}
+
+void MainWindowTest::theKeyboardRunsEveryCommand() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"Quake3\"=\"" + game.string() +
+                                             "\"\r\n\"mod4\"=\"old\"\r\n");
+    main = Start();
+    // Space on Browse opens the add-mod dialog.
+    WhenShown(main->addmod, [this] {
+        QTest::keyClicks(main->addmod->moddirnameEdit, "action");
+        QTest::keyClick(main->addmod->okButton, Qt::Key_Return);
+    });
+    main->rows[4].browse->setFocus();
+    QTest::keyClick(main->rows[4].browse, Qt::Key_Space);
+    QCOMPARE(main->rows[4].moddir->text(), Q(game) + QStringLiteral(" +set fs_game action"));
+
+    // Enter on Play starts the row's game.
+    main->rows[4].play->setFocus();
+    QTest::keyClick(main->rows[4].play, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(output), 10000);
+    QVERIFY(testsupport::ReadFile(output).ends_with("\n+set\nfs_game\naction\n"));
+
+    // A screen reader's press is a click too.
+    FileDialog::setNextFileName(QString());
+    QAccessible::queryAccessibleInterface(main->setup_label)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(FileDialog::history().size(), size_t(1));
+    FileDialog::setNextFileName(QString());
+    main->setup_label->setFocus();
+    QTest::keyClick(main->setup_label, Qt::Key_Enter);
+    QCOMPARE(FileDialog::history().size(), size_t(2));
+
+    bool aboutShown = false;
+    WhenShown(main->about_window, [this, &aboutShown] {
+        aboutShown = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // webpage to Close
+        QCOMPARE(QApplication::focusWidget(), main->about_window->closeLabel);
+        QTest::keyClick(main->about_window->closeLabel, Qt::Key_Space);
+    });
+    main->about_label->setFocus();
+    QTest::keyClick(main->about_label, Qt::Key_Space);
+    QVERIFY(aboutShown);
+    QVERIFY(!main->about_window->isVisible());
+
+    main->quit_label->setFocus();
+    QTest::keyClick(main->quit_label, Qt::Key_Return);
     QVERIFY(!main->isVisible());
 }
 
