@@ -96,7 +96,8 @@ std::optional<CommandFailed> Commands::RunTotals(const CommandArguments& a) {
     auto totals = store_.SumTotals(name);
     if (auto damaged = Check(totals)) return damaged;
     if (configured) {
-        if (auto written = store_.WriteTotals(*totals); !written) return FileError(written.error());
+        if (auto written = store_.WriteTotals(*totals, name); !written)
+            return FileError(written.error());
     }
     MakePrinter(a.format, out_)->PrintTotals(name, count, *totals);
     return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "fragtally/core/Bytes.h"
 #include "fragtally/core/RecordScan.h"
+#include "fragtally/core/TotalsMark.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
@@ -49,6 +50,9 @@ fs::path GameStore::JournalPath() const {
 }
 fs::path GameStore::IndexPath() const {
     return folder_ / IndexFile;
+}
+fs::path GameStore::TotalsMarkPath() const {
+    return folder_ / TotalsMarkFile;
 }
 const std::optional<std::string>& GameStore::Damage() const {
     return journalDamage_ ? journalDamage_ : damage_;
@@ -241,11 +245,45 @@ platform::Status GameStore::SetGames(const StoreMark& mark) {
 platform::Status GameStore::RebuildTotals(std::string_view playerName) {
     auto totals = SumTotals(playerName);
     if (!totals) return platform::Failure{totals.error()};
-    return WriteTotals(*totals);
+    return WriteTotals(*totals, playerName);
 }
 
-platform::Status GameStore::WriteTotals(const Totals& totals) {
-    return platform::WriteFileAtomically(TotalsPath(), EncodeTotals(totals));
+platform::Status GameStore::WriteTotals(const Totals& totals, std::string_view playerName) {
+    const std::string bytes = EncodeTotals(totals);
+    if (auto written = platform::WriteFileAtomically(TotalsPath(), bytes); !written) return written;
+    Step();
+    // Only a help: totals.dat without the mark of its figures is summed anew, never trusted.
+    if (followed_)
+        (void)platform::WriteFileAtomically(TotalsMarkPath(),
+                                            EncodeTotalsMark(stamp_, bytes, CutName(playerName)));
+    else
+        (void)platform::RemoveFile(TotalsMarkPath());
+    return {};
+}
+
+platform::Result<std::optional<Totals>> GameStore::MarkedTotals(std::string_view playerName) {
+    if (auto status = Refresh(); !status) return platform::Failure{status.error()};
+    // Whatever cannot be read is not trusted: the figures are summed instead.
+    platform::Result<Totals> totals = ReadTotals();
+    Io<platform::FileStamp> file = platform::StampOf(TotalsPath());
+    platform::Result<std::string> mark = platform::ReadWholeFile(TotalsMarkPath(), TotalsMarkLimit);
+    if (!followed_ || !totals || !file || file.value.size != TotalsSize || !mark ||
+        !TotalsMarkHolds(*mark, stamp_, EncodeTotals(*totals), CutName(playerName)))
+        return std::optional<Totals>();
+    return std::optional<Totals>(*totals);
+}
+
+platform::Result<bool> GameStore::TotalsHold(std::string_view playerName) {
+    auto marked = MarkedTotals(playerName);
+    if (!marked) return platform::Failure{marked.error()};
+    return marked->has_value();
+}
+
+platform::Result<Totals> GameStore::LifetimeTotals(std::string_view playerName) {
+    auto marked = MarkedTotals(playerName);
+    if (!marked) return platform::Failure{marked.error()};
+    if (*marked) return **marked;
+    return SumTotals(playerName);
 }
 
 } // namespace fragtally

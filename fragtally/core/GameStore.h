@@ -105,7 +105,15 @@ public:
     // Every name of the whole games, the name that played in most games first (then by name);
     // none, and no file created, where there is no games.dat.
     platform::Result<std::vector<NameCount>> PlayerNames();
-    platform::Status WriteTotals(const Totals& totals); // replaces totals.dat whole
+    // Replaces totals.dat whole with `playerName`'s figures over games.dat as the store last read
+    // it, and marks them so (TotalsMark.h).
+    platform::Status WriteTotals(const Totals& totals, std::string_view playerName);
+    // The lifetime totals of `playerName` as the window shows them: totals.dat's while its mark
+    // says they are his over games.dat as it is, otherwise summed from the games, as when
+    // totals.dat is owed. Check Damage() afterwards.
+    platform::Result<Totals> LifetimeTotals(std::string_view playerName);
+    // Whether totals.dat holds `playerName`'s figures over games.dat as it is.
+    platform::Result<bool> TotalsHold(std::string_view playerName);
 
     // Set when the last look at the folder found a data file damaged. The journal of a pass
     // cut off, when games.dat and the log do not agree with it: nothing is finished or undone,
@@ -121,6 +129,7 @@ public:
     std::filesystem::path TotalsPath() const;
     std::filesystem::path JournalPath() const;
     std::filesystem::path IndexPath() const;
+    std::filesystem::path TotalsMarkPath() const;
 
     // For tests: called after every step of a pass that reaches the disk, so that a test can
     // stop the pass there as a crash would.
@@ -156,6 +165,8 @@ private:
     platform::Status WriteBatch();
     platform::Status RemoveJournal() const;
     void MarkDamaged(std::int32_t wholeGames);
+    // totals.dat's figures, when its mark says they are `playerName`'s over games.dat as it is.
+    platform::Result<std::optional<Totals>> MarkedTotals(std::string_view playerName);
     void Step() const;
 
     std::filesystem::path folder_;

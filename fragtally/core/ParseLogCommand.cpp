@@ -119,7 +119,7 @@ ParseResult ParseLogCommand(GameStore& store, std::string_view logFolder,
     // The totals grow by the new games alone.
     Totals totals = *before;
     AddTotals(totals, added);
-    if (platform::Status written = store.WriteTotals(totals); !written) {
+    if (platform::Status written = store.WriteTotals(totals, playerName); !written) {
         result.outcome = ParseOutcome::TotalsFailed;
         result.message = GamesText(result.gamesStored) + " and archived the log as " +
                          result.archivedAs + ". " + written.error();

@@ -3,6 +3,7 @@
 
 #include "LogFixtures.h"
 #include "RecordFixtures.h"
+#include "fragtally/core/TotalsMark.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <csignal>
@@ -41,11 +42,14 @@ std::string ManyGames(int games) {
     return Log(lines);
 }
 
-// The folder's files: name and content.
+// The folder's files: name and content. The mark of the totals names games.dat's file number
+// and time, which differ from run to run; that it is there is what counts.
 std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadFile(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = name == TotalsMarkFile ? "" : ReadFile(entry.path());
+    }
     return files;
 }
 
@@ -137,10 +141,14 @@ TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryG
             ASSERT_EQ(WEXITSTATUS(status), 0);
         }
 
-        // The next look at the folder finishes the pass or takes it back...
+        // The next look at the folder finishes the pass or takes it back, and the lifetime totals
+        // it shows are those of the games it counts, whatever totals.dat the kill left...
         GameStore next(data_.path());
         const std::int32_t seen = next.CountGames().value();
         EXPECT_TRUE(seen == 0 || seen == 400) << "step " << step << ": " << seen;
+        const Totals shown = next.LifetimeTotals("A").value();
+        EXPECT_EQ(EncodeTotals(shown), EncodeTotals(next.SumTotals("A").value()))
+            << "step " << step;
         EXPECT_FALSE(fs::exists(next.JournalPath())) << "step " << step;
         EXPECT_EQ(fs::exists(logs_ / "qconsole.log"), seen == 0) << "step " << step;
         // ... and another pass counts every game once.

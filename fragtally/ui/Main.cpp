@@ -325,11 +325,9 @@ void TForm1::FormActivate() {
     if (existed && *existed) {
         platform::Status read = settings_.ReadSettings(setup_, defaultFolder);
         if (!read) ShowFailure(read.error());
-        totalsFor_ = setup_.PlayerName;
         ShowTitle();
         ShowGame();
     } else {
-        totalsFor_ = setup_.PlayerName;
         DoOptionsClick();
     }
 }
@@ -382,10 +380,8 @@ void TForm1::RunParseClick() {
         return;
     case ParseOutcome::TotalsFailed:
         ShowFailure(result.message);
-        totalsFor_.reset();
         break;
     case ParseOutcome::Read:
-        totalsFor_ = setup_.PlayerName;
         break;
     }
     platform::Result<std::int32_t> games = store_.CountGames();
@@ -406,9 +402,15 @@ void TForm1::DoOptionsClick() {
         ShowFailure(read.error());
         return;
     }
-    // A new log folder alone needs nothing more; a new name needs its lifetime totals, and so
-    // does one whose totals could not be written before.
-    if (setup_.PlayerName == remembered && setup_.PlayerName == totalsFor_) return;
+    // A new log folder alone needs nothing more, but totals.dat that does not hold the name's
+    // figures (not written, or stale after a crash) is written now; the grids summed them
+    // meanwhile. A new name needs its lifetime totals.
+    if (setup_.PlayerName == remembered) {
+        platform::Result<bool> current = store_.TotalsHold(setup_.PlayerName);
+        if (!current || !*current) RebuildTotals();
+        ShowDamage();
+        return;
+    }
     ShowTitle();
     RebuildTotals();
     ShowDamage();
@@ -488,10 +490,9 @@ void TForm1::ShowGame() {
 }
 
 void TForm1::ShowTotals() {
-    // Until totals.dat has been rebuilt for the configured name it holds another's figures: the
-    // grids then sum the stored games themselves.
-    platform::Result<Totals> lifetime =
-        totalsFor_ == setup_.PlayerName ? store_.ReadTotals() : store_.SumTotals(setup_.PlayerName);
+    // Until totals.dat holds the configured name's figures over the stored games (another name's,
+    // or stale after a crash), the grids sum the stored games themselves.
+    platform::Result<Totals> lifetime = store_.LifetimeTotals(setup_.PlayerName);
     if (!lifetime) ShowFailure(lifetime.error());
     const Totals shown = lifetime ? *lifetime : Totals{};
     FillKills(*KillGrid, shown.Kills);
@@ -523,11 +524,8 @@ Totals TForm1::ReadPlayerRow() const {
 void TForm1::RebuildTotals() {
     FolderHold hold = store_.Hold();
     if (!Held(hold)) return;
-    if (platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName); !rebuilt) {
+    if (platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName); !rebuilt)
         ShowFailure(rebuilt.error());
-        return;
-    }
-    totalsFor_ = setup_.PlayerName;
 }
 
 void TForm1::ShowTitle() {
