@@ -30,11 +30,13 @@ TEST(FilesFolder, IsTheUsersConfigFolderForAProgramThatCannotWriteItsOwn) {
     testsupport::IsolatedHome home;
     testsupport::TempDir program;
     testsupport::MakeReadOnly(program.path());
-    EXPECT_EQ(FilesFolderFor(program.path().string() + "/", false), home.configHome() / "chromatag");
+    EXPECT_EQ(FilesFolderFor(program.path().string() + "/", false),
+              home.configHome() / "chromatag");
     EXPECT_TRUE(fs::is_directory(home.configHome() / "chromatag"));
 
     testsupport::ScopedEnv unset("XDG_CONFIG_HOME", std::nullopt);
-    EXPECT_EQ(FilesFolderFor(program.path().string() + "/", false), home.home() / ".config" / "chromatag");
+    EXPECT_EQ(FilesFolderFor(program.path().string() + "/", false),
+              home.home() / ".config" / "chromatag");
 }
 
 TEST(FilesFolder, IsTheUsersConfigFolderForAnInstalledProgramEvenWhereItCouldWrite) {

@@ -8,6 +8,7 @@
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/PathText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace chromatag::ui {
 
@@ -122,9 +124,20 @@ void TAboutForm::FormShow() {
     Centre(RichEdit1);
 }
 
+int TAboutForm::PassEnd() const {
+    const QTextDocument* credits = RichEdit1->document();
+    QTextBlock last = credits->lastBlock();
+    while (last.isValid() && last.text().trimmed().isEmpty())
+        last = last.previous();
+    if (!last.isValid()) return LowestTop;
+    const int lastTop = RichEdit1->viewport()->y() +
+                        static_cast<int>(credits->documentLayout()->blockBoundingRect(last).top());
+    return std::max(LowestTop, -lastTop);
+}
+
 void TAboutForm::Timer1Timer() {
     RichEdit1->move(RichEdit1->x(), RichEdit1->y() - 1);
-    if (RichEdit1->y() == LowestTop) {
+    if (RichEdit1->y() <= PassEnd()) {
         Timer1->stop();
         Timer2->start();
     }

@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -55,7 +56,8 @@ using suite::ui::PathText;
 const QString PlainTitle = QStringLiteral("Chromatag");
 const QString LinkTitle = QStringLiteral("By Arena Dispatch");
 constexpr ColorValue LinkBlue = 0xFF0000;
-constexpr QSize ClientSize(411, 234);
+constexpr int DesignedWidth = 411;
+constexpr int DesignedHeight = 178; // of the form as it was, without the lines under it
 constexpr int TitleInterval = 3050; // ms
 
 void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
@@ -71,6 +73,29 @@ QString FunCodeText(const std::string& funCode) {
     QString text = suite::ui::FromCp1252(funCode);
     text.replace(QChar(game::EscapeMarker), QChar(game::ColourMarker));
     return text;
+}
+
+// The check's line may wrap once.
+constexpr int NameCheckLines = 2;
+
+// `text` broken into at most `lines` lines of `width` at its blanks, the last one cut with "…"
+// when more would follow.
+QString FitLines(const QString& text, const QFont& font, int width, int lines) {
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
+    QStringList shown;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const qsizetype end = line.textStart() + line.textLength();
+        if (static_cast<int>(shown.size()) == lines - 1 && end < text.size()) {
+            shown << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return shown.join(u'\n');
 }
 
 // The game shows an escape byte as it stands; the preview shows it as the symbol of the escape
@@ -186,24 +211,35 @@ void TMainForm::BuildControls() {
         connect(b.button, &QPushButton::clicked, this, b.click);
     }
 
+    // What the game makes of the name, under the form as it was: in the form's own font, whatever
+    // font the settings give the window, and as high as that font needs on this system, so that
+    // no text of theirs is cut.
+    const QFont lines = suite::ui::LegacyFont();
+    const int line = QFontMetrics(lines).lineSpacing();
     GameName = new GamePreview(this);
     GameName->setObjectName(QStringLiteral("GameName"));
     GameName->setToolTip(QStringLiteral("The name as the game will show it"));
-    GameName->setGeometry(16, 176, 377, 21);
+    GameName->setFont(lines);
+    GameName->setGeometry(16, 176, 377, std::max(21, line + 6));
     NameCheck = new QLabel(this);
     NameCheck->setObjectName(QStringLiteral("NameCheck"));
-    NameCheck->setGeometry(16, 199, 377, 15);
+    NameCheck->setTextFormat(Qt::PlainText);
+    NameCheck->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    NameCheck->setFont(lines);
+    NameCheck->setGeometry(16, GameName->geometry().bottom() + 3, 377, NameCheckLines * line);
     GameConfig = new QLabel(this);
     GameConfig->setObjectName(QStringLiteral("GameConfig"));
     GameConfig->setTextFormat(Qt::PlainText);
-    GameConfig->setGeometry(16, 215, 377, 15);
+    GameConfig->setFont(lines);
+    GameConfig->setGeometry(16, NameCheck->geometry().bottom() + 2, 377, line);
+    designedSize_ = QSize(DesignedWidth, GameConfig->geometry().bottom() + 5);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(TitleInterval);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::ChangeTitle);
     Timer1->start();
 
-    setFixedSize(ClientSize);
+    setFixedSize(designedSize_);
     setTabOrder(FunName, Button1);
 }
 
@@ -275,10 +311,17 @@ void TMainForm::BuildTray() {
 void TMainForm::ApplyPosition() {
     // Designed: centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const WindowPosition designed{ClientSize.width(), ClientSize.height(),
-                                  screen.center().y() - ClientSize.height() / 2,
-                                  screen.center().x() - ClientSize.width() / 2};
-    const WindowPosition at = ReadPosition(program_.files.settingsFile, designed);
+    const WindowPosition designed{designedSize_.width(), designedSize_.height(),
+                                  screen.center().y() - designedSize_.height() / 2,
+                                  screen.center().x() - designedSize_.width() / 2};
+    std::vector<ScreenArea> screens;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        const QRect area = each->availableGeometry();
+        screens.push_back({area.left(), area.top(), area.width(), area.height()});
+    }
+    // Bounds stored by hand or on another screen must not give a window that cannot be used.
+    const WindowPosition at =
+        PlaceWindow(ReadPosition(program_.files.settingsFile, designed), designed, screens);
     setFixedSize(at.MainWidth, at.MainHeight);
     move(at.MainLeft, at.MainTop);
 }
@@ -456,7 +499,9 @@ void TMainForm::ShowNameCheck() {
     const chromatag::NameCheck check =
         CheckName(chromatag::ConvertName(FunName->Name(), CodeMarker(program_.settings)));
     GameName->SetName(RawBytesShown(suite::ui::FromCp1252(check.gameName)));
-    NameCheck->setText(QString::fromLatin1(NameCheckText(check)));
+    const QString text = QString::fromLatin1(NameCheckText(check));
+    NameCheck->setText(FitLines(text, NameCheck->font(), NameCheck->width(), NameCheckLines));
+    NameCheck->setToolTip(text);
 }
 
 QStringList TMainForm::GameConfigFiles() const {

@@ -3,7 +3,6 @@
 
 #include "chromatag/core/Colors.h"
 #include "chromatag/ui/Colours.h"
-
 #include "platform/ui/DrawnIcon.h"
 
 #include <QPainter>
