@@ -9,6 +9,7 @@
 #include "chromatag/core/NameCheck.h"
 #include "chromatag/core/NameFiles.h"
 #include "chromatag/ui/Colours.h"
+#include "chromatag/ui/Controls.h"
 #include "chromatag/ui/FMAbout.h"
 #include "chromatag/ui/FMLaunch.h"
 #include "chromatag/ui/FMSetup.h"
@@ -32,6 +33,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -143,6 +145,7 @@ void TMainForm::BuildControls() {
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(128, 8, 153, 17);
     Label1->installEventFilter(this);
+    TakeKeyboard(Label1, LinkTitle);
 
     for (size_t i = 0; i < Palette.size(); ++i) {
         QFrame* panel = new QFrame(this);
@@ -155,6 +158,9 @@ void TMainForm::BuildControls() {
         panel->setCursor(Qt::PointingHandCursor);
         panel->setGeometry(16 + 48 * static_cast<int>(i), 32, 41, 25);
         panel->installEventFilter(this);
+        TakeKeyboard(panel, QString::fromLatin1(Palette[i].hint));
+        panel->setAccessibleDescription(
+            QStringLiteral("Colours the selected letters, or the letters typed next"));
         ColorPanels[i] = panel;
     }
 
@@ -163,7 +169,10 @@ void TMainForm::BuildControls() {
     FunName->setToolTip(
         QStringLiteral("FunName - This shows the colors that will be used in Quake3"));
     FunName->setGeometry(16, 64, 377, 21);
+    FunName->setAccessibleName(QStringLiteral("FunName"));
     connect(FunName, &QTextEdit::textChanged, this, &TMainForm::ShowNameCheck);
+    // The name has one line, so Enter is free: it shows the FunCode, as a click in its box does.
+    connect(FunName, &FunNameEdit::EnterPressed, this, &TMainForm::Edit1Click);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -171,6 +180,7 @@ void TMainForm::BuildControls() {
     Edit1->setFocusPolicy(Qt::ClickFocus); // the Tab key passes it by
     Edit1->setCursor(Qt::ArrowCursor);
     Edit1->setToolTip(QStringLiteral("FunCode - The code to write in the console or cfg file"));
+    Edit1->setAccessibleName(QStringLiteral("FunCode"));
     Edit1->setGeometry(16, 88, 377, 21);
     Edit1->installEventFilter(this);
 
@@ -240,7 +250,18 @@ void TMainForm::BuildControls() {
     Timer1->start();
 
     setFixedSize(designedSize_);
-    setTabOrder(FunName, Button1);
+    // Tab goes from the name to the buttons, then round to the title's link and the palette.
+    QWidget* previous = FunName;
+    for (QWidget* next : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2),
+                          static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4),
+                          static_cast<QWidget*>(Button5), static_cast<QWidget*>(Label1)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (QFrame* panel : ColorPanels) {
+        setTabOrder(previous, panel);
+        previous = panel;
+    }
 }
 
 void TMainForm::BuildMenus() {
@@ -363,6 +384,8 @@ void TMainForm::ShowTitle(bool link) {
     title.setUnderline(titleIsLink_);
     Label1->setFont(title);
     Label1->setText(titleIsLink_ ? LinkTitle : PlainTitle);
+    Label1->setAccessibleName(titleIsLink_ ? LinkTitle + QStringLiteral(": the makers' web page")
+                                           : PlainTitle);
     SetTextColour(Label1, QPalette::WindowText,
                   ToQColor(titleIsLink_ ? LinkBlue : program_.settings.FontColor));
     Label1->setCursor(titleIsLink_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -410,14 +433,18 @@ void TMainForm::LoadBackground() {
 }
 
 void TMainForm::paintEvent(QPaintEvent*) {
-    if (!HasBackground) return;
-    const QSize outer = frameGeometry().size();
-    const TileCounts tiles =
-        BackgroundTiles(outer.width(), outer.height(), Image1.width(), Image1.height());
     QPainter painter(this);
-    for (int i = 0; i < tiles.columns; ++i)
-        for (int j = 0; j < tiles.rows; ++j)
-            painter.drawPixmap(i * Image1.width(), j * Image1.height(), Image1);
+    if (HasBackground) {
+        const QSize outer = frameGeometry().size();
+        const TileCounts tiles =
+            BackgroundTiles(outer.width(), outer.height(), Image1.width(), Image1.height());
+        for (int i = 0; i < tiles.columns; ++i)
+            for (int j = 0; j < tiles.rows; ++j)
+                painter.drawPixmap(i * Image1.width(), j * Image1.height(), Image1);
+    }
+    PaintFocusFrame(painter, Label1);
+    for (const QFrame* panel : ColorPanels)
+        PaintFocusFrame(painter, panel);
 }
 
 void TMainForm::HighlightControl(QWidget* control, bool entered) {
@@ -434,22 +461,33 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
     const auto panel = std::find(ColorPanels.begin(), ColorPanels.end(), control);
     const bool palette = panel != ColorPanels.end();
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::Leave:
-        if (palette || control == CheckBox1)
-            HighlightControl(control, event->type() == QEvent::Enter);
-        break;
-    case QEvent::MouseButtonRelease: {
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+    const auto click = [&] {
         if (palette)
             ColorClick(static_cast<size_t>(panel - ColorPanels.begin()));
         else if (control == Edit1)
             Edit1Click();
         else if (control == Label1 && titleIsLink_)
             VisitWebpage();
+    };
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+        if (palette || control == CheckBox1)
+            HighlightControl(control, event->type() == QEvent::Enter);
         break;
-    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) click();
+        break;
+    case QEvent::KeyPress:
+        if ((palette || control == Label1) && IsPressKey(static_cast<QKeyEvent*>(event))) {
+            click();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (palette || control == Label1) update(); // its focus frame
+        break;
     default:
         break;
     }

@@ -29,6 +29,7 @@ private slots:
 
     void theCreditsScrollPauseAndStartAgain();
     void aClickPausesAndASecondResumes();
+    void theKeyboardReachesCloseAndThePause();
     void closingScrollsBackStopsAndRemovesTheFile();
     void creditsThatCannotBeWrittenLeaveTheFallbackText();
     void theBoxAsAUserSeesIt();
@@ -123,6 +124,18 @@ void AboutFormTest::aClickPausesAndASecondResumes() {
     form->RichEdit1->move(form->RichEdit1->x(), 200); // uncover the scroll area below the text
     QTest::mouseClick(form->ScrollBox1, Qt::LeftButton, {}, QPoint(100, 50));
     QVERIFY(!form->Timer1->isActive());
+}
+
+void AboutFormTest::theKeyboardReachesCloseAndThePause() {
+    open();
+    QVERIFY(form->Button1->hasFocus());
+    QCOMPARE(chromatag::testing::TabStops(form->Button1), QList<QWidget*>{form->ScrollBox1});
+    QCOMPARE(chromatag::testing::SpokenName(form->ScrollBox1), QStringLiteral("Credits"));
+    form->ScrollBox1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->ScrollBox1, Qt::Key_Space);
+    QVERIFY(!form->Timer1->isActive());
+    QTest::keyClick(form->ScrollBox1, Qt::Key_Space);
+    QVERIFY(form->Timer1->isActive());
 }
 
 void AboutFormTest::closingScrollsBackStopsAndRemovesTheFile() {

@@ -96,6 +96,7 @@ private slots:
     void setupCancelLeavesTheFileAndTheWindowAsTheyWere();
     void aBackgroundPictureIsTiledUntilItIsCleared();
     void f9OpensTheLauncher();
+    void everyCommandIsReachedByTheKeyboard();
     void theWindowAsAUserSeesIt();
 
 private:
@@ -712,6 +713,38 @@ void MainFormTest::f9OpensTheLauncher() {
     });
     QTest::keyClick(form->FunName, Qt::Key_F9);
     QCOMPARE(caption, QStringLiteral("Launch Quake3 - Chromatag"));
+}
+
+void MainFormTest::everyCommandIsReachedByTheKeyboard() {
+    start();
+    QList<QWidget*> commands{form->Button1, form->Button2, form->Button3,
+                             form->Button4, form->Button5, form->Label1};
+    for (QFrame* panel : form->ColorPanels)
+        commands << panel;
+    QCOMPARE(chromatag::testing::TabStops(form->FunName), commands);
+    for (QWidget* command : commands)
+        QVERIFY2(!chromatag::testing::SpokenName(command).isEmpty(),
+                 qPrintable(command->objectName()));
+    QCOMPARE(chromatag::testing::SpokenName(form->ColorPanels[Magenta]), QStringLiteral("Magenta"));
+
+    // Space on a panel colours what is typed next, as a click does; Enter shows the FunCode.
+    form->ColorPanels[Red]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->ColorPanels[Red], Qt::Key_Space);
+    form->FunName->setFocus(Qt::TabFocusReason);
+    type("ab");
+    QTest::keyClick(form->FunName, Qt::Key_Return);
+    QCOMPARE(form->FunCode(), E + "1ab" + E + "7");
+    QCOMPARE(form->FunName->document()->blockCount(), 1);
+
+    // The title opens the makers' page while it is the link.
+    form->Timer1->stop();
+    form->Label1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Label1, Qt::Key_Return);
+    QVERIFY(t->opened.empty());
+    form->ChangeTitle();
+    QTest::keyClick(form->Label1, Qt::Key_Return);
+    QCOMPARE(t->opened, std::vector<QUrl>{QUrl(QString::fromLatin1(WebPage))});
+    testsupport::SaveScreenshot(*form, "chromatag-main-form-keyboard");
 }
 
 void MainFormTest::theWindowAsAUserSeesIt() {
