@@ -27,12 +27,9 @@ struct Program {
 };
 
 constexpr Program Programs[] = {
-    {"fragtally", fragtally::ui::PaintProgramIcon},
-    {"chromatag", chromatag::ui::PaintProgramIcon},
-    {"gamerack", gamerack::ui::PaintGamerackIcon},
-    {"coatsmith", coatsmith::ui::PaintProgramIcon},
-    {"nickset", nickset::ui::PaintNicksetIcon},
-    {"tcspatch", tcspatch::ui::PaintProgramIcon},
+    {"fragtally", fragtally::ui::PaintProgramIcon}, {"chromatag", chromatag::ui::PaintProgramIcon},
+    {"gamerack", gamerack::ui::PaintGamerackIcon},  {"coatsmith", coatsmith::ui::PaintProgramIcon},
+    {"nickset", nickset::ui::PaintNicksetIcon},     {"tcspatch", tcspatch::ui::PaintProgramIcon},
 };
 
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};

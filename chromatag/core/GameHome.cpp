@@ -52,7 +52,7 @@ std::vector<std::string> PlayerConfigFiles(std::string_view quake3Folder) {
 
 std::string PickerFolder(std::string_view quake3Folder, std::string_view sub) {
     for (const std::string& base : GameFolders(quake3Folder)) {
-        const std::string folder = sub.empty() ? base : GamePath(base, {sub}, true);
+        std::string folder = sub.empty() ? base : GamePath(base, {sub}, true);
         if (IsFolder(folder)) return folder;
     }
     return std::string(quake3Folder);

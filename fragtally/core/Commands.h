@@ -47,7 +47,7 @@ private:
     static CommandFailed FileError(std::string message) {
         return {ExitFileError, std::move(message)};
     }
-    static std::optional<CommandFailed> Refused(const FolderHold& hold);
+    std::optional<CommandFailed> Refused(const FolderHold& hold) const;
 
     platform::Result<SetupRecord> Settings() const;
     CommandFailed Damaged() const;

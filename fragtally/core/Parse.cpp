@@ -95,7 +95,7 @@ ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgr
         return StillWritten(path);
 
     auto archived = ArchiveLog(
-        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, name); });
+        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, path, name); });
     if (!archived) return Failed(archived.error());
     return {ParseOutcome::Read, {}, *archived, 0};
 }

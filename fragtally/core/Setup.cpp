@@ -54,8 +54,8 @@ SetupRecord DecodeSettings(std::string_view file) {
             std::string(CutName(bytes.substr(DirectoryField, NameField)))};
 }
 
-SettingsFile::SettingsFile(std::filesystem::path dataFolder)
-    : path_(std::move(dataFolder) / SettingsFileName) {}
+SettingsFile::SettingsFile(const std::filesystem::path& dataFolder)
+    : path_(dataFolder / SettingsFileName) {}
 
 platform::Result<bool> SettingsFile::EnsureSettings(SetupRecord& record,
                                                     std::string_view defaultLogDirectory) {

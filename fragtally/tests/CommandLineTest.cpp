@@ -261,9 +261,10 @@ TEST_F(CommandLineTest, ADamagedFileStopsEveryCommandAndNothingIsWritten) {
     WriteFile(data_ / "totals.dat", "old");
     WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
 
-    const std::string message = "fragtally: " + (data_ / "games.dat").string() +
-                                " is damaged: it says 9 games but holds 2 whole ones ('fragtally "
-                                "repair' keeps it and goes on with its whole games)\n";
+    const std::string message =
+        "fragtally: " + (data_ / "games.dat").string() +
+        " is damaged: it says 9 games, but only games 1 to 2 can be read ('fragtally "
+        "repair' keeps it and goes on with its whole games)\n";
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"games"}, {"game", "1"}, {"totals"}, {"parse"}}) {
         Outcome run = Fragtally(args);

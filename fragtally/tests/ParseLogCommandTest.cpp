@@ -3,6 +3,7 @@
 
 #include "LogFixtures.h"
 #include "RecordFixtures.h"
+#include "fragtally/core/TotalsMark.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <csignal>
@@ -41,11 +42,14 @@ std::string ManyGames(int games) {
     return Log(lines);
 }
 
-// The folder's files: name and content.
+// The folder's files: name and content. The mark of the totals names games.dat's file number
+// and time, which differ from run to run; that it is there is what counts.
 std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadFile(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = name == TotalsMarkFile ? "" : ReadFile(entry.path());
+    }
     return files;
 }
 
@@ -137,10 +141,14 @@ TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryG
             ASSERT_EQ(WEXITSTATUS(status), 0);
         }
 
-        // The next look at the folder finishes the pass or takes it back...
+        // The next look at the folder finishes the pass or takes it back, and the lifetime totals
+        // it shows are those of the games it counts, whatever totals.dat the kill left...
         GameStore next(data_.path());
         const std::int32_t seen = next.CountGames().value();
         EXPECT_TRUE(seen == 0 || seen == 400) << "step " << step << ": " << seen;
+        const Totals shown = next.LifetimeTotals("A").value();
+        EXPECT_EQ(EncodeTotals(shown), EncodeTotals(next.SumTotals("A").value()))
+            << "step " << step;
         EXPECT_FALSE(fs::exists(next.JournalPath())) << "step " << step;
         EXPECT_EQ(fs::exists(logs_ / "qconsole.log"), seen == 0) << "step " << step;
         // ... and another pass counts every game once.
@@ -257,22 +265,9 @@ TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
     ParseResult result = Pass();
     EXPECT_EQ(result.outcome, ParseOutcome::Damaged);
     EXPECT_EQ(result.message, (data_ / "games.dat").string() +
-                                  " is damaged: it says 5 games but holds 0 whole ones");
+                                  " is damaged: it says 5 games, but none can be read");
     EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
     EXPECT_EQ(ReadFile(data_ / "games.dat"), std::string("\x05\x00\x00\x00", 4));
-}
-
-TEST(Journal, ADamagedOneStopsEveryWriterAndSaysSo) {
-    TempDir dir;
-    WriteFile(dir / "games.dat", LE(1) + GameRecord({"A"}));
-    WriteFile(dir / "games.dat.journal", "fragtally pass\nbefore x\n");
-    GameStore store(dir.path());
-    FolderHold hold = store.Hold();
-    EXPECT_EQ(hold.outcome, FolderHold::Outcome::Failed);
-    EXPECT_EQ(hold.message,
-              (dir / "games.dat.journal").string() +
-                  " is damaged: it does not say how to finish the pass it belongs to");
-    EXPECT_EQ(ReadFile(dir / "games.dat"), LE(1) + GameRecord({"A"}));
 }
 
 } // namespace

@@ -109,8 +109,6 @@ private:
     GameStore store_;
     SettingsFile settings_;
     SetupRecord setup_;
-    // The name whose lifetime figures totals.dat holds, while they are up to date.
-    std::optional<std::string> totalsFor_;
     bool activated_ = false;
     bool busy_ = false;
     bool trendsStale_ = true; // the chart is drawn anew when its page is next shown

@@ -49,11 +49,13 @@ std::optional<ProgramStart> SplitCommandLine(std::string_view line,
         line.remove_prefix(1);
     if (line.starts_with('"')) {
         const size_t close = line.find('"', 1);
-        const std::string quoted(line.substr(1, close == line.npos ? line.npos : close - 1));
+        const std::string quoted(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         std::optional<std::string> program = findProgram(quoted);
         if (!program) return std::nullopt;
-        return ProgramStart{*program,
-                            SplitArguments(close == line.npos ? "" : line.substr(close + 1))};
+        return ProgramStart{
+            *program,
+            SplitArguments(close == std::string_view::npos ? "" : line.substr(close + 1))};
     }
     for (size_t end = 1; end <= line.size(); ++end) {
         if (end < line.size() && !IsBlank(line[end])) continue;

@@ -3,11 +3,45 @@
 
 #include "platform/ui/DrawnIcon.h"
 
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 
 namespace gamerack::ui {
+
+namespace {
+
+// A link to screen readers: its text is its name, and pressing it clicks it.
+class AccessibleLink : public QAccessibleWidget {
+public:
+    explicit AccessibleLink(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name || !own.isEmpty()) return own;
+        return static_cast<const LinkLabel*>(widget())->text();
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) emit static_cast<LinkLabel*>(widget())->clicked();
+    }
+};
+
+QAccessibleInterface* AccessibleLinks(const QString& className, QObject* object) {
+    if (className == QLatin1String("gamerack::ui::LinkLabel") && object->isWidgetType())
+        return new AccessibleLink(static_cast<LinkLabel*>(object));
+    return nullptr;
+}
+
+void SetUnderline(QWidget& widget, bool underline) {
+    QFont font = widget.font();
+    font.setUnderline(underline);
+    widget.setFont(font);
+}
+
+} // namespace
 
 QFont GamerackFont() {
     QFont font;
@@ -49,9 +83,12 @@ QWidget* GreenLine(QWidget* parent, int left, int top, int width, int height) {
 
 LinkLabel::LinkLabel(const QString& text, const QColor& colour, QWidget* parent)
     : QLabel(text, parent) {
+    [[maybe_unused]] static const bool accessible =
+        (QAccessible::installFactory(AccessibleLinks), true);
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     SetColour(colour);
 }
 
@@ -69,6 +106,28 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 void LinkLabel::mouseMoveEvent(QMouseEvent* event) {
     emit mouseMoved();
     event->accept();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit clicked();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    SetUnderline(*this, true);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    SetUnderline(*this, false);
 }
 
 QLabel* PlaceLabel(QLabel* label, int left, int top) {

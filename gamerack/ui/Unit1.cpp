@@ -107,7 +107,6 @@ Tmain::Tmain(QWidget* parent)
         this->*heading.member = label;
     }
 
-    QWidget* previous = nullptr;
     for (int n = 0; n < SlotCount; ++n) {
         Row& row = rows[static_cast<size_t>(n)];
         row.modname = PlaceLabel(new QLabel(this), 24, RowTop(n));
@@ -121,8 +120,14 @@ Tmain::Tmain(QWidget* parent)
         PlaceLabel(row.play, 405, RowTop(n));
         connect(row.browse, &LinkLabel::clicked, this, [this, n] { browseClick(n); });
         connect(row.play, &LinkLabel::clicked, this, [this, n] { playClick(n); });
-        if (previous) setTabOrder(previous, row.moddir);
-        previous = row.moddir;
+        // Fourteen boxes and links read alike: a screen reader tells them apart by their row.
+        for (const auto& [control, heading] : {std::pair<QWidget*, QLabel*>{row.moddir, Label4},
+                                               {row.browse, Label33},
+                                               {row.play, Label5}}) {
+            control->setAccessibleName(
+                QStringLiteral("%1, row %2").arg(heading->text()).arg(n + 1));
+            control->setAccessibleDescription(heading->toolTip());
+        }
     }
 
     setup_label = new LinkLabel(QStringLiteral("Setup"), Qt::white, this);
@@ -135,6 +140,19 @@ Tmain::Tmain(QWidget* parent)
     connect(setup_label, &LinkLabel::clicked, this, &Tmain::setupClick);
     connect(about_label, &LinkLabel::clicked, this, &Tmain::aboutClick);
     connect(quit_label, &LinkLabel::clicked, this, &Tmain::quitClick);
+
+    // The keyboard goes row by row, each row's box, Browse and Play, then the commands below.
+    QWidget* previous = nullptr;
+    for (const Row& row : rows)
+        for (QWidget* control :
+             {static_cast<QWidget*>(row.moddir), static_cast<QWidget*>(row.browse),
+              static_cast<QWidget*>(row.play)}) {
+            if (previous) setTabOrder(previous, control);
+            previous = control;
+        }
+    setTabOrder(previous, setup_label);
+    setTabOrder(setup_label, about_label);
+    setTabOrder(about_label, quit_label);
 
     PopupMenu = new QMenu(this);
     Open1 = PopupMenu->addAction(QStringLiteral("Open..."), this, &Tmain::programShow);
@@ -163,16 +181,52 @@ const TModStore* Tmain::Store() {
     if (!store_) {
         platform::Result<TModStore> opened = TModStore::Create();
         if (!opened) {
-            ShowError(opened.error());
-            return nullptr;
+            if (!StoreFailed(opened.error())) return nullptr;
+            opened = TModStore::Create();
+            if (!opened) {
+                ShowError(opened.error());
+                return nullptr;
+            }
         }
         store_.emplace(std::move(*opened));
     }
     return &*store_;
 }
 
+// Nothing is stored in a damaged key file, lest the values it still holds be written over; the
+// user may keep that file aside, whole, and go on with a new one.
+bool Tmain::StoreFailed(const std::string& error) {
+    const std::optional<std::string> damage = TModStore::Damage();
+    if (!damage) {
+        ShowError(error);
+        return false;
+    }
+    const QString question =
+        PathText(*damage) +
+        (loading_ ? QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
+                                   "it is under a new name, and start with an empty table?")
+                  : QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
+                                   "it is under a new name, and store this table in a new one?"));
+    if (MessageBox::show(BoxParent(), QMessageBox::Warning, AppTitle, question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    platform::Result<std::string> kept = TModStore::SetDamagedFileAside();
+    if (!kept) {
+        ShowError(kept.error());
+        return false;
+    }
+    if (!kept->empty())
+        MessageBox::show(BoxParent(), QMessageBox::Information, AppTitle,
+                         QStringLiteral("The damaged file was kept as %1.").arg(PathText(*kept)));
+    return true;
+}
+
 void Tmain::ShowError(const std::string& text) {
-    MessageBox::show(isVisible() ? this : nullptr, QMessageBox::Critical, AppTitle, PathText(text));
+    MessageBox::show(BoxParent(), QMessageBox::Critical, AppTitle, PathText(text));
+}
+
+QWidget* Tmain::BoxParent() {
+    return isVisible() ? this : nullptr;
 }
 
 // The store keeps its texts as the file system's bytes: a command is a path that must reach the
@@ -186,6 +240,10 @@ ModTable Tmain::Table() const {
     return table;
 }
 
+TableState Tmain::State() const {
+    return {y(), x(), Table()};
+}
+
 void Tmain::ShowTable(const ModTable& table) {
     for (size_t n = 0; n < table.size(); ++n) {
         rows[n].modname->setText(PathText(table[n].Name));
@@ -196,6 +254,13 @@ void Tmain::ShowTable(const ModTable& table) {
 }
 
 void Tmain::programCreate() {
+    loading_ = true;
+    Load();
+    loading_ = false;
+    loaded_ = State();
+}
+
+void Tmain::Load() {
     const TModStore* store = Store();
     if (!store) return;
     platform::Result<bool> firstRun = TakeFirstRun(*store);
@@ -215,14 +280,17 @@ void Tmain::programCreate() {
     if (!left) return ShowError(left.error());
     move(*left, y());
 
-    platform::Status loaded = LoadTable(*store, read_, valuesRead_);
+    platform::Status loaded = LoadTable(*store, read_);
     ShowTable(read_);
     if (!loaded) ShowError(loaded.error());
 }
 
 void Tmain::programDestroy() {
-    if (const TModStore* store = Store()) {
-        platform::Status saved = SaveTable(*store, y(), x(), Table(), valuesRead_);
+    const TModStore* store = Store();
+    if (!store) return;
+    platform::Status saved = SaveTable(*store, State(), loaded_);
+    if (!saved && StoreFailed(saved.error())) {
+        saved = SaveTable(*store, State(), loaded_);
         if (!saved) ShowError(saved.error());
     }
 }

@@ -83,6 +83,9 @@ Taddmod::Taddmod(QWidget* parent)
     moddirnameEdit->setToolTip(FolderHint);
     FrameOnBlack(*modnameEdit);
     FrameOnBlack(*moddirnameEdit);
+    // The labels name their fields, for screen readers too.
+    modnameLabel->setBuddy(modnameEdit);
+    Label1->setBuddy(moddirnameEdit);
 
     okButton = new QPushButton(QStringLiteral("Ok"), this);
     okButton->setGeometry(176, 85, 57, 22);

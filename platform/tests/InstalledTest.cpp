@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Folders.h"
-
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -15,8 +15,8 @@ void PaintProgramIcon(QPainter& painter, qreal size) {
     painter.setBrush(QColor(0x30, 0x30, 0x30));
     painter.drawRoundedRect(QRectF(0, 0, 32, 32), 5, 5);
     painter.setBrush(QColor(0x00, 0xC0, 0x00));
-    painter.drawPolygon(QPolygonF({{16, 4}, {27, 15}, {20, 15}, {20, 23}, {12, 23}, {12, 15},
-                                   {5, 15}}));
+    painter.drawPolygon(
+        QPolygonF({{16, 4}, {27, 15}, {20, 15}, {20, 23}, {12, 23}, {12, 15}, {5, 15}}));
     painter.fillRect(QRectF(6, 25, 20, 3), Qt::white);
 }
 

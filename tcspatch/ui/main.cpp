@@ -22,8 +22,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     suite::ui::NameForDesktop(info.name);
     QApplication::setWindowIcon(tcspatch::ui::ProgramIcon());
-    tcspatch::ui::Form1 form(suite::ui::PathText(platform::DataFolderOf(platform::ProgramFile()).string()),
-                             tcspatch::ui::StartDetached);
+    tcspatch::ui::Form1 form(
+        suite::ui::PathText(platform::DataFolderOf(platform::ProgramFile()).string()),
+        tcspatch::ui::StartDetached);
     form.show();
     app.exec();
     return 0;
