@@ -59,7 +59,6 @@ const QString PlainTitle = QStringLiteral("Chromatag");
 const QString LinkTitle = QStringLiteral("By Arena Dispatch");
 constexpr ColorValue LinkBlue = 0xFF0000;
 constexpr int DesignedWidth = 411;
-constexpr int DesignedHeight = 178; // of the form as it was, without the lines under it
 constexpr int TitleInterval = 3050; // ms
 
 void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
@@ -252,9 +251,8 @@ void TMainForm::BuildControls() {
     setFixedSize(designedSize_);
     // Tab goes from the name to the buttons, then round to the title's link and the palette.
     QWidget* previous = FunName;
-    for (QWidget* next : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2),
-                          static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4),
-                          static_cast<QWidget*>(Button5), static_cast<QWidget*>(Label1)}) {
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, Button5, Label1}) {
         setTabOrder(previous, next);
         previous = next;
     }
