@@ -202,11 +202,10 @@ bool Tmain::StoreFailed(const std::string& error) {
         return false;
     }
     const QString question =
-        PathText(*damage) +
-        (loading_ ? QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
-                                   "it is under a new name, and start with an empty table?")
-                  : QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
-                                   "it is under a new name, and store this table in a new one?"));
+        PathText(*damage) + QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this "
+                                           "file as it is under a new name, and %1?")
+                                .arg(loading_ ? QStringLiteral("start with an empty table")
+                                              : QStringLiteral("store this table in a new one"));
     if (MessageBox::show(BoxParent(), QMessageBox::Warning, AppTitle, question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return false;
