@@ -89,10 +89,12 @@ std::vector<fs::path> GameFolders(const std::string& q3dir) {
 
 std::vector<fs::path> GamePackages(const std::vector<fs::path>& folders) {
     std::vector<fs::path> packages;
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    // The last folder's packages are overridden by all the others.
+    const std::vector<fs::path> lowestFirst(folders.rbegin(), folders.rend());
+    for (const fs::path& folder : lowestFirst) {
         std::vector<fs::path> here;
         std::error_code ec;
-        for (fs::directory_iterator it(*folder, ec); !ec && it != fs::directory_iterator();
+        for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
              it.increment(ec))
             if (platform::EqualIgnoringAsciiCase(it->path().extension().string(),
                                                  game::PackageExtension))

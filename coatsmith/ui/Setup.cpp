@@ -108,7 +108,7 @@ void Setup::Form_Load() {
     for (const game::GameRoot& home : HomeBaseFolders()) {
         homes << PathText(home.BaseGameFolder().string());
         Drive1->AddPlace(homes.back(),
-                         QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(homes.back()),
+                         QStringLiteral("%1 [%2]").arg(QDir::toNativeSeparators(homes.back()),
                                                        PathText(home.engine)));
     }
     Dir1->Open(working);

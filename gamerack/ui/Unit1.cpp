@@ -329,7 +329,7 @@ bool Tmain::locateGame() {
 void Tmain::browseClick(int n) {
     Row& row = rows[static_cast<size_t>(n)];
     // Only to offer the game's mods; a failure to read the path is told after the dialog.
-    platform::Result<std::string> gamePath = readGamePath();
+    platform::Result<std::string> gamePath = ReadGamePath();
     QList<OfferedMod> offered;
     for (const ModFolder& mod : ModFolders(gamePath ? *gamePath : std::string()))
         offered.append({PathText(mod.folder), ShownDescription(mod.description),
@@ -345,7 +345,7 @@ void Tmain::browseClick(int n) {
     }
     row.modname->setText(addmod->ModName());
     row.modname->adjustSize();
-    gamePath = readGamePath();
+    gamePath = ReadGamePath();
     if (!gamePath) return ShowError(gamePath.error());
     row.moddir->setText(PathText(ComposeCommand(*gamePath, PathBytes(addmod->ModDirName()))));
     row.moddir->setCursorPosition(0);

@@ -92,7 +92,7 @@ void SetupTest::theEnginesHomeFolderIsOffered() {
     QCOMPARE(setup->Dir2->Folder(), Q(desk.work));
     const int place = setup->Drive1->findData(Q(baseoa));
     QVERIFY(place > 0);
-    QCOMPARE(setup->Drive1->itemText(place), Q(baseoa) + QStringLiteral(" (OpenArena)"));
+    QCOMPARE(setup->Drive1->itemText(place), Q(baseoa) + QStringLiteral(" [OpenArena]"));
     QCOMPARE(setup->Drive1->findData(Q(desk.home.home() / ".q3a" / "baseq3")), -1);
     QCOMPARE(setup->Drive2->findData(Q(baseoa)), -1);
 
