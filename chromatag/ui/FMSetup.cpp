@@ -55,11 +55,12 @@ QLabel* Warning(const QString& text, QWidget* page, int top, int height) {
     return label;
 }
 
-QToolButton* TextButton(const QString& hint, QWidget* parent) {
+QToolButton* TextButton(const QString& hint, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setText(QStringLiteral("..."));
     button->setToolTip(hint);
+    button->setAccessibleName(name);
     return button;
 }
 
@@ -150,7 +151,7 @@ QWidget* TSetupForm::Quake3Sheet() {
     Edit1 = new QLineEdit(sheet);
     Label("File:", sheet, 16, 32, Edit1);
     Edit1->setGeometry(96, 28, 184, 21);
-    SpeedButton5 = PickerButton(sheet);
+    SpeedButton5 = PickerButton(sheet, QStringLiteral("Select the Quake3.exe file"));
     SpeedButton5->setToolTip(QStringLiteral("Select the Quake3.exe file"));
     SpeedButton5->setGeometry(284, 28, 21, 21);
     Edit2 = new QLineEdit(sheet);
@@ -161,12 +162,12 @@ QWidget* TSetupForm::Quake3Sheet() {
     ComboBox1 = RecentList(sheet);
     Label("&Maps:", sheet, 16, 112, ComboBox1);
     ComboBox1->setGeometry(96, 108, 184, 21);
-    SpeedButton2 = PickerButton(sheet);
+    SpeedButton2 = PickerButton(sheet, QStringLiteral("Select a map"));
     SpeedButton2->setGeometry(284, 108, 21, 21);
     ComboBox2 = RecentList(sheet);
     Label("&Cfg Files:", sheet, 16, 138, ComboBox2);
     ComboBox2->setGeometry(96, 134, 184, 21);
-    SpeedButton8 = PickerButton(sheet);
+    SpeedButton8 = PickerButton(sheet, QStringLiteral("Select a cfg file"));
     SpeedButton8->setGeometry(284, 134, 21, 21);
     CheckBox4 = new QCheckBox(QStringLiteral("Write colour codes with the escape byte"), sheet);
     CheckBox4->setToolTip(QStringLiteral(
@@ -215,13 +216,16 @@ QWidget* TSetupForm::SoundsSheet() {
         QLineEdit* edit = SoundEdits[i] = new QLineEdit(sheet);
         Label(labels[i], sheet, 16, top, edit);
         edit->setGeometry(16, top + 16, 230, 21);
-        QToolButton* select = SoundSelects[i] = PickerButton(sheet);
+        const QString when = QString::fromLatin1(labels[i]).remove(u'&');
+        QToolButton* select = SoundSelects[i] =
+            PickerButton(sheet, QStringLiteral("Select Sound File: ") + when);
         select->setToolTip(QStringLiteral("Select Sound File"));
         select->setGeometry(250, top + 16, 21, 21);
         QToolButton* play = SoundPlays[i] = new QToolButton(sheet);
         play->setAutoRaise(true);
         play->setIcon(play->style()->standardIcon(QStyle::SP_MediaPlay));
         play->setToolTip(QStringLiteral("Play Sound File"));
+        play->setAccessibleName(QStringLiteral("Play Sound File: ") + when);
         play->setGeometry(274, top + 16, 21, 21);
         connect(select, &QToolButton::clicked, this, [this, edit] {
             pickers_.SelectFile(edit, QStringLiteral("Please locate a .wav file"),
@@ -242,14 +246,15 @@ QWidget* TSetupForm::StyleSheet() {
     Panel4 = new QLabel(sheet);
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel4->setTextFormat(Qt::PlainText);
-    Label("&Font to use:", sheet, 16, 32, SpeedButton11 = TextButton(hint, sheet));
+    Label("&Font to use:", sheet, 16, 32,
+          SpeedButton11 = TextButton(hint, QStringLiteral("Select the font"), sheet));
     Panel4->setGeometry(16, 48, 262, 21);
     SpeedButton11->setGeometry(282, 48, 21, 21);
 
     Edit13 = new QLineEdit(sheet);
     Label("&Chromatag background picture:", sheet, 16, 76, Edit13);
     Edit13->setGeometry(16, 92, 262, 21);
-    SpeedButton7 = PickerButton(sheet);
+    SpeedButton7 = PickerButton(sheet, QStringLiteral("Select the background picture"));
     SpeedButton7->setToolTip(hint);
     SpeedButton7->setGeometry(282, 92, 21, 21);
 
@@ -257,14 +262,14 @@ QWidget* TSetupForm::StyleSheet() {
     Edit3->setReadOnly(true);
     Label("&FunNames background color:", sheet, 16, 120, Edit3);
     Edit3->setGeometry(16, 136, 262, 21);
-    SpeedButton9 = TextButton(hint, sheet);
+    SpeedButton9 = TextButton(hint, QStringLiteral("Select the FunNames background color"), sheet);
     SpeedButton9->setGeometry(282, 136, 21, 21);
 
     Edit4 = new QLineEdit(sheet);
     Edit4->setReadOnly(true);
     Label("&FunNames text color:", sheet, 16, 164, Edit4);
     Edit4->setGeometry(16, 180, 262, 21);
-    SpeedButton10 = TextButton(hint, sheet);
+    SpeedButton10 = TextButton(hint, QStringLiteral("Select the FunNames text color"), sheet);
     SpeedButton10->setGeometry(282, 180, 21, 21);
 
     connect(SpeedButton11, &QToolButton::clicked, this, &TSetupForm::SpeedButton11Click);

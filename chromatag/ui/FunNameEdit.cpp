@@ -112,6 +112,7 @@ int FunNameEdit::Room() const {
 void FunNameEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept(); // one line only
+        emit EnterPressed();
         return;
     }
     const QString typed = event->text();

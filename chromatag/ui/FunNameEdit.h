@@ -31,6 +31,9 @@ public:
     bool Modified() const;
     void SetModified(bool modified);
 
+signals:
+    void EnterPressed(); // starts no new line
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

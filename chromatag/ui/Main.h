@@ -121,6 +121,7 @@ private:
     Program& program_;
     std::string funCode_;
     ColorRandom random_;
+    QSize designedSize_; // the form's, and the lines under it as their font needs
     bool titleIsLink_ = false;
     bool destroyed_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "coatsmith/core/Config.h"
 #include "coatsmith/core/Derive.h"
+#include "coatsmith/core/GameFolders.h"
 #include "coatsmith/core/Mainform.h"
 #include "coatsmith/core/ModelConfig.h"
 
@@ -32,7 +33,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::
         }
         q3dir = config.values[0];
     }
-    platform::Result<DerivedModel> model = DeriveModelConfig(q3dir, args[1]);
+    platform::Result<DerivedModel> model = DeriveModelConfig(GameFolders(q3dir), args[1]);
     if (!model) {
         err << "coatsmith: " << model.error() << "\n";
         return ExitFailed;

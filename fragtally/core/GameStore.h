@@ -60,17 +60,19 @@ struct FolderHold {
 // A pass over the log stores its games all or nothing: they are written after the last whole
 // game in batches, flushed to the disk, and only then counted, in one write of the count that
 // follows the archiving of the log. Just before the log is archived, a journal beside games.dat
-// names the log's new name and the counts before and after; a pass that is cut off after that
+// names the log's two places and the counts before and after; a pass that is cut off after that
 // (a crash, a power loss) is finished or undone by the next command that looks at the folder,
-// according to whether the log took its new name. At every moment, then, either the log is in
-// place and none of its games is counted, or all of them are and the log is archived.
+// according to whether the log took its new name (Recovery.h), as far as the journal agrees with
+// the files. At every moment, then, either the log is in place and none of its games is counted,
+// or all of them are and the log is archived.
 class GameStore {
 public:
     explicit GameStore(std::filesystem::path dataFolder,
                        std::chrono::milliseconds lockPatience = LockPatience);
 
     // Takes the data folder for this command alone, waiting a while for another copy of the
-    // program that holds it, and finishes or undoes a pass that was cut off.
+    // program that holds it, and finishes or undoes a pass that was cut off (Damaged, with the
+    // folder held and nothing changed, when its journal cannot be trusted).
     FolderHold Hold();
 
     platform::Status EnsureDataFiles();

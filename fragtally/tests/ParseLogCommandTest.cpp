@@ -6,10 +6,14 @@
 #include "fragtally/core/TotalsMark.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fragtally {
@@ -268,6 +272,53 @@ TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
                                   " is damaged: it says 5 games, but none can be read");
     EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
     EXPECT_EQ(ReadFile(data_ / "games.dat"), std::string("\x05\x00\x00\x00", 4));
+}
+
+TEST_F(ParseLogCommandTest, ALogThatIsNoFileIsToldAndNeverRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string kind;
+    };
+    const std::vector<Case> cases{
+        {"a named pipe", [](const fs::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); },
+         "a named pipe"},
+        {"a link to /dev/zero", [](const fs::path& log) { fs::create_symlink("/dev/zero", log); },
+         "a character device"},
+    };
+    const fs::path log = logs_ / "qconsole.log";
+    TempDir said;
+    for (const Case& c : cases) {
+        c.make(log);
+        // The pass in a child process, so that one that blocks fails here instead of hanging.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            GameStore store(data_.path());
+            ParseResult result = ParseLogCommand(store, logs_.path().string(), "A");
+            WriteFile(said / "message", result.message);
+            ::_exit(result.outcome == ParseOutcome::Failed ? 0 : 1);
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                FAIL() << c.what << ": the pass did not end";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+        EXPECT_EQ(ReadFile(said / "message"),
+                  "Cannot open file " + log.string() + ": it is " + c.kind +
+                      ", not a log file: only a file the game wrote is read");
+        // Nothing stored, the log left where it is, the folder free again.
+        EXPECT_TRUE(store_.Hold()) << c.what;
+        EXPECT_EQ(store_.CountGames().value(), 0);
+        EXPECT_FALSE(fs::exists(logs_ / "qconsole000.log"));
+        fs::remove(log);
+    }
 }
 
 } // namespace

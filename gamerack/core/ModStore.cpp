@@ -98,7 +98,7 @@ Result<bool> TModStore::HoldsText(std::string_view name) const {
     return value->has_value() && IsText(**value);
 }
 
-Result<std::string> readGamePath() {
+Result<std::string> ReadGamePath() {
     Result<std::optional<KeyStore>> key = KeyStore::OpenExisting(GamePathKeyPath);
     if (!key)
         return Failure{"Failed to get data for " + Quoted(GamePathValue) + ": " + key.error()};

@@ -77,7 +77,7 @@ private:
 
 // The game path, read from the key afresh on every call through an access of its own: empty
 // text where the key or the value is missing.
-platform::Result<std::string> readGamePath();
+platform::Result<std::string> ReadGamePath();
 
 // Start-up load, step 2: true when this is the first run, after `firstrun` was set to "false"
 // (before the question, so that it comes only once even when it is cancelled). Only the exact

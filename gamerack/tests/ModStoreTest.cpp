@@ -227,21 +227,21 @@ TEST_F(GamerackModStore, ADamagedKeyIsReportedAndKept) {
 
 TEST_F(GamerackModStore, TheGamePathIsReadAfreshAndNeverCreatesTheKey) {
     fs::remove_all(home.configHome());
-    auto none = gamerack::readGamePath();
+    auto none = gamerack::ReadGamePath();
     ASSERT_TRUE(none.ok()) << none.error();
     EXPECT_EQ(*none, "");
     EXPECT_FALSE(fs::exists(file()));
 
     const TModStore store = Open();
-    EXPECT_EQ(*gamerack::readGamePath(), "");
+    EXPECT_EQ(*gamerack::ReadGamePath(), "");
     ASSERT_TRUE(store.WriteString("Quake3", "/q3/quake3").ok());
-    EXPECT_EQ(*gamerack::readGamePath(), "/q3/quake3");
+    EXPECT_EQ(*gamerack::ReadGamePath(), "/q3/quake3");
     // Changed behind the program's back: the next read sees it.
     Keep("\"QUAKE3\"=\"/other/ioquake3\"\r\n");
-    EXPECT_EQ(*gamerack::readGamePath(), "/other/ioquake3");
+    EXPECT_EQ(*gamerack::ReadGamePath(), "/other/ioquake3");
 
     Keep("\"Quake3\"=dword:00000001\r\n");
-    auto wrong = gamerack::readGamePath();
+    auto wrong = gamerack::ReadGamePath();
     ASSERT_FALSE(wrong.ok());
     EXPECT_NE(wrong.error().find("Invalid data type for 'Quake3'"), std::string::npos);
 }

@@ -202,11 +202,10 @@ bool Tmain::StoreFailed(const std::string& error) {
         return false;
     }
     const QString question =
-        PathText(*damage) +
-        (loading_ ? QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
-                                   "it is under a new name, and start with an empty table?")
-                  : QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this file as "
-                                   "it is under a new name, and store this table in a new one?"));
+        PathText(*damage) + QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this "
+                                           "file as it is under a new name, and %1?")
+                                .arg(loading_ ? QStringLiteral("start with an empty table")
+                                              : QStringLiteral("store this table in a new one"));
     if (MessageBox::show(BoxParent(), QMessageBox::Warning, AppTitle, question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return false;
@@ -330,7 +329,7 @@ bool Tmain::locateGame() {
 void Tmain::browseClick(int n) {
     Row& row = rows[static_cast<size_t>(n)];
     // Only to offer the game's mods; a failure to read the path is told after the dialog.
-    platform::Result<std::string> gamePath = readGamePath();
+    platform::Result<std::string> gamePath = ReadGamePath();
     QList<OfferedMod> offered;
     for (const ModFolder& mod : ModFolders(gamePath ? *gamePath : std::string()))
         offered.append({PathText(mod.folder), ShownDescription(mod.description),
@@ -346,7 +345,7 @@ void Tmain::browseClick(int n) {
     }
     row.modname->setText(addmod->ModName());
     row.modname->adjustSize();
-    gamePath = readGamePath();
+    gamePath = ReadGamePath();
     if (!gamePath) return ShowError(gamePath.error());
     row.moddir->setText(PathText(ComposeCommand(*gamePath, PathBytes(addmod->ModDirName()))));
     row.moddir->setCursorPosition(0);

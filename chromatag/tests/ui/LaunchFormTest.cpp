@@ -47,6 +47,7 @@ private slots:
     void pickedMapsAndCfgFilesLeadTheirLists();
     void theGamePickerSetsTheFoldersAtOnce();
     void closingHandsTheValuesBackButNotTheTypedTexts();
+    void everyCommandIsReachedByTheKeyboard();
     void theWindowAsAUserSeesIt();
 
 private:
@@ -218,6 +219,25 @@ void LaunchFormTest::closingHandsTheValuesBackButNotTheTypedTexts() {
     QCOMPARE(s.Parameters, std::string("+set r_fullscreen 0"));
     QCOMPARE(s.Maps, (std::vector<std::string>{"q3dm17"}));
     QCOMPARE(s.CfgFiles, (std::vector<std::string>{"a.cfg"}));
+}
+
+void LaunchFormTest::everyCommandIsReachedByTheKeyboard() {
+    open();
+    const QList<QWidget*> commands{form->SpeedButton1, form->ComboBox1,    form->SpeedButton2,
+                                   form->ComboBox2,    form->SpeedButton3, form->Edit2,
+                                   form->CheckBox1,    form->Button1,      form->Button2};
+    QCOMPARE(chromatag::testing::TabStops(form->Edit1), commands);
+    for (QWidget* command : commands)
+        QVERIFY2(!chromatag::testing::SpokenName(command).isEmpty(),
+                 qPrintable(command->objectName()));
+    QCOMPARE(chromatag::testing::SpokenName(form->SpeedButton2),
+             QStringLiteral("Select the map to run"));
+    // Space presses a picture button.
+    FileDialog::setNextFileName(QString());
+    form->SpeedButton3->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->SpeedButton3, Qt::Key_Space);
+    QCOMPARE(FileDialog::history().back().caption,
+             QStringLiteral("Find a cfg file to execute when launching Quake3"));
 }
 
 void LaunchFormTest::theWindowAsAUserSeesIt() {

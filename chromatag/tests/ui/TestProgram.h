@@ -8,8 +8,12 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,6 +71,28 @@ public:
 
 inline QString Q(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
+}
+
+// The controls the Tab key reaches from `start`, in its order, until it comes back to `start`
+// (an editable drop-down list counts as itself, not as its text field).
+inline QList<QWidget*> TabStops(QWidget* start) {
+    QList<QWidget*> stops;
+    start->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 100; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now && now->parentWidget() && now->parentWidget()->focusProxy() == now)
+            now = now->parentWidget();
+        if (!now || now == start || stops.contains(now)) break;
+        stops << now;
+    }
+    return stops;
+}
+
+// What a screen reader says a control is.
+inline QString SpokenName(QWidget* control) {
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+    return spoken ? spoken->text(QAccessible::Name) : QString();
 }
 
 } // namespace chromatag::testing

@@ -376,12 +376,15 @@ void MainWindowTest::sameNameRebuildsNothing() {
     fs::create_directories(other);
     testsupport::WhenShown(form.SetupForm, [&] {
         fragtally::TSetupForm& setup = *form.SetupForm;
-        const QString folder = QString::fromStdString(other.string());
-        QTRY_VERIFY(setup.FolderIndex(folder).isValid());
-        setup.DirBox->scrollTo(setup.FolderIndex(folder));
-        const QRect place = setup.DirBox->visualRect(setup.FolderIndex(folder));
-        QTest::mouseDClick(setup.DirBox->viewport(), Qt::LeftButton, {}, place.center());
-        QCOMPARE(setup.OpenFolder(), folder);
+        // The folder list shows the logs folder's chain: the folder above it, then "other" in it.
+        for (const fs::path& opened : {desk.root.path(), other}) {
+            const QString folder = QString::fromStdString(opened.string());
+            QVERIFY(setup.FolderIndex(folder).isValid());
+            setup.DirBox->scrollTo(setup.FolderIndex(folder));
+            const QRect place = setup.DirBox->visualRect(setup.FolderIndex(folder));
+            QTest::mouseDClick(setup.DirBox->viewport(), Qt::LeftButton, {}, place.center());
+            QCOMPARE(setup.OpenFolder(), folder);
+        }
         QTest::mouseClick(setup.ok, Qt::LeftButton);
     });
     form.DoOptions->trigger();

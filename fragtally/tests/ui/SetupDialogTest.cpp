@@ -110,7 +110,6 @@ void SetupDialogTest::showsTheStoredSettings() {
     const QString volume = QStorageInfo(Text(desk.logs)).rootPath();
     QCOMPARE(setup.DriveBox->currentData().toString(),
              volume.isEmpty() ? QDir::rootPath() : volume);
-    QTest::qWait(1500); // the folder list reads the folders above in the background
     testsupport::SaveScreenshot(setup, QStringLiteral("fragtally-setup"));
 }
 
@@ -140,6 +139,12 @@ void SetupDialogTest::doubleClickAndEnterOpen() {
     QCOMPARE(setup.LogDir->text(), QDir::toNativeSeparators(Text(desk.logs / "baseq3")));
     QCOMPARE(Files(*setup.FileBox), QStringList());
 
+    // The list shows the open folder's chain and what is in it: the folder above opens from its
+    // row, and then the data folder beside the logs shows.
+    QVERIFY(!setup.FolderIndex(Text(desk.data)).isValid());
+    QTest::mouseDClick(setup.DirBox->viewport(), Qt::LeftButton, {},
+                       PlaceOf(setup, desk.root.path()));
+    QCOMPARE(setup.OpenFolder(), Text(desk.root.path()));
     // Highlight the data folder with a click, open it with Enter; Enter does not press OK.
     QTest::mouseClick(setup.DirBox->viewport(), Qt::LeftButton, {}, PlaceOf(setup, desk.data));
     QTest::keyClick(setup.DirBox, Qt::Key_Return);
@@ -226,7 +231,6 @@ void SetupDialogTest::missingFolderOpensNearestAbove() {
     QCOMPARE(setup.LogDir->text(), QDir::toNativeSeparators(Text(desk.logs)) + "   (" +
                                        QDir::toNativeSeparators("gone/deeper") + " not found)");
     QCOMPARE(Files(*setup.FileBox), QStringList({"qconsole.log", "readme.txt"}));
-    QTest::qWait(1500); // the folder list reads the folders above in the background
     testsupport::SaveScreenshot(setup, QStringLiteral("fragtally-setup-missing-folder"));
     // OK stores the folder that is open now.
     QTest::mouseClick(setup.ok, Qt::LeftButton);
