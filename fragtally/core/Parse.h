@@ -60,6 +60,16 @@ platform::Result<std::string>
 ArchiveLog(const std::string& logPath,
            const std::function<platform::Status(const std::string&)>& beforeRename = {});
 
+// The log at `path` opened to be read: `result` is Read where it was, NoLogFile where there is
+// none, else Failed and why (a folder; a named pipe or a device, which is never opened, since
+// opening one can wait for ever; a file that cannot be opened).
+struct OpenedLog {
+    ParseResult result;
+    platform::File file;
+    platform::FileStamp stamp;
+};
+OpenedLog OpenLog(const std::string& path);
+
 // One pass over the log of `logFolder`. The log is read whole, the sink makes its results
 // durable (OnLogEnd), and only then is the log archived under its numbered name, so that its
 // games are never counted twice nor lost. A log that another program still holds open for

@@ -221,51 +221,28 @@ ParseResult ParseServerAndStore(GameStore& store, LogBook& book, const std::stri
     return result;
 }
 
-// Which kind of log lies at `logPath`, with the log open; NoLogFile where there is none.
-struct OpenLog {
-    ParseResult result;
-    platform::File file;
-    platform::FileStamp stamp;
+// The log at `logPath`, open, and which kind of log it is.
+struct OpenLogOfKind {
+    OpenedLog log;
     LogKind kind = LogKind::Console;
 };
 
-OpenLog Open(const std::string& logPath) {
-    OpenLog open;
-    platform::Io<platform::FileStamp> found = platform::StampOf(logPath);
-    if (found.error == std::errc::no_such_file_or_directory ||
-        found.error == std::errc::not_a_directory) {
-        open.result.outcome = ParseOutcome::NoLogFile;
-        return open;
-    }
-    if (!found) {
-        open.result = Failed(platform::CannotOpen(logPath, found.error).message);
-        return open;
-    }
-    if (found.value.folder) {
-        open.result = Failed(
-            platform::CannotOpen(logPath, std::make_error_code(std::errc::is_a_directory)).message);
-        return open;
-    }
-    platform::Io<platform::File> file = platform::File::Open(logPath, platform::OpenMode::Read);
-    platform::Io<platform::FileStamp> stamp;
-    if (file) stamp = file.value.Stamp();
-    platform::Io<LogKind> kind;
-    if (file && stamp) kind = KindOfLog(file.value, stamp.value.size);
-    const std::error_code error = file.error ? file.error : stamp.error ? stamp.error : kind.error;
-    if (error) {
-        open.result = Failed(platform::CannotOpen(logPath, error).message);
+OpenLogOfKind Open(const std::string& logPath) {
+    OpenLogOfKind open{OpenLog(logPath)};
+    if (open.log.result.outcome != ParseOutcome::Read) return open;
+    platform::Io<LogKind> kind = KindOfLog(open.log.file, open.log.stamp.size);
+    if (!kind) {
+        open.log.result = Failed(platform::CannotOpen(logPath, kind.error).message);
         return open;
     }
     // A log that holds no game yet is a console log without games, archived as such, unless
     // something writes it still: most likely a server that has just begun it, whose log is
     // read as it grows (a game's console log would be left to the game in any case).
-    if (kind.value == LogKind::Undecided) {
-        platform::Io<bool> held = file.value.HeldOpenForWriting();
-        kind.value = held && held.value ? LogKind::Server : LogKind::Console;
-    }
-    open.file = std::move(file.value);
-    open.stamp = stamp.value;
     open.kind = kind.value;
+    if (open.kind == LogKind::Undecided) {
+        platform::Io<bool> held = open.log.file.HeldOpenForWriting();
+        open.kind = held && held.value ? LogKind::Server : LogKind::Console;
+    }
     return open;
 }
 
@@ -286,13 +263,13 @@ ParseResult ParseLogFileCommand(GameStore& store, LogBook& book, const std::stri
     if (!games) return Failed(games.error());
     if (platform::Status loaded = book.Load(*games); !loaded) return Failed(loaded.error());
 
-    OpenLog log = Open(logPath);
-    if (log.result.outcome != ParseOutcome::Read) return log.result;
+    OpenLogOfKind log = Open(logPath);
+    if (log.log.result.outcome != ParseOutcome::Read) return log.log.result;
     Totals added;
     ParseResult result =
         log.kind == LogKind::Server
-            ? ParseServerAndStore(store, book, logPath, log.file, log.stamp, *games, playerName,
-                                  progress, added)
+            ? ParseServerAndStore(store, book, logPath, log.log.file, log.log.stamp, *games,
+                                  playerName, progress, added)
             : ParseConsoleAndStore(store, book, logPath, playerName, progress, added);
     if (result.outcome != ParseOutcome::Read) return result;
     // The totals grow by the new games alone.

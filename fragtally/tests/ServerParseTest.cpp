@@ -3,8 +3,8 @@
 // grows while it is read, cut back or replaced, copies of it, and passes killed at every write.
 #include "LogFixtures.h"
 #include "ServerFixtures.h"
-#include "fragtally/core/TotalsMark.h"
 #include "fragtally/core/ParseLogCommand.h"
+#include "fragtally/core/TotalsMark.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <csignal>
@@ -240,12 +240,16 @@ TEST_F(ServerParseTest, ALogReadWhileAProcessAppendsToItStoresEachGameOnce) {
     const fs::path path = logs_ / "games.log";
     WriteFile(path, "");
     // The writer appends a piece each time it is asked, the pass going on meanwhile.
-    int ask[2];
+    int ask[2], ready[2];
     ASSERT_EQ(::pipe(ask), 0);
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t writer = ::fork();
     if (writer == 0) {
         ::close(ask[1]);
+        // Open from the start, as a server holds its log.
         std::FILE* out = std::fopen(path.c_str(), "ab");
+        ::close(ready[0]);
+        ::close(ready[1]);
         std::mt19937 random(7);
         std::size_t at = 0;
         char go;
@@ -258,6 +262,10 @@ TEST_F(ServerParseTest, ALogReadWhileAProcessAppendsToItStoresEachGameOnce) {
         ::_exit(at == log.size() ? 0 : 1);
     }
     ::close(ask[0]);
+    ::close(ready[1]);
+    char none;
+    ASSERT_EQ(::read(ready[0], &none, 1), 0); // the writer has the log open
+    ::close(ready[0]);
     // Asking a writer that has gone fails instead of ending the test.
     const auto pipeWas = std::signal(SIGPIPE, SIG_IGN);
     std::int32_t stored = 0;
@@ -371,7 +379,8 @@ TEST_F(ServerParseTest, APassKilledAtAnyWriteLeavesEveryGameStoredOnce) {
         ASSERT_EQ(again.outcome, ParseOutcome::Read) << again.message;
         const std::map<std::string, std::string> now = Contents(data_.path());
         for (const auto& [name, bytes] : data)
-            EXPECT_TRUE(now.count(name) && now.at(name) == bytes) << "step " << step << ": " << name;
+            EXPECT_TRUE(now.count(name) && now.at(name) == bytes)
+                << "step " << step << ": " << name;
         for (const auto& [name, bytes] : now)
             EXPECT_TRUE(data.count(name)) << "step " << step << ": " << name;
     }
