@@ -113,20 +113,21 @@ private:
     void Read(Chunk& c, std::uint64_t chunk) {
         c.error.clear();
         const std::uint64_t start = from_ + chunk * ChunkSize;
-        const std::uint64_t from = chunk == 0 ? start : start - 1; // the file offset of buffer[0]
-        const std::size_t skip = static_cast<std::size_t>(start - from);
+        const std::uint64_t bufferStart =
+            chunk == 0 ? start : start - 1; // the file offset of buffer[0]
+        const std::size_t skip = static_cast<std::size_t>(start - bufferStart);
         const std::size_t regionEnd = skip + ChunkSize; // buffer position of the chunk's end
         c.buffer.resize(regionEnd + Margin);
-        Io<std::size_t> got = ReadAt(c.buffer.data(), c.buffer.size(), from);
+        Io<std::size_t> got = ReadAt(c.buffer.data(), c.buffer.size(), bufferStart);
         if (!got) {
             c.error = got.error;
             return;
         }
         std::size_t filled = got.value;
         c.last = filled < regionEnd;
-        c.done = from + std::min(filled, regionEnd);
+        c.done = bufferStart + std::min(filled, regionEnd);
         const std::string_view text(c.buffer.data(), c.buffer.size());
-        auto nothing = [&] { work_.Count(*c.counted, text, skip, skip, from); };
+        auto nothing = [&] { work_.Count(*c.counted, text, skip, skip, bufferStart); };
         const std::string_view head(c.buffer.data(), std::min(filled, regionEnd));
         // The first line that begins in the chunk.
         std::size_t first = skip;
@@ -154,7 +155,8 @@ private:
                 if (filled < c.buffer.size() || filled - lastBegin > MaxLine) break;
                 searched = filled;
                 c.buffer.resize(std::min(c.buffer.size() * 2, lastBegin + MaxLine + 2));
-                got = ReadAt(c.buffer.data() + filled, c.buffer.size() - filled, from + filled);
+                got = ReadAt(c.buffer.data() + filled, c.buffer.size() - filled,
+                             bufferStart + filled);
                 if (!got) {
                     c.error = got.error;
                     return;
@@ -163,7 +165,7 @@ private:
             }
         }
         work_.Count(*c.counted, std::string_view(c.buffer.data(), c.buffer.size()), first, to,
-                    from);
+                    bufferStart);
     }
 
     void Stop() {

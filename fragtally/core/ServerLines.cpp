@@ -187,19 +187,19 @@ std::pair<std::string_view, std::string_view> NamesOfKill(std::string_view names
     return {names.substr(0, at), names.substr(at + Killed.size())};
 }
 
-Obituary ObituaryOf(std::string_view name, int killer, int victim) {
-    const Means& means = MeansNamed(name);
+Obituary ObituaryOf(std::string_view means, int killer, int victim) {
+    const Means& death = MeansNamed(means);
     const bool byPlayer = killer >= 0 && killer < MaxClients;
     if (byPlayer && killer == victim) {
-        if (means.ofSelf == NoMessage) return {};
-        return {LineKind::SelfKill, means.ofSelf};
+        if (death.ofSelf == NoMessage) return {};
+        return {LineKind::SelfKill, death.ofSelf};
     }
-    if (means.ownMessage) {
-        if (means.ofVictim == NoMessage) return {};
-        return {LineKind::SelfKill, means.ofVictim};
+    if (death.ownMessage) {
+        if (death.ofVictim == NoMessage) return {};
+        return {LineKind::SelfKill, death.ofVictim};
     }
-    if (!byPlayer || means.byPlayer == NoMessage) return {};
-    return {LineKind::KillOrCapture, means.byPlayer};
+    if (!byPlayer || death.byPlayer == NoMessage) return {};
+    return {LineKind::KillOrCapture, death.byPlayer};
 }
 
 Obituary ObituaryOfFlag(int team, int event) {
