@@ -1,5 +1,7 @@
 #include "platform/ZipReader.h"
 
+#include "platform/Paths.h"
+
 #include <memory>
 #include <zip.h>
 
@@ -24,7 +26,7 @@ Result<std::vector<ZipEntry>>
 ReadZipEntries(const std::filesystem::path& archive, std::size_t maxEntrySize,
                const std::function<bool(std::string_view name)>& wanted) {
     int code = 0;
-    std::unique_ptr<zip_t, CloseArchive> zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
+    std::unique_ptr<zip_t, CloseArchive> zip(zip_open(TextOf(archive).c_str(), ZIP_RDONLY, &code));
     if (!zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);

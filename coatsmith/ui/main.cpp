@@ -4,6 +4,7 @@
 #include "coatsmith/core/CommandLine.h"
 #include "coatsmith/ui/Program.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 
 #include <QApplication>
 #include <filesystem>
@@ -12,7 +13,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     const std::filesystem::path workingFolder = std::filesystem::current_path();
     if (coatsmith::IsCommandLine(args))
         return coatsmith::RunCommandLine(args, workingFolder, std::cout, std::cerr);

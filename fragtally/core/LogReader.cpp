@@ -139,8 +139,9 @@ private:
         // The end of the last line that begins in the chunk: read on until a line end, the end of
         // the file, or a line too long to hold.
         std::size_t lastBegin = first;
-        if (const void* nl = ::memrchr(head.data() + first, '\n', head.size() - 1 - first))
-            lastBegin = static_cast<std::size_t>(static_cast<const char*>(nl) - head.data()) + 1;
+        const std::string_view beforeLast = head.substr(first, head.size() - 1 - first);
+        if (const std::size_t nl = beforeLast.rfind('\n'); nl != NotFound)
+            lastBegin = first + nl + 1;
         std::size_t to = head.size();
         if (!c.last) {
             std::size_t searched = head.size() - 1; // the chunk's last byte may be the line end

@@ -4,11 +4,10 @@
 #include "RecordFixtures.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
+#include <thread>
 
 namespace fragtally {
 namespace {
@@ -102,6 +101,7 @@ TEST_F(ParseLogCommandTest, StoresTheBytesThatGamesCountedLineByLineGive) {
 }
 
 TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryGameOnce) {
+    SKIP_WITHOUT_POSIX("fork, to kill a pass at each of its writes");
     const std::string log = ManyGames(400);
     // What an uninterrupted pass leaves.
     WriteLog(log);
@@ -118,22 +118,20 @@ TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryG
         fs::remove(logs_ / "qconsole000.log");
         WriteLog(log);
         // The pass in a child process, killed at its step-th write as kill -9 would stop it.
-        const pid_t child = ::fork();
-        if (child == 0) {
+        testsupport::ForkedChild child([&] {
             GameStore store(data_.path());
             int steps = 0;
             store.SetStepHook([&] {
-                if (++steps == step) ::raise(SIGKILL);
+                if (++steps == step) testsupport::KillThisProcess();
             });
-            ::_exit(ParseLogCommand(store, logs_.path().string(), "A").outcome == ParseOutcome::Read
-                        ? 0
-                        : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        finished = WIFEXITED(status);
+            return ParseLogCommand(store, logs_.path().string(), "A").outcome == ParseOutcome::Read
+                       ? 0
+                       : 1;
+        });
+        const std::optional<int> status = child.Wait();
+        finished = status.has_value();
         if (finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 0);
+            ASSERT_EQ(*status, 0);
         }
 
         // The next look at the folder finishes the pass or takes it back...
@@ -154,31 +152,22 @@ TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryG
 }
 
 TEST_F(ParseLogCommandTest, TwoPassesStartedTogetherStoreBothLogsOnce) {
+    SKIP_WITHOUT_POSIX("fork, for two passes at once");
     TempDir otherLogs;
     WriteFile(otherLogs / "qconsole.log", ManyGames(150));
     WriteLog(ManyGames(200));
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> children;
-    for (const std::string& folder : {logs_.path().string(), otherLogs.path().string()}) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(start[1]);
-            char byte;
-            (void)!::read(start[0], &byte, 1); // both go when the pipe closes
+    const fs::path start = otherLogs / "start"; // both go when it appears
+    std::vector<std::unique_ptr<testsupport::ForkedChild>> children;
+    for (const std::string& folder : {logs_.path().string(), otherLogs.path().string()})
+        children.push_back(std::make_unique<testsupport::ForkedChild>([&, folder] {
+            while (!fs::exists(start))
+                std::this_thread::yield();
             GameStore store(data_.path());
-            ::_exit(static_cast<int>(ParseLogCommand(store, folder, "P1").outcome));
-        }
-        children.push_back(child);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ParseOutcome::Read));
-    }
+            return static_cast<int>(ParseLogCommand(store, folder, "P1").outcome);
+        }));
+    WriteFile(start, "");
+    for (auto& child : children)
+        EXPECT_EQ(child->Wait(), static_cast<int>(ParseOutcome::Read));
     EXPECT_EQ(store_.CountGames().value(), 350);
     EXPECT_FALSE(store_.Damage());
     EXPECT_TRUE(store_.SumTotals("P1"));

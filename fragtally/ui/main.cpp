@@ -11,7 +11,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     if (!args.empty())
         return fragtally::RunCommandLine(args, std::filesystem::current_path(), std::cout,
                                          std::cerr);

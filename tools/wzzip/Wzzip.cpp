@@ -193,7 +193,8 @@ Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
 platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToAdd>& files,
                               std::vector<std::string>& report) {
     int code = 0;
-    std::unique_ptr<zip_t, DiscardArchive> zip(zip_open(archive.c_str(), ZIP_CREATE, &code));
+    std::unique_ptr<zip_t, DiscardArchive> zip(
+        zip_open(platform::TextOf(archive).c_str(), ZIP_CREATE, &code));
     if (!zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -202,7 +203,8 @@ platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToA
         return failure;
     }
     for (const FileToAdd& file : files) {
-        zip_source_t* source = zip_source_file(zip.get(), file.disk.c_str(), 0, -1);
+        zip_source_t* source =
+            zip_source_file(zip.get(), platform::TextOf(file.disk).c_str(), 0, -1);
         if (!source)
             return ArchiveFailure(archive, file.disk.string() + ": " + zip_strerror(zip.get()));
         zip_int64_t index = zip_name_locate(zip.get(), file.stored.c_str(), ZIP_FL_NOCASE);

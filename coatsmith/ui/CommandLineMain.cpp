@@ -1,0 +1,12 @@
+// coatsmith built without its windows: its command line alone ("derive").
+
+#include "coatsmith/core/CommandLine.h"
+#include "platform/Process.h"
+
+#include <filesystem>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return coatsmith::RunCommandLine(platform::ProgramArguments(argc, argv),
+                                     std::filesystem::current_path(), std::cout, std::cerr);
+}
