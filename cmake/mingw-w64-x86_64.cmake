@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix: the posix
 # thread model, which std::thread needs), as cmake/windows.sh runs it. Programs are linked
 # statically, so that they run without the compiler's DLLs beside them; Wine runs the tests.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build, for ./test --windows; sourced after setup.sh. MinGW-w64 cross-compiles every
 # core library, platform/ without its ui, the command-line programs (fragtally, coatsmith derive,
 # wzzip) and their tests into build-windows/, and Wine runs the tests. libzip and zlib are built

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder of its own under the temporary folder, for the files a fuzz target writes while it
 // runs; removed with everything in it when the run ends.

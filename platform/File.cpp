@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two sides of the file layer share.
 
 #include "platform/File.h"

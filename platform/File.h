@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file layer: the programs reach files only through these calls, so that their logic holds
 // no system header. File_posix.cpp and File_win32.cpp are its two sides. A failed call gives the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer on Windows: wide paths, share modes for "no sharing" and for files that others
 // may rename while they are read, ReplaceFileW and MoveFileExW for renames, LockFileEx for
 // folder locks, FlushFileBuffers for the disk.

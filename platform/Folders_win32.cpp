@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's path and the user's folders on Windows: GetModuleFileNameW and the profile's
 // variables.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key of the current user's registry. On Windows it is the registry itself. Elsewhere it is
 // one file per key in the user's config folder, in the registry's own text export, so that a
@@ -67,6 +68,17 @@ public:
     static Result<KeyStore> Create(std::string_view path);
     // The same key where it exists; nothing where it does not.
     static Result<std::optional<KeyStore>> OpenExisting(std::string_view path);
+
+    // Why the key's file is no export of the key, naming the file; nothing where it is one, or
+    // where it is missing or cannot be read (which Create reports as it is). The registry holds
+    // no damaged keys: on Windows always nothing.
+    static std::optional<std::string> Damage(std::string_view path);
+    // Sets a damaged key's file right without losing it: keeps it whole beside itself
+    // (KeepDamagedCopy: Gamerack.reg.damaged ...) and puts a key without values in its place
+    // (at a link's target: the link stays). Gives the name it was kept under; empty where the
+    // file is no longer damaged (another program set it right meanwhile) and nothing was done.
+    // A read-only file is refused before anything is copied.
+    static Result<std::string> SetDamagedFileAside(std::string_view path);
 
     // The value, or nothing where the key has no value of that name.
     Result<std::optional<KeyValue>> Read(std::string_view name) const;

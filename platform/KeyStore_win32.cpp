@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key store on Windows: the current user's registry.
 
 #include "platform/KeyStore.h"
@@ -108,6 +109,14 @@ Result<std::optional<KeyStore>> KeyStore::Open(std::string_view path, bool creat
     if (status == ERROR_FILE_NOT_FOUND && !create) return std::optional<KeyStore>();
     if (status != ERROR_SUCCESS) return KeyFailure("Cannot open key " + keyName, status);
     return std::optional<KeyStore>(KeyStore(keyName, keyName));
+}
+
+std::optional<std::string> KeyStore::Damage(std::string_view) {
+    return std::nullopt;
+}
+
+Result<std::string> KeyStore::SetDamagedFileAside(std::string_view) {
+    return std::string();
 }
 
 Result<std::optional<KeyValue>> KeyStore::Read(std::string_view name) const {

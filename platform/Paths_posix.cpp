@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths and texts on POSIX systems: a path is the text's bytes.
 
 #include "platform/Paths.h"

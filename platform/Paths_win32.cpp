@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths and texts on Windows: a path is UTF-16, the suite's text UTF-8.
 
 #include "platform/Paths.h"

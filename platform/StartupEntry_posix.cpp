@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up entry on POSIX desktops: an XDG autostart file.
 
 #include "platform/AtomicFile.h"

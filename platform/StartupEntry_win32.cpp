@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up entry on Windows: a value of the machine's Run key.
 
 #include "platform/StartupEntry.h"

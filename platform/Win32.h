@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Windows side of platform/ shares, for its *_win32.cpp files only: the suite's texts
 // (UTF-8) crossing to the system's (UTF-16), and the system's errors as error codes.

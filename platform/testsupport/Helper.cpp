@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test helper: what a test needs another process for (see HelperProgram in TestSupport.h).
 
 #include "platform/File.h"

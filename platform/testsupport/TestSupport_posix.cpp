@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test helpers on POSIX systems (Linux).
 
 #include "platform/KeyStore.h"
