@@ -30,7 +30,7 @@ function(suite_window_test name)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/platform/testsupport/QtEnvironment.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} suite_testsupport suite_ui Qt6::Test
                                           Qt6::Widgets suite_options)
     target_compile_definitions(${name} PRIVATE

@@ -48,6 +48,16 @@ private:
     std::filesystem::path path_;
 };
 
+// How ScopedEnv changes the environment: the C library's setenv and unsetenv, unless a test
+// program installs others. Qt Test's watchdog thread reads the environment while a test function
+// runs, under Qt's own lock; a window test changes it through Qt's functions, which take that
+// lock too (see QtEnvironment.cpp).
+struct EnvironmentFunctions {
+    bool (*set)(const char* name, const char* value);
+    bool (*unset)(const char* name);
+};
+void UseEnvironmentFunctions(EnvironmentFunctions functions);
+
 // Sets (or, with nullopt, unsets) an environment variable until the end of the scope.
 class ScopedEnv {
 public:

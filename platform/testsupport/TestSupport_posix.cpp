@@ -30,19 +30,32 @@ TempDir::TempDir() {
     path_ = pattern;
 }
 
+namespace {
+
+EnvironmentFunctions environment{
+    [](const char* name, const char* value) { return ::setenv(name, value, 1) == 0; },
+    [](const char* name) { return ::unsetenv(name) == 0; },
+};
+
+} // namespace
+
+void UseEnvironmentFunctions(EnvironmentFunctions functions) {
+    environment = functions;
+}
+
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
     if (value)
-        ::setenv(name_.c_str(), value->c_str(), 1);
+        environment.set(name_.c_str(), value->c_str());
     else
-        ::unsetenv(name_.c_str());
+        environment.unset(name_.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
     if (old_)
-        ::setenv(name_.c_str(), old_->c_str(), 1);
+        environment.set(name_.c_str(), old_->c_str());
     else
-        ::unsetenv(name_.c_str());
+        environment.unset(name_.c_str());
 }
 
 IsolatedHome::IsolatedHome() {

@@ -60,14 +60,35 @@ TempDir::TempDir() {
     throw std::runtime_error("cannot make a temporary folder");
 }
 
+namespace {
+
+// _wputenv_s keeps the C run time's copy and the system's in step; an empty value unsets.
+EnvironmentFunctions environment{
+    [](const char* name, const char* value) {
+        return _wputenv_s(Wide(name).c_str(), Wide(value).c_str()) == 0;
+    },
+    [](const char* name) { return _wputenv_s(Wide(name).c_str(), L"") == 0; },
+};
+
+} // namespace
+
+void UseEnvironmentFunctions(EnvironmentFunctions functions) {
+    environment = functions;
+}
+
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
     old_ = platform::EnvironmentVariable(name_);
-    // _wputenv_s keeps the C run time's copy and the system's in step; an empty value unsets.
-    _wputenv_s(Wide(name_).c_str(), value ? Wide(*value).c_str() : L"");
+    if (value)
+        environment.set(name_.c_str(), value->c_str());
+    else
+        environment.unset(name_.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
-    _wputenv_s(Wide(name_).c_str(), old_ ? Wide(*old_).c_str() : L"");
+    if (old_)
+        environment.set(name_.c_str(), old_->c_str());
+    else
+        environment.unset(name_.c_str());
 }
 
 IsolatedHome::IsolatedHome() {
