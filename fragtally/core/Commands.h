@@ -41,6 +41,7 @@ public:
     std::optional<CommandFailed> RunTotals(const CommandArguments& a);
     std::optional<CommandFailed> RunTrends(const CommandArguments& a);
     std::optional<CommandFailed> RunRepair(const CommandArguments& a);
+    std::optional<CommandFailed> RunSources(const CommandArguments& a);
 
 private:
     static CommandFailed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
