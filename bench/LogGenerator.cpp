@@ -1,6 +1,6 @@
 #include "LogGenerator.h"
 
-#include "fragtally/core/Parse.h"
+#include "fragtally/core/Classify.h"
 
 #include <array>
 #include <cstdio>

@@ -30,6 +30,13 @@ constexpr std::string_view Usage =
     "                               player) in every stored game he played\n"
     "  repair                       keep a damaged games.dat whole as games.dat.damaged and go\n"
     "                               on with its whole games, so that passes store games again\n"
+    "  report OUTDIR [--title TEXT] write the stored games as a web site into OUTDIR: the\n"
+    "                               players' lifetime totals, a page per player and per game\n"
+    "                               (TEXT: the title over its pages, \"Quake3Arena Stats\")\n"
+    "  export [--format ndjson|csv] [--from N] [--to N] [--output PATH]\n"
+    "                               write the stored games (N to N): ndjson, a game a line, to\n"
+    "                               standard output or PATH; csv as two files, PATH-players.csv\n"
+    "                               and PATH-pairs.csv (PATH: games by default)\n"
     "  --help                       print this help\n"
     "  --version                    print the version\n"
     "FORMAT is text (the default), csv or json.\n"
@@ -38,40 +45,70 @@ constexpr std::string_view Usage =
     "4 a file could not be created, opened or written, 5 another fragtally is using the\n"
     "folder.\n";
 
-// The words after the command and its --format option; "--" ends the options, so that a name
-// may begin with a dash.
+using Run = std::optional<CommandFailed> (Commands::*)(const CommandArguments&);
+
+struct Entry {
+    std::string_view name;
+    bool takesFormat;                        // --format text|csv|json
+    std::array<std::string_view, 4> options; // others that take a value, without their dashes
+    Run run;
+};
+
+constexpr std::array<Entry, 8> Table{{
+    {"parse", false, {}, &Commands::RunParse},
+    {"games", false, {}, &Commands::RunGames},
+    {"game", true, {}, &Commands::RunGame},
+    {"totals", true, {}, &Commands::RunTotals},
+    {"trends", true, {}, &Commands::RunTrends},
+    {"repair", false, {}, &Commands::RunRepair},
+    {"report", false, {"title"}, &Commands::RunReport},
+    {"export", false, {"format", "from", "to", "output"}, &Commands::RunExport},
+}};
+
+// The words after the command, and its options (--NAME VALUE or --NAME=VALUE); "--" ends the
+// options, so that a name may begin with a dash.
 std::optional<CommandArguments> SplitArguments(const std::vector<std::string>& args,
-                                               bool takesFormat, std::string& error) {
+                                               const Entry& entry, std::string& error) {
     CommandArguments result;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && takesFormat &&
-                   (arg == "--format" || arg.rfind("--format=", 0) == 0)) {
-            std::string value;
-            if (arg == "--format") {
-                if (++i == args.size()) {
-                    error = "--format needs a value: text, csv or json";
-                    return std::nullopt;
-                }
-                value = args[i];
-            } else {
-                value = arg.substr(9);
-            }
-            std::optional<Format> format = FormatNamed(value);
-            if (!format) {
-                error = "unknown format '" + value + "': use text, csv or json";
-                return std::nullopt;
-            }
-            result.format = *format;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            continue;
+        }
+        if (!options || arg.size() < 2 || arg[0] != '-') {
+            result.words.push_back(arg);
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+        const bool format = entry.takesFormat && name == "format";
+        if (arg.compare(0, 2, "--") != 0 || name.empty() ||
+            (!format &&
+             std::find(entry.options.begin(), entry.options.end(), name) == entry.options.end())) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
-        } else {
-            result.words.push_back(arg);
         }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (++i == args.size()) {
+            error = "--" + name + " needs a value" + (format ? ": text, csv or json" : "");
+            return std::nullopt;
+        } else {
+            value = args[i];
+        }
+        if (!format) {
+            result.options[name] = value;
+            continue;
+        }
+        std::optional<Format> named = FormatNamed(value);
+        if (!named) {
+            error = "unknown format '" + value + "': use text, csv or json";
+            return std::nullopt;
+        }
+        result.format = *named;
     }
     return result;
 }
@@ -89,20 +126,6 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFol
         out << "fragtally " << FRAGTALLY_VERSION << '\n';
         return ExitOk;
     }
-    using Run = std::optional<CommandFailed> (Commands::*)(const CommandArguments&);
-    struct Entry {
-        std::string_view name;
-        bool takesFormat;
-        Run run;
-    };
-    static constexpr std::array<Entry, 6> Table{{
-        {"parse", false, &Commands::RunParse},
-        {"games", false, &Commands::RunGames},
-        {"game", true, &Commands::RunGame},
-        {"totals", true, &Commands::RunTotals},
-        {"trends", true, &Commands::RunTrends},
-        {"repair", false, &Commands::RunRepair},
-    }};
     const auto entry =
         std::find_if(Table.begin(), Table.end(), [&](const Entry& e) { return e.name == command; });
     std::optional<CommandFailed> failed;
@@ -112,7 +135,7 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFol
                                (option ? "unknown option '" : "unknown command '") + command + "'"};
     } else {
         std::string error;
-        auto arguments = SplitArguments(args, entry->takesFormat, error);
+        auto arguments = SplitArguments(args, *entry, error);
         if (!arguments) {
             failed = CommandFailed{ExitUsage, command + ": " + error};
         } else {

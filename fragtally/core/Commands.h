@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +28,7 @@ struct CommandFailed {
 struct CommandArguments {
     std::vector<std::string> words; // the words after the command, its options taken out
     Format format = Format::Text;
+    std::map<std::string, std::string> options; // the others, by name without the dashes
 };
 
 class Commands {
@@ -40,6 +42,8 @@ public:
     std::optional<CommandFailed> RunTotals(const CommandArguments& a);
     std::optional<CommandFailed> RunTrends(const CommandArguments& a);
     std::optional<CommandFailed> RunRepair(const CommandArguments& a);
+    std::optional<CommandFailed> RunReport(const CommandArguments& a);
+    std::optional<CommandFailed> RunExport(const CommandArguments& a);
 
 private:
     static CommandFailed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
@@ -58,6 +62,7 @@ private:
     std::pair<std::int32_t, std::optional<CommandFailed>> Count();
 
     std::filesystem::path dataFolder_;
+    std::chrono::milliseconds lockPatience_;
     GameStore store_;
     SettingsFile settings_;
     std::ostream& out_;

@@ -12,7 +12,20 @@ using platform::File;
 using platform::Io;
 using platform::OpenMode;
 
-platform::Status GameStore::ForEachRecord(const RecordVisit& visit) {
+TrendPoint TrendPointOf(const RecordView& record, std::size_t p, std::int32_t game) {
+    const Totals row = record.Row(p);
+    TrendPoint point{game, 0, 0};
+    for (std::size_t i = 0; i < Captures; ++i)
+        point.kills += row.Kills[i];
+    for (std::int32_t suicides : row.Suicides)
+        point.deaths += suicides;
+    for (std::size_t killer = 0; killer < record.Players(); ++killer)
+        point.deaths += record.Victim(killer, p);
+    return point;
+}
+
+platform::Status GameStore::ForEachGame(std::int32_t first, std::int32_t last,
+                                        const RecordVisit& visit) {
     if (auto status = Refresh(); !status) return status;
     const std::string path = GamesPath().string();
     Io<File> file = File::Open(GamesPath(), OpenMode::Read);
@@ -20,8 +33,8 @@ platform::Status GameStore::ForEachRecord(const RecordVisit& visit) {
 
     std::vector<char> buffer(ReadWindow);
     std::uint64_t bufferStart = 0, bufferEnd = 0;
-    const std::int32_t games = positions_.Games();
-    for (std::int32_t game = 0; game < games; ++game) {
+    const std::int32_t games = std::min(last, positions_.Games());
+    for (std::int32_t game = std::max(first, 1) - 1; game < games; ++game) {
         const std::uint64_t start = positions_.starts[static_cast<std::size_t>(game)];
         const std::uint64_t end = positions_.starts[static_cast<std::size_t>(game) + 1];
         if (start < bufferStart || end > bufferEnd) {
@@ -44,7 +57,7 @@ platform::Status GameStore::ForEachRecord(const RecordVisit& visit) {
             MarkDamaged(game);
             return {};
         }
-        visit(game, view);
+        visit(game + 1, view);
     }
     return {};
 }
@@ -52,7 +65,7 @@ platform::Status GameStore::ForEachRecord(const RecordVisit& visit) {
 platform::Result<Totals> GameStore::SumTotals(std::string_view playerName) {
     const std::string_view sought = CutName(playerName);
     Totals totals;
-    platform::Status read = ForEachRecord([&](std::int32_t, const RecordView& record) {
+    platform::Status read = ForEachGame(1, INT32_MAX, [&](std::int32_t, const RecordView& record) {
         for (std::size_t p = 0; p < record.Players(); ++p)
             if (record.Name(p) == sought) AddTotals(totals, record.Row(p));
     });
@@ -63,21 +76,14 @@ platform::Result<Totals> GameStore::SumTotals(std::string_view playerName) {
 platform::Result<std::vector<TrendPoint>> GameStore::Trends(std::string_view playerName) {
     const std::string_view sought = CutName(playerName);
     std::vector<TrendPoint> points;
-    platform::Status read = ForEachRecord([&](std::int32_t game, const RecordView& record) {
-        for (std::size_t p = 0; p < record.Players(); ++p) {
-            if (record.Name(p) != sought) continue;
-            const Totals row = record.Row(p);
-            TrendPoint point{game + 1, 0, 0};
-            for (std::size_t i = 0; i < Captures; ++i)
-                point.kills += row.Kills[i];
-            for (std::int32_t suicides : row.Suicides)
-                point.deaths += suicides;
-            for (std::size_t killer = 0; killer < record.Players(); ++killer)
-                point.deaths += record.Victim(killer, p);
-            points.push_back(point);
-            break;
-        }
-    });
+    platform::Status read =
+        ForEachGame(1, INT32_MAX, [&](std::int32_t game, const RecordView& record) {
+            for (std::size_t p = 0; p < record.Players(); ++p) {
+                if (record.Name(p) != sought) continue;
+                points.push_back(TrendPointOf(record, p, game));
+                break;
+            }
+        });
     if (!read) return platform::Failure{read.error()};
     return points;
 }
@@ -87,7 +93,7 @@ platform::Result<std::vector<NameCount>> GameStore::PlayerNames() {
     if (platform::StampOf(GamesPath()).error == std::errc::no_such_file_or_directory)
         return std::vector<NameCount>();
     std::unordered_map<std::string, std::int32_t> games;
-    platform::Status read = ForEachRecord([&](std::int32_t, const RecordView& record) {
+    platform::Status read = ForEachGame(1, INT32_MAX, [&](std::int32_t, const RecordView& record) {
         for (std::size_t p = 0; p < record.Players(); ++p)
             ++games[std::string(record.Name(p))];
     });
