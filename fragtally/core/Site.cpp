@@ -58,8 +58,9 @@ public:
                 next = batch_.size();
             }
         };
-        const std::size_t workers = std::clamp<std::size_t>(
-            (batch_.size() + PagesPerWorker - 1) / PagesPerWorker, 1, platform::UsableCores());
+        const std::size_t workers =
+            std::clamp<std::size_t>((batch_.size() + PagesPerWorker - 1) / PagesPerWorker, 1,
+                                    std::min<std::size_t>(platform::UsableCores(), MostWorkers));
         std::vector<std::thread> threads;
         for (std::size_t w = 1; w < workers; ++w)
             threads.emplace_back(work);
@@ -80,6 +81,9 @@ private:
     };
     static constexpr std::size_t BatchSize = 1024;
     static constexpr std::size_t PagesPerWorker = 16; // fewer are not worth a thread
+    // The system makes the files of one folder one at a time: past a few threads, more only wait
+    // for each other (measured: 100,000 pages in 3.3 s on 4 threads, 4.1 s on 15).
+    static constexpr std::size_t MostWorkers = 4;
 
     SiteFolder& out_;
     const SiteProgress& progress_;

@@ -3,12 +3,80 @@
 #include "fragtally/core/Digest.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 namespace fragtally {
 
+namespace {
+
+// Names to their players' places, found without making a string of every name looked up.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>()(name);
+    }
+};
+using PlayerNumbers = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
+
+// How often each killer killed each victim over all games: a table open to the next free place,
+// since a map of nodes would cost most of the gathering.
+class PairCounts {
+public:
+    void Add(std::uint32_t killer, std::uint32_t victim, std::int64_t kills) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        Slot& slot = Find(slots_, Key(killer, victim));
+        if (!slot.taken) {
+            slot = {Key(killer, victim), 0, true};
+            ++used_;
+        }
+        slot.kills += kills;
+    }
+
+    // Each pair to both its players: the killer's victims and the victim's killers.
+    void Hand(std::vector<SitePlayer>& players) const {
+        for (const Slot& slot : slots_) {
+            if (!slot.taken) continue;
+            const auto killer = static_cast<std::uint32_t>(slot.key >> 32);
+            const auto victim = static_cast<std::uint32_t>(slot.key & 0xFFFFFFFF);
+            players[killer].victims.emplace_back(victim, slot.kills);
+            players[victim].killers.emplace_back(killer, slot.kills);
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::int64_t kills = 0;
+        bool taken = false;
+    };
+    static std::uint64_t Key(std::uint32_t killer, std::uint32_t victim) {
+        return static_cast<std::uint64_t>(killer) << 32 | victim;
+    }
+    static Slot& Find(std::vector<Slot>& slots, std::uint64_t key) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 20 & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots[at];
+            if (!slot.taken || slot.key == key) return slot;
+        }
+    }
+    void Grow() {
+        std::vector<Slot> larger(std::max<std::size_t>(1024, 2 * slots_.size()));
+        for (const Slot& slot : slots_)
+            if (slot.taken) Find(larger, slot.key) = slot;
+        slots_ = std::move(larger);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+} // namespace
+
 platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games) {
     SiteData site;
-    std::unordered_map<std::string, std::uint32_t> numbers;
+    PlayerNumbers numbers;
+    PairCounts pairs;
     std::vector<Digest> digests; // of each player's games
     std::vector<std::uint32_t> ids;
     Digest all;
@@ -22,11 +90,13 @@ platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games) {
             const std::size_t count = record.Players();
             ids.resize(count);
             for (std::size_t p = 0; p < count; ++p) {
-                auto [at, added] = numbers.try_emplace(
-                    std::string(record.Name(p)), static_cast<std::uint32_t>(site.players.size()));
-                if (added) {
+                const std::string_view name = record.Name(p);
+                auto at = numbers.find(name);
+                if (at == numbers.end()) {
+                    at = numbers.emplace(name, static_cast<std::uint32_t>(site.players.size()))
+                             .first;
                     site.players.push_back({});
-                    site.players.back().name = at->first;
+                    site.players.back().name = name;
                     digests.emplace_back();
                 }
                 ids[p] = at->second;
@@ -44,16 +114,14 @@ platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games) {
                     summary.best = ids[p];
                     summary.bestKills = point.kills;
                 }
-                for (std::size_t v = 0; v < count; ++v) {
-                    const std::int32_t kills = record.Victim(p, v);
-                    if (v == p || kills == 0) continue;
-                    player.victims[ids[v]] += kills;
-                    site.players[ids[v]].killers[ids[p]] += kills;
-                }
+                for (std::size_t v = 0; v < count; ++v)
+                    if (const std::int32_t kills = record.Victim(p, v); v != p && kills != 0)
+                        pairs.Add(ids[p], ids[v], kills);
             }
             if (n > games - LatestGames) site.latest.push_back(summary);
         });
     if (!read) return platform::Failure{read.error()};
+    pairs.Hand(site.players);
     for (std::size_t i = 0; i < site.players.size(); ++i)
         site.players[i].digest = digests[i].Value();
     std::reverse(site.latest.begin(), site.latest.end());

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fragtally {
@@ -18,9 +18,9 @@ struct SitePlayer {
     Totals lifetime;
     std::int64_t kills = 0, deaths = 0; // as the chart counts them (TrendPoint)
     std::vector<TrendPoint> games;      // each game he played, oldest first
-    // How often he killed each other player, and each other player killed him, by their place
-    // in SiteData::players.
-    std::unordered_map<std::uint32_t, std::int64_t> victims, killers;
+    // How often he killed each other player, and each other player killed him: their place in
+    // SiteData::players and the kills, for those who met.
+    std::vector<std::pair<std::uint32_t, std::int64_t>> victims, killers;
     std::uint64_t digest = 0; // of the numbers and records of his games
 };
 

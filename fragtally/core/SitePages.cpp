@@ -264,8 +264,7 @@ void Chart(std::string& out, const std::vector<TrendPoint>& games) {
 
 // The others he killed most, or who killed him most.
 void Rivals(std::string& out, const SiteData& site,
-            const std::unordered_map<std::uint32_t, std::int64_t>& counts, std::string_view title) {
-    std::vector<std::pair<std::uint32_t, std::int64_t>> rivals(counts.begin(), counts.end());
+            std::vector<std::pair<std::uint32_t, std::int64_t>> rivals, std::string_view title) {
     std::sort(rivals.begin(), rivals.end(), [&](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
         return site.players[a.first].name < site.players[b.first].name;
