@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed and memory of fragtally: `fragtally parse` end to end against `wc -l` on the same log, on
 // 1, 2, 4, 8 and all cores, for a log of long games and one of many short games; then the data
 // files. Sizes: FRAGTALLY_BENCH_MB (each log, default 200), FRAGTALLY_BENCH_BIG_MB (the log of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Console logs as the game writes them, for measuring: games of 2 to 16 players with coloured
 // names, every obituary, capture and suicide message, and the console's other chatter around them.

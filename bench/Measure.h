@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benchmarks share: sizes from the environment, medians, the machine's load, and a
 // program run to its end with its wall time and peak memory.

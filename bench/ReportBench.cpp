@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of `fragtally report` and `fragtally export` over a clan's games: FRAGTALLY_BENCH_GAMES
 // games (default 100000) of 2 to 16 of FRAGTALLY_BENCH_PLAYERS players (default 300, the regulars
 // playing most), 30 to 150 kills and suicides each. Measures the site written into a new folder,

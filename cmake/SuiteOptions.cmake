@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One interface target carries the language level, the warnings and the strictness defines;
 # every library, program and test of the suite links it.
 add_library(suite_options INTERFACE)

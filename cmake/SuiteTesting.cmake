@@ -1,3 +1,7 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+if(NOT BUILD_TESTING)
+    return()
+endif()
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)

@@ -1,10 +1,12 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by ./run and ./test: install the Debian packages that are missing, then configure and
 # build the suite into build/. Sourced, not run.
 
 SUITE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUITE_BUILD=${SUITE_BUILD:-$SUITE_ROOT/build}
-SUITE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libzip-dev
-                libgtest-dev libbenchmark-dev fonts-dejavu-core python3 chromium)
+SUITE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
+                libzip-dev libgtest-dev libbenchmark-dev fonts-dejavu-core help2man
+                desktop-file-utils appstream python3 chromium)
 
 suite_install_missing() {
     local missing=() pkg

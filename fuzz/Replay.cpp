@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once on every file of the folders it is given: the inputs that once made a
 // reader fail, kept so that every build tries them again.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any log line: classifying never reads outside the line, and names never exceed it.
 #include "fragtally/core/Classify.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any coatz.cfg: its fields are read, and values written between quotes read back unchanged.
 #include "coatsmith/core/Config.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any comma list: what is read, written and read again gives the same items.
 #include "platform/CommaText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any default skin file: the model file made from it reads back whole, and each of its content
 // lines names an image of its own or none.
 #include "coatsmith/core/Derive.h"

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any games.dat: counting, loading every game and summing never crash or read past the file,
-// and every game that loads is whole.
+// every game that loads is whole, and a repair leaves a games.dat that reads without damage.
 #include "fragtally/core/GameStore.h"
+#include "fragtally/core/Repair.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,5 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     (void)store.SumTotals("A");
+
+    if (auto repaired = fragtally::RepairGames(store); repaired) {
+        fragtally::GameStore fresh(folder);
+        auto count = fresh.CountGames();
+        if (!count || *count != repaired->games || !fresh.SumTotals("A") || fresh.Damage())
+            std::abort();
+    }
+    std::error_code ec;
+    fs::remove(folder / "games.dat.damaged", ec);
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any key file: what reads as a key writes back to a file that reads as the same values.
 #include "platform/KeyStore.h"
 

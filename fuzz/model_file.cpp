@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any model configuration file: its entries fill the tables and every skin file's lines are made.
 #include "coatsmith/core/ModelConfig.h"
 #include "coatsmith/core/SkinFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any console log: a whole pass reads it without reading outside it, stores its games or says
 // why not, and every game it stores loads whole.
 #include "fragtally/core/GameStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any INI text and comma list: reading, writing a key and reading it back agree.
 #include "platform/CommaText.h"
 #include "platform/ProfileFile.h"

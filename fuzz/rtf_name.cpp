@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any name document: the reader never crashes or hangs, and what it reads survives a round trip
 // through the writer.
 #include "chromatag/core/RtfName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any fragtally.ini: it decodes, and what it decodes to encodes to a file of the right size.
 #include "fragtally/core/Setup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the game reads the colour codes of a name: a marker and a colour digit colour what follows
 // them and are not shown; a marker without a digit after it is shown as it stands. This is the

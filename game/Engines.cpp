@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Engines.h"
 
 #include "game/Game.h"
@@ -94,6 +95,16 @@ bool IsBaseGameFolder(std::string_view name) {
     for (std::string_view base : {BaseFolder, DemoFolder, OpenArenaBaseGame})
         if (platform::EqualIgnoringAsciiCase(name, base)) return true;
     return false;
+}
+
+std::string_view ModVariableFor(std::string_view programPath) {
+    // A path stored on Windows keeps its backslashes wherever it is read.
+    const size_t slash = programPath.find_last_of("/\\");
+    const std::string_view name =
+        slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+    for (std::string_view quake2 : {"quake2", "quake2.exe"})
+        if (platform::EqualIgnoringAsciiCase(name, quake2)) return QuakeIIModVariable;
+    return ModVariable;
 }
 
 } // namespace game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the engines players run keep the game. Every engine built on ioquake3 (OpenArena and
 // Quake3e too) searches a home folder of the player's before its installation: q3config.cfg,
@@ -31,5 +32,10 @@ std::vector<GameRoot> Installations();
 // True for the name of a base game's folder (baseq3, demoq3, baseoa, any letter case): never a
 // mod.
 bool IsBaseGameFolder(std::string_view name);
+
+// The words that load a mod for the program at `programPath` (a path with either system's
+// separators): QuakeIIModVariable for a program named quake2 or quake2.exe in any letter case,
+// the Quake III engines' ModVariable for any other.
+std::string_view ModVariableFor(std::string_view programPath);
 
 } // namespace game

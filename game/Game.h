@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the suite relies on of Quake III Arena: folder and file names, command words and the
 // colour codes of player names, as the engines players run today (ioquake3 and the engines built
@@ -23,6 +24,19 @@ inline constexpr std::string_view ScriptExtension = ".cfg";
 inline constexpr std::string_view ModelsFolder = "models";
 inline constexpr std::string_view PlayersFolder = "players";
 inline constexpr std::string_view PackageExtension = ".pk3";
+
+// Player skins. For a model m and a skin s the engine asks for models/players/m/<part>_s.skin for
+// each of its three parts and the icon icon_s.tga, spelled so: loose files on a system that tells
+// letter cases apart are found only in that spelling.
+inline constexpr std::array<std::string_view, 3> ModelParts{"head", "upper", "lower"};
+inline constexpr std::string_view SkinExtension = ".skin";
+inline constexpr std::string_view IconPrefix = "icon_";
+inline constexpr std::string_view IconExtension = ".tga";
+// The skins the game itself asks every model for: the one it wears unless a skin is named, and
+// the ones it wears in the red and the blue team.
+inline constexpr std::string_view DefaultSkin = "default";
+inline constexpr std::string_view RedTeamSkin = "red";
+inline constexpr std::string_view BlueTeamSkin = "blue";
 
 // Console log.
 inline constexpr std::string_view ConsoleLog = "qconsole.log";

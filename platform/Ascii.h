@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Letter case as the programs compare it: only the 26 ASCII letters have two cases, so that
 // names from files, the registry and the command line compare alike in every code page.

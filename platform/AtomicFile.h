@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole files: read in one go, and rewritten so that the file is always either the old one or the
 // new one, never half of each. The new content goes to a temporary file beside the file, is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 8-bit code page (Windows-1252): the programs keep text as its bytes; readers that meet
 // Unicode characters in files (RTF's \uN) and the windows' QString crossing convert with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list of names kept in one line of text, separated by commas, with double quotes around an
 // item that holds a separator or a quote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file layer: the programs reach files only through these calls, so that their logic holds
 // no system header and a Windows side has one place to live. A failed call gives the system's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folders written whole beside their place and then put there in one step, so that a reader
 // never sees one half-written: what a published web site needs.

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/KeyStore.h"
 
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
+#include "platform/DamagedCopy.h"
 #include "platform/File.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -308,6 +310,29 @@ Result<std::optional<KeyStore>> KeyStore::Open(std::string_view path, bool creat
         if (!written) return Failure{written.error()};
     }
     return std::optional<KeyStore>(std::move(store));
+}
+
+std::optional<std::string> KeyStore::Damage(std::string_view path) {
+    const fs::path file = FileOf(path);
+    Result<std::string> text = ReadWholeFile(file, MaxFileSize);
+    if (!text) return std::nullopt;
+    Result<std::vector<KeyValue>> values = ParseKeyFile(*text, KeyNameOf(path), file.string());
+    if (values) return std::nullopt;
+    return values.error();
+}
+
+Result<std::string> KeyStore::SetDamagedFileAside(std::string_view path) {
+    const fs::path file = FileOf(path);
+    Io<FolderLock> lock = FolderLock::Acquire(file.parent_path(), LockPatience);
+    if (!lock) return CannotCreate(file.string(), lock.error);
+    if (!Damage(path)) return std::string();
+    if (Io<FileStamp> stamp = StampOf(file); stamp && stamp.value.ReadOnly())
+        return CannotCreate(file.string(), std::make_error_code(std::errc::permission_denied));
+    Result<fs::path> kept = KeepDamagedCopy(file);
+    if (!kept) return Failure{kept.error()};
+    if (Status written = WriteFileAtomically(file, FormatKeyFile(KeyNameOf(path), {})); !written)
+        return Failure{written.error()};
+    return kept->string();
 }
 
 Result<std::vector<KeyValue>> KeyStore::Values() const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key of the current user's registry, where there is no registry: one file per key in the
 // user's config folder, in the registry's own text export, so that a person can read and edit it
@@ -63,6 +64,16 @@ public:
     // Where the key `path` is kept: the config folder, the path's components below "Software"
     // as folders, the last one as the file name with ".reg" (Software\Gamerack: Gamerack.reg).
     static std::filesystem::path FileOf(std::string_view path);
+
+    // Why the key's file is no export of the key, naming the file; nothing where it is one, or
+    // where it is missing or cannot be read (which Create reports as it is).
+    static std::optional<std::string> Damage(std::string_view path);
+    // Sets a damaged key's file right without losing it: keeps it whole beside itself
+    // (KeepDamagedCopy: Gamerack.reg.damaged ...) and puts a key without values in its place
+    // (at a link's target: the link stays). Gives the name it was kept under; empty where the
+    // file is no longer damaged (another program set it right meanwhile) and nothing was done.
+    // A read-only file is refused before anything is copied.
+    static Result<std::string> SetDamagedFileAside(std::string_view path);
 
     // The value, or nothing where the key has no value of that name.
     Result<std::optional<KeyValue>> Read(std::string_view name) const;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths as the programs build them: folder texts from settings joined with file names using the
 // native separator, and existing files found whatever the letter case of their components (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running program: the processors it may use, whether it can show windows, and handing its
 // place to another program.

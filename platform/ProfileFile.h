@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings files of the programs are Windows profile (INI) files, and they are read and
 // written by the rules of the Win32 profile functions, so a file edited on either system reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StartupEntry.h"
 
 #include <optional>
@@ -75,6 +76,9 @@ std::optional<std::string> AutostartEntryText(std::string_view name, const fs::p
            "\n"
            "Exec=" +
            exec +
+           "\n"
+           "Icon=" +
+           DesktopId(program.filename().string()) +
            "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

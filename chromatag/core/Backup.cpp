@@ -1,19 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Backup.h"
 
 #include "chromatag/core/FileCopy.h"
+#include "chromatag/core/GameHome.h"
 #include "chromatag/core/GamePaths.h"
-#include "platform/File.h"
+#include "platform/Paths.h"
+
+#include <filesystem>
 
 namespace chromatag {
 
 platform::Status BackupQ3Config(const Settings& settings,
                                 const std::function<void()>& betweenBlocks) {
     if (!settings.BackupQ3Config) return {};
-    const std::string source = Q3ConfigPath(settings.Quake3Folder);
-    if (platform::Io<platform::FileStamp> found = platform::StampOf(source);
-        !found && found.error == std::errc::no_such_file_or_directory)
-        return {};
-    return FileCopy(source, Q3ConfigBackupPath(settings.Quake3Folder), betweenBlocks);
+    std::string errors;
+    for (const std::string& source : PlayerConfigFiles(settings.Quake3Folder)) {
+        const std::string folder =
+            std::filesystem::path(source).parent_path().string() + platform::Separator;
+        const std::string backup = GamePath(folder, {Q3ConfigBackupFile});
+        platform::Status copied = FileCopy(source, backup, betweenBlocks);
+        if (copied) continue;
+        if (!errors.empty()) errors += '\n';
+        errors += copied.error();
+    }
+    if (!errors.empty()) return platform::Failure{errors};
+    return {};
 }
 
 } // namespace chromatag

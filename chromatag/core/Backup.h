@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The start-up backup of the game's configuration: baseq3/Q3Config.cfg copied onto
-// baseq3/Q3Config.old when BackupQ3Config is on.
+// The start-up backup of the game's configuration: every q3config.cfg the game reads the name from
+// (PlayerConfigFiles) copied onto Q3Config.old beside it when BackupQ3Config is on.
 
 #include "chromatag/core/Settings.h"
 #include "platform/Result.h"
@@ -9,8 +10,9 @@
 
 namespace chromatag {
 
-// Done when the copy worked, the setting is off or there is no configuration file; otherwise the
-// copy's error text to show.
+// Done when every copy worked, the setting is off or there is no configuration file; otherwise
+// the error text of each copy that failed, one a line, to show. A copy that fails does not keep
+// the others from being made.
 platform::Status BackupQ3Config(const Settings& settings,
                                 const std::function<void()>& betweenBlocks = {});
 

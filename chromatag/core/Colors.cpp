@@ -1,13 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Colors.h"
-
-#include "game/Game.h"
 
 namespace chromatag {
 
-std::string ColorToCode(ColorValue color) {
+std::string ColorToCode(ColorValue color, char marker) {
     if (color == AutomaticColor) color = Palette[0].value;
     for (const PaletteEntry& entry : Palette)
-        if (entry.value == color) return {game::EscapeMarker, entry.digit};
+        if (entry.value == color) return {marker, entry.digit};
     return "  - Error Color: " + ColorDigits(color) + " does not exist -";
 }
 

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight name colours of the palette and their colour codes.
+
+#include "game/Game.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +22,7 @@ struct PaletteEntry {
     std::string_view panel; // the panel of the main window
     std::string_view hint;
     ColorValue value;
-    char digit; // follows the escape byte in the code
+    char digit; // follows the marker in the code
 };
 
 // In the order of the panels on the main window.
@@ -39,9 +42,10 @@ inline constexpr std::array<ColorValue, 8> ColorList{
     0x000000, 0x008000, 0x0000FF, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
 };
 
-// The escape byte and the digit of a palette colour (the automatic colour codes as black), or
+// The marker (the caret every engine reads, or the escape byte older versions wrote) and the
+// digit of a palette colour (the automatic colour codes as black), or
 // "  - Error Color: RRGGBB does not exist -" for any other colour. Only exact values match.
-std::string ColorToCode(ColorValue color);
+std::string ColorToCode(ColorValue color, char marker = game::ColourMarker);
 
 // Six upper-case hexadecimal digits, red, green and blue in that order.
 std::string ColorDigits(ColorValue color);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name line in a game configuration file: Save replaces every "seta name" line of the file
 // with one built from the FunCode, or appends one, and keeps every other line as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box's credits: the document the program carries is written to AboutBox.rtf, shown
 // from there, and the file goes again when the box closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/FMLaunch.h"
 
 #include "chromatag/core/GamePaths.h"
@@ -17,11 +18,16 @@ constexpr std::string_view Separators = "\\/";
 constexpr std::string_view Separators = "/";
 #endif
 
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 // The command line after the program's path.
 std::string CommandTail(const LaunchChoice& choice) {
-    return std::string(game::MapCommand) + choice.map + std::string(game::ExecCommand) +
-           choice.cfgFile + " " + choice.parameters +
-           std::string(choice.cheats ? game::CheatsOn : game::CheatsOff);
+    const std::string_view map =
+        choice.cheats && !IsBlank(choice.map) ? game::DevMapCommand : game::MapCommand;
+    return std::string(map) + choice.map + std::string(game::ExecCommand) + choice.cfgFile + " " +
+           choice.parameters + std::string(choice.cheats ? game::CheatsOn : game::CheatsOff);
 }
 
 std::string_view FileNameOf(std::string_view path) {
@@ -60,6 +66,10 @@ std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_v
 std::string MissingGameMessage(std::string_view quake3Folder) {
     return std::string(quake3Folder) + std::string(game::Executable) +
            " does not exist. Please tjeck your configuration, under the setup";
+}
+
+bool CheatsWithoutMap(const LaunchChoice& choice) {
+    return choice.cheats && IsBlank(choice.map);
 }
 
 void AddRecent(std::vector<std::string>& list, const std::string& name) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game launcher's rules: the command line it composes, the program it starts, and the two
 // lists of recently picked maps and configuration files.
@@ -21,7 +22,8 @@ struct LaunchChoice {
 
 // <Quake3Folder>quake3.exe +map <map> +exec <cfg> <parameters> +set cheats 0|1. Every piece is
 // there even when its text is empty (empty parameters leave two blanks before +set), and nothing
-// is quoted.
+// is quoted. With cheats the map is started with +devmap: the engines set sv_cheats from the map
+// command alone and know no variable "cheats" (the piece stays for scripts that test it).
 std::string GameCommandLine(const LaunchChoice& choice);
 
 // The command line after the program's path, cut at its blanks as the system cuts an unquoted
@@ -35,6 +37,12 @@ std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_v
 
 // "<Quake3Folder>quake3.exe does not exist. Please tjeck your configuration, under the setup"
 std::string MissingGameMessage(std::string_view quake3Folder);
+
+// Cheats are asked for without a map to run: the game would start without them.
+bool CheatsWithoutMap(const LaunchChoice& choice);
+inline constexpr std::string_view CheatsNeedAMap =
+    "Cheats need a map: the game turns them on with the map it starts. Choose a map to run, or "
+    "clear \"Enable cheats\".";
 
 inline constexpr std::size_t MaxRecentEntries = 25;
 

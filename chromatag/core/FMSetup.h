@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup dialog's rules that need no window: the colour ramp of its header and the caption of
 // its font panel.

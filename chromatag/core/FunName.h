@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The FunName: text in which every character carries its own colour. The editor holds one
 // line; a loaded document may hold more, of which only the first is converted.

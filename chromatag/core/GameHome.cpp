@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/GameHome.h"
 
-#include "chromatag/core/Backup.h"
 #include "chromatag/core/GamePaths.h"
+#include "game/Engines.h"
+#include "game/Game.h"
 #include "platform/Paths.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -24,42 +25,37 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-std::string GameHomeFolder() {
-#ifdef _WIN32
-    return {};
-#else
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return {};
-    return platform::JoinPath(home, ".q3a") + platform::Separator;
-#endif
+std::vector<std::string> GameFolders(std::string_view quake3Folder) {
+    std::vector<std::string> folders;
+    for (const game::GameRoot& home : game::PlayerHomes()) {
+        const std::string folder =
+            platform::FindPathIgnoringCase(home.BaseGameFolder()).string() + platform::Separator;
+        if (IsFolder(folder)) folders.push_back(folder);
+    }
+    folders.push_back(BaseFolderPath(quake3Folder));
+    return folders;
 }
 
-std::string PlayerFolder(std::string_view quake3Folder, std::string_view homeFolder) {
-    if (!homeFolder.empty() && Exists(Q3ConfigPath(homeFolder))) return std::string(homeFolder);
-    return std::string(quake3Folder);
+std::vector<std::string> PlayerConfigFiles(std::string_view quake3Folder) {
+    std::vector<std::string> homes = GameFolders(quake3Folder);
+    const std::string installation = homes.back();
+    homes.pop_back();
+    std::vector<std::string> files;
+    for (const std::string& folder : homes)
+        if (std::string file = GamePath(folder, {game::ConfigFile}); Exists(file))
+            files.push_back(std::move(file));
+    if (files.empty())
+        if (std::string file = GamePath(installation, {game::ConfigFile}); Exists(file))
+            files.push_back(std::move(file));
+    return files;
 }
 
-std::optional<std::string> PlayerConfigFile(std::string_view quake3Folder,
-                                            std::string_view homeFolder) {
-    std::string file = Q3ConfigPath(PlayerFolder(quake3Folder, homeFolder));
-    if (!Exists(file)) return std::nullopt;
-    return file;
-}
-
-std::string PickerFolder(std::string_view quake3Folder, std::string_view homeFolder,
-                         std::string (*folderIn)(std::string_view)) {
-    for (const std::string& base :
-         {PlayerFolder(quake3Folder, homeFolder), std::string(quake3Folder)}) {
-        const std::string folder = folderIn(base);
+std::string PickerFolder(std::string_view quake3Folder, std::string_view sub) {
+    for (const std::string& base : GameFolders(quake3Folder)) {
+        std::string folder = sub.empty() ? base : GamePath(base, {sub}, true);
         if (IsFolder(folder)) return folder;
     }
     return std::string(quake3Folder);
-}
-
-platform::Status BackupPlayerConfig(const Settings& settings, std::string_view homeFolder) {
-    Settings atPlayer = settings;
-    atPlayer.Quake3Folder = PlayerFolder(settings.Quake3Folder, homeFolder);
-    return BackupQ3Config(atPlayer);
 }
 
 } // namespace chromatag

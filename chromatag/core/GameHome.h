@@ -1,38 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where the game keeps the player's own files. ioquake3 and its kin read and write the player's
-// configuration in a home path (~/.q3a/baseq3/q3config.cfg), which they search before the
-// installation folder: a name written only into the installation would never be seen. So where a
-// configuration exists in the home path, the name, the start-up backup and the launcher's pickers
-// use the home path; elsewhere, and on Windows, the installation folder (Quake3Folder).
+// Where the game keeps the player's own files. The engines players run read and write the
+// player's configuration in a home folder of their own (ioquake3 and Quake3e
+// ~/.q3a/baseq3/q3config.cfg, OpenArena ~/.openarena/baseoa/q3config.cfg), which they search
+// before the installation folder: a name written only into the installation would never be seen.
+// So the name line's file, the start-up backup and the launcher's pickers look into every home
+// folder of the engines that exists (game::PlayerHomes) first; the installation folder
+// (Quake3Folder) serves where none of them has what is looked for, and on Windows, where the
+// game itself keeps the player's files in its installation.
 
-#include "chromatag/core/Settings.h"
-#include "platform/Result.h"
-
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace chromatag {
 
-// The game's home path on this system, ending in a separator (~/.q3a/); empty where the game keeps
-// the player's files in its installation.
-std::string GameHomeFolder();
+// The base game folders of the engines' home folders that exist (~/.q3a/baseq3/,
+// ~/.openarena/baseoa/), in their order, then the installation's baseq3/ in `quake3Folder`; each
+// ends in a separator.
+std::vector<std::string> GameFolders(std::string_view quake3Folder);
 
-// The folder whose baseq3/Q3Config.cfg the game reads: `homeFolder` when a configuration exists
-// there, otherwise `quake3Folder`.
-std::string PlayerFolder(std::string_view quake3Folder, std::string_view homeFolder);
+// The configuration files the game reads the name from: the q3config.cfg of every home folder
+// that has one (found whatever its letter case), in their order; where none has one, the
+// installation's, when it exists. Empty when there is none at all.
+std::vector<std::string> PlayerConfigFiles(std::string_view quake3Folder);
 
-// The game's configuration file in PlayerFolder, when there is one.
-std::optional<std::string> PlayerConfigFile(std::string_view quake3Folder,
-                                            std::string_view homeFolder);
-
-// Where a picker starts: the folder `folderIn` names (MapsFolderPath, ScriptsFolderPath) in
-// PlayerFolder, else in `quake3Folder`, whichever exists first; `quake3Folder` itself when neither
-// does.
-std::string PickerFolder(std::string_view quake3Folder, std::string_view homeFolder,
-                         std::string (*folderIn)(std::string_view));
-
-// The start-up backup of the configuration in PlayerFolder (BackupQ3Config there).
-platform::Status BackupPlayerConfig(const Settings& settings, std::string_view homeFolder);
+// Where a picker starts: the folder `sub` (game::MapsFolder, or empty for the base game folder
+// itself) in the first of GameFolders where it exists, ending in a separator; `quake3Folder`
+// itself where it exists in none.
+std::string PickerFolder(std::string_view quake3Folder, std::string_view sub);
 
 } // namespace chromatag

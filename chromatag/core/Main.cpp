@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Main.h"
 
 #include "platform/Ascii.h"
@@ -25,6 +26,29 @@ TrayCommand TrayMouseCommand(std::uint32_t mouseMessage) {
     default:
         return TrayCommand::Nothing;
     }
+}
+
+WindowPosition PlaceWindow(const WindowPosition& stored, const WindowPosition& designed,
+                           const std::vector<ScreenArea>& screens) {
+    WindowPosition at = designed;
+    if (stored.MainWidth >= designed.MainWidth && stored.MainHeight >= designed.MainHeight) {
+        at.MainWidth = stored.MainWidth;
+        at.MainHeight = stored.MainHeight;
+    }
+    // In 64 bits: a position of two thousand million must not wrap round onto a screen.
+    const auto within = [](std::int64_t from, std::int64_t length, std::int64_t start,
+                           std::int64_t size) {
+        return from >= start && from + length <= start + size;
+    };
+    for (const ScreenArea& screen : screens) {
+        if (within(stored.MainLeft, at.MainWidth, screen.left, screen.width) &&
+            within(stored.MainTop, at.MainHeight, screen.top, screen.height)) {
+            at.MainLeft = stored.MainLeft;
+            at.MainTop = stored.MainTop;
+            break;
+        }
+    }
+    return at;
 }
 
 TileCounts BackgroundTiles(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's rules that need no window: the start-up switch, the tray's mouse messages,
-// and reading and tiling the background picture.
+// where the window opens, and reading and tiling the background picture.
 
+#include "chromatag/core/Settings.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -21,6 +23,21 @@ enum class TrayCommand { Nothing, ShowForm, PopupMenu };
 // What a mouse message of the tray icon does: the left button released (0x0202) shows the window,
 // the right one released (0x0205) opens the tray menu, anything else nothing.
 TrayCommand TrayMouseCommand(std::uint32_t mouseMessage);
+
+// A screen's area for windows.
+struct ScreenArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where the main window opens. The stored size where it is at least the designed one in both
+// directions (a smaller one could never be made larger: the window has a fixed size), otherwise
+// the designed size; the stored position where the window, so placed, lies wholly on one of the
+// screens (a screen taken away or made smaller leaves it nowhere), otherwise the designed one.
+WindowPosition PlaceWindow(const WindowPosition& stored, const WindowPosition& designed,
+                           const std::vector<ScreenArea>& screens);
 
 struct TileCounts {
     int columns = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/NameCheck.h"
 
 #include "game/Game.h"
@@ -6,9 +7,8 @@ namespace chromatag {
 
 namespace {
 
-bool IsCode(std::string_view text, size_t at) {
-    return at + 1 < text.size() && game::IsColourMarker(text[at]) &&
-           game::IsColourDigit(text[at + 1]);
+bool IsCode(std::string_view text, size_t at, char marker = game::ColourMarker) {
+    return at + 1 < text.size() && text[at] == marker && game::IsColourDigit(text[at + 1]);
 }
 
 // The game's own cleaning of a player name: leading blanks go, black codes go, a fourth blank in
@@ -50,6 +50,7 @@ NameCheck CheckName(std::string_view funCode) {
             ++i;
             continue;
         }
+        check.escapeCodes = check.escapeCodes || IsCode(funCode, i, game::EscapeMarker);
         ++check.letters;
         blanks = funCode[i] == ' ' ? blanks + 1 : 0;
         check.manyBlanks = check.manyBlanks || blanks > 3;
@@ -65,6 +66,7 @@ std::string NameCheckText(const NameCheck& check) {
     if (check.tooLong) text += "; the game cuts it";
     if (check.black) text += "; black does not show in the game";
     if (check.manyBlanks) text += "; the game keeps three blanks in a row";
+    if (check.escapeCodes) text += "; the game shows the escape bytes raw, not as colours";
     return text;
 }
 

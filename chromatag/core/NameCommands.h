@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two colour commands of the name editor's context menu: reverse the name, colour it at
 // random.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Name documents on disk: Open, and LastUsedName.dat kept from one run to the next.
 

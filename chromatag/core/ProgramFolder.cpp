@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/ProgramFolder.h"
 
 #include "platform/Ascii.h"
@@ -23,8 +24,8 @@ std::string ProgramFolder() {
     return ProgramFolderOf(platform::ProgramFile());
 }
 
-std::filesystem::path FilesFolderFor(const std::string& programFolder) {
-    if (platform::IsWritableFolder(programFolder)) return programFolder;
+std::filesystem::path FilesFolderFor(const std::string& programFolder, bool installed) {
+    if (!installed && platform::IsWritableFolder(programFolder)) return programFolder;
     std::filesystem::path config = platform::UserConfigFolder() / "chromatag";
     std::error_code ec;
     std::filesystem::create_directories(config, ec); // a failure shows when a file is written
@@ -32,7 +33,7 @@ std::filesystem::path FilesFolderFor(const std::string& programFolder) {
 }
 
 std::filesystem::path FilesFolder() {
-    return FilesFolderFor(ProgramFolder());
+    return FilesFolderFor(ProgramFolder(), platform::IsInstalled(platform::ProgramFile()));
 }
 
 std::filesystem::path SettingsFile() {

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where chromatag keeps its own files (Chromatag.ini, LastUsedName.dat, AboutBox.rtf): beside the
 // program when its folder is writable, as a portable copy and the Windows program always do;
-// in the user's config folder, chromatag/, when the program is installed where the user cannot
-// write (/usr/bin).
+// in the user's config folder, chromatag/, when the program is installed (its folder belongs to
+// its prefix, /usr/bin, even for root) or its folder cannot be written.
 
 #include <filesystem>
 #include <string>
@@ -15,8 +16,9 @@ namespace chromatag {
 std::string ProgramFolderOf(const std::filesystem::path& programFile);
 std::string ProgramFolder();
 
-// `programFolder` when it is writable, otherwise <config folder>/chromatag/ (made if missing).
-std::filesystem::path FilesFolderFor(const std::string& programFolder);
+// `programFolder` when it is writable and not the folder of an installed program, otherwise
+// <config folder>/chromatag/ (made if missing).
+std::filesystem::path FilesFolderFor(const std::string& programFolder, bool installed);
 std::filesystem::path FilesFolder();
 
 std::filesystem::path SettingsFile();     // Chromatag.ini

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Name documents (.ctg, .rtf and LastUsedName.dat): the coloured name as rich text. The writer
 // writes a small RTF 1.x document with a colour table; the reader takes back the characters and

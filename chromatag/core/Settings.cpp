@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Settings.h"
 
 #include "platform/CommaText.h"
@@ -28,7 +29,7 @@ struct Key {
 };
 
 // In the order they are read and written.
-const std::array<Key, 22> Keys{{
+const std::array<Key, 23> Keys{{
     {"General", "StartAtWindowsStart", &Settings::StartAtWindowsStart},
     {"General", "BackupQ3Config", &Settings::BackupQ3Config},
     {"General", "RestoreLastName", &Settings::RestoreLastName},
@@ -36,6 +37,7 @@ const std::array<Key, 22> Keys{{
     {"Quake3", "Parameters", &Settings::Parameters},
     {"Quake3", "Maps", &Settings::Maps},
     {"Quake3", "CfgFiles", &Settings::CfgFiles},
+    {"Quake3", "EscapeColorCodes", &Settings::EscapeColorCodes},
     {"Sounds", "SoundFile1", &Settings::SoundFile1},
     {"Sounds", "SoundFile2", &Settings::SoundFile2},
     {"Sounds", "SoundFile3", &Settings::SoundFile3},

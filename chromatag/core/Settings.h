@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings: every setting of Chromatag.ini in one record, read once at start and shared by all
 // windows; WriteSettings also keeps the start-up entry in line with StartAtWindowsStart.
 
 #include "chromatag/core/Colors.h"
+#include "game/Game.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -22,6 +24,9 @@ struct Settings {
     std::string Parameters;
     std::vector<std::string> Maps;     // most recently picked first
     std::vector<std::string> CfgFiles; // most recently picked first
+    // Colour codes written with the escape byte, as older versions did, for an engine that reads
+    // it; the engines players run read only the caret.
+    bool EscapeColorCodes = false;
     // Sounds
     std::string SoundFile1;
     std::string SoundFile2;
@@ -43,6 +48,11 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// The marker the FunCode's colour codes begin with.
+inline char CodeMarker(const Settings& settings) {
+    return settings.EscapeColorCodes ? game::EscapeMarker : game::ColourMarker;
+}
 
 // The main window's outer bounds, kept in the same file by the window itself.
 struct WindowPosition {

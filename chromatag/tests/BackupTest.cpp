@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Backup.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -12,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Game {
+    testsupport::IsolatedHome home; // no home folder of an engine: the installation serves
     testsupport::TempDir dir;
     Settings settings;
     Game() {

@@ -1,35 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Colors.h"
 
 #include <gtest/gtest.h>
 
 using namespace chromatag;
 
-TEST(ColorToCode, GivesTheDigitOfEveryPaletteColour) {
+TEST(ColorToCode, GivesTheMarkerAndTheDigitOfEveryPaletteColour) {
     const struct {
         ColorValue color;
-        const char* code;
+        char digit;
     } cases[] = {
-        {0x000000, "\x1B"
-                   "0"},
-        {0x0000FF, "\x1B"
-                   "1"},
-        {0x008000, "\x1B"
-                   "2"},
-        {0x00FFFF, "\x1B"
-                   "3"},
-        {0xFF0000, "\x1B"
-                   "4"},
-        {0xFFFF00, "\x1B"
-                   "5"},
-        {0xFF00FF, "\x1B"
-                   "6"},
-        {0xFFFFFF, "\x1B"
-                   "7"},
-        {AutomaticColor, "\x1B"
-                         "0"},
+        {0x000000, '0'}, {0x0000FF, '1'}, {0x008000, '2'}, {0x00FFFF, '3'},       {0xFF0000, '4'},
+        {0xFFFF00, '5'}, {0xFF00FF, '6'}, {0xFFFFFF, '7'}, {AutomaticColor, '0'},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ColorToCode(c.color), c.code) << std::hex << c.color;
+    for (const auto& c : cases) {
+        // The caret unless the escape byte is asked for.
+        EXPECT_EQ(ColorToCode(c.color), std::string({'^', c.digit})) << std::hex << c.color;
+        EXPECT_EQ(ColorToCode(c.color, '\x1B'), std::string({'\x1B', c.digit}))
+            << std::hex << c.color;
+    }
 }
 
 TEST(ColorToCode, NamesAColourOutsideThePaletteInRedGreenBlueOrder) {
@@ -47,8 +36,9 @@ TEST(ColorToCode, NamesAColourOutsideThePaletteInRedGreenBlueOrder) {
         {0x123456, "563412"}, {0x80000005, "050000"}, // another system colour
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ColorToCode(c.color),
-                  std::string("  - Error Color: ") + c.digits + " does not exist -");
+        for (char marker : {'^', '\x1B'})
+            EXPECT_EQ(ColorToCode(c.color, marker),
+                      std::string("  - Error Color: ") + c.digits + " does not exist -");
 }
 
 TEST(Palette, RandomColouringDrawsFromThePaletteInItsOwnOrder) {

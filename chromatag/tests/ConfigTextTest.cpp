@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/ConfigText.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -11,10 +12,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-const std::string Code = "\x1B"
-                         "1Ab \x1B"
-                         "2c\x1B"
-                         "7";
+const std::string Code = "^1Ab ^2c^7";
 const std::string NameLine = "seta name \"" + Code + "\"";
 
 } // namespace
@@ -47,6 +45,11 @@ TEST(SaveNameLine, PutsTheNameLineIntoConfigurationText) {
         {"a zero byte ends the text", std::string("a\nb\0seta name \"x\"\n", 19),
          "a\r\nb\r\n" + NameLine + "\r\n"},
         {"an empty file", "", NameLine + "\r\n"},
+        {"a name line an older version wrote with escape bytes",
+         "seta name \"\x1B"
+         "1old\x1B"
+         "7\"\r\nbind x\r\n",
+         NameLine + "\r\nbind x\r\n"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Convert.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ FunLine OneColor(std::string_view text, ColorValue color) {
     return line;
 }
 
-const std::string E = "\x1B";
+const std::string E = "^";
 
 } // namespace
 
@@ -60,7 +61,7 @@ TEST(ConvertName, KeepsTheRulesOfTheCode) {
         {"only the first line counts",
          {{OneColor("one", Red), OneColor("two", Blue)}},
          E + "1one" + E + "7"},
-        {"bytes pass unchanged", {{OneColor("\"\xE9\x1B", White)}}, "\"\xE9\x1B" + E + "7"},
+        {"bytes pass unchanged", {{OneColor("\"\xE9\x1B^", White)}}, "\"\xE9\x1B^" + E + "7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ConvertName(c.name), c.funCode) << c.what;
@@ -68,8 +69,9 @@ TEST(ConvertName, KeepsTheRulesOfTheCode) {
     }
 }
 
-TEST(ConvertName, TheExampleIsTenBytes) {
-    const std::string code = ConvertName({{Line("Ab c", {Red, Red, Blue, Green})}});
-    const std::string expected{0x1B, 0x31, 'A', 'b', ' ', 0x1B, 0x32, 'c', 0x1B, 0x37};
-    EXPECT_EQ(code, expected);
+TEST(ConvertName, TheExampleIsTenBytesWithEitherMarker) {
+    const NameDocument name{{Line("Ab c", {Red, Red, Blue, Green})}};
+    EXPECT_EQ(ConvertName(name), "^1Ab ^2c^7");
+    const std::string escaped{0x1B, 0x31, 'A', 'b', ' ', 0x1B, 0x32, 'c', 0x1B, 0x37};
+    EXPECT_EQ(ConvertName(name, '\x1B'), escaped);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/FMLaunch.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -26,12 +27,22 @@ TEST(ChromatagLaunch, ComposesTheCommandLinePieceByPiece) {
          "C:\\Games\\Quake3\\quake3.exe +map q3dm17 +exec mycfg.cfg  +set cheats 0"},
         {{"", "q3dm17", "mycfg.cfg", "", false},
          "quake3.exe +map q3dm17 +exec mycfg.cfg  +set cheats 0"},
-        {{"/games/q3/", "", "", "", true}, "/games/q3/quake3.exe +map  +exec   +set cheats 1"},
+        // Cheats start the map with +devmap, the only way the engines turn them on.
+        {{"/games/q3/", "q3dm17", "", "", true},
+         "/games/q3/quake3.exe +devmap q3dm17 +exec   +set cheats 1"},
         {{"/games/q3/", "my map", "a.cfg", "+set fs_game osp", true},
-         "/games/q3/quake3.exe +map my map +exec a.cfg +set fs_game osp +set cheats 1"},
+         "/games/q3/quake3.exe +devmap my map +exec a.cfg +set fs_game osp +set cheats 1"},
+        {{"/games/q3/", "", "", "", true}, "/games/q3/quake3.exe +map  +exec   +set cheats 1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GameCommandLine(c.choice), c.commandLine);
+}
+
+TEST(ChromatagLaunch, CheatsNeedAMap) {
+    EXPECT_TRUE(CheatsWithoutMap({"/q3/", "", "a.cfg", "", true}));
+    EXPECT_TRUE(CheatsWithoutMap({"/q3/", "  ", "a.cfg", "", true})); // no map argument either
+    EXPECT_FALSE(CheatsWithoutMap({"/q3/", "q3dm17", "", "", true}));
+    EXPECT_FALSE(CheatsWithoutMap({"/q3/", "", "", "", false}));
 }
 
 TEST(ChromatagLaunch, TheGameGetsTheBlankSeparatedPiecesAfterItsPath) {
@@ -39,9 +50,9 @@ TEST(ChromatagLaunch, TheGameGetsTheBlankSeparatedPiecesAfterItsPath) {
     EXPECT_EQ(GameArguments({"C:\\Games\\Quake3\\", "q3dm17", "mycfg.cfg", "", false}),
               (Arguments{"+map", "q3dm17", "+exec", "mycfg.cfg", "+set", "cheats", "0"}));
     // Nothing is quoted: a name with a blank is two arguments, an empty one none.
-    EXPECT_EQ(
-        GameArguments({"/q3 folder/", "my map", "", "+set  fs_game osp", true}),
-        (Arguments{"+map", "my", "map", "+exec", "+set", "fs_game", "osp", "+set", "cheats", "1"}));
+    EXPECT_EQ(GameArguments({"/q3 folder/", "my map", "", "+set  fs_game osp", true}),
+              (Arguments{"+devmap", "my", "map", "+exec", "+set", "fs_game", "osp", "+set",
+                         "cheats", "1"}));
 }
 
 TEST(ChromatagLaunch, StartsQuake3ExeOrTheProgramTheSettingNames) {

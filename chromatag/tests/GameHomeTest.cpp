@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/GameHome.h"
 
-#include "chromatag/core/GamePaths.h"
+#include "chromatag/core/Backup.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,61 +13,94 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An installation and a home path, each with a baseq3 folder.
+using Paths = std::vector<std::string>;
+
+// An installation, and the home folders of ioquake3 and OpenArena with their base game folders.
 struct Game {
+    testsupport::IsolatedHome home;
     testsupport::TempDir dir;
     std::string install = (dir / "quake3").string() + "/";
-    std::string home = (dir / ".q3a").string() + "/";
+    fs::path ioquake3 = home.home() / ".q3a" / "baseq3";
+    fs::path openArena = home.home() / ".openarena" / "baseoa";
     Game() {
         fs::create_directories(dir / "quake3" / "baseq3" / "maps");
-        fs::create_directories(dir / ".q3a" / "baseq3");
         WriteFile(dir / "quake3" / "baseq3" / "q3config.cfg", "install");
+    }
+    std::string Of(const fs::path& folder, std::string_view name = "") const {
+        return (folder / name).string();
     }
 };
 
 } // namespace
 
-TEST(ChromatagGameHome, IsTheDotQ3aFolderOfTheHome) {
-    testsupport::ScopedEnv home("HOME", "/home/player");
-    EXPECT_EQ(GameHomeFolder(), "/home/player/.q3a/");
-    testsupport::ScopedEnv none("HOME", std::nullopt);
-    EXPECT_EQ(GameHomeFolder(), "");
+TEST(ChromatagGameHome, GameFoldersAreTheHomesThatExistThenTheInstallation) {
+    Game game;
+    EXPECT_EQ(GameFolders(game.install), Paths{game.install + "baseq3/"});
+    fs::create_directories(game.openArena);
+    fs::create_directories(game.home.home() / ".q3a"); // a home without its base game folder
+    EXPECT_EQ(GameFolders(game.install),
+              (Paths{game.Of(game.openArena, ""), game.install + "baseq3/"}));
+    fs::create_directories(game.ioquake3);
+    EXPECT_EQ(
+        GameFolders(game.install),
+        (Paths{game.Of(game.ioquake3, ""), game.Of(game.openArena, ""), game.install + "baseq3/"}));
 }
 
-TEST(ChromatagGameHome, TheConfigurationInTheHomePathWins) {
+TEST(ChromatagGameHome, TheConfigurationsOfTheHomesWinOverTheInstallation) {
     Game game;
-    EXPECT_EQ(PlayerFolder(game.install, game.home), game.install);
-    EXPECT_EQ(PlayerFolder(game.install, ""), game.install);
-    EXPECT_EQ(PlayerConfigFile(game.install, game.home), game.install + "baseq3/q3config.cfg");
-    EXPECT_EQ(PlayerConfigFile(game.home, ""), std::nullopt);
+    EXPECT_EQ(PlayerConfigFiles(game.install), Paths{game.install + "baseq3/q3config.cfg"});
+    EXPECT_EQ(PlayerConfigFiles(game.Of(game.dir.path(), "none/")), Paths{});
 
-    WriteFile(game.dir / ".q3a" / "baseq3" / "Q3CONFIG.CFG", "home");
-    EXPECT_EQ(PlayerFolder(game.install, game.home), game.home);
-    EXPECT_EQ(PlayerConfigFile(game.install, game.home), game.home + "baseq3/Q3CONFIG.CFG");
+    fs::create_directories(game.ioquake3);
+    fs::create_directories(game.openArena);
+    // A home folder without a configuration is not where the game reads the name.
+    EXPECT_EQ(PlayerConfigFiles(game.install), Paths{game.install + "baseq3/q3config.cfg"});
+    WriteFile(game.openArena / "q3config.cfg", "OpenArena");
+    EXPECT_EQ(PlayerConfigFiles(game.install), Paths{game.Of(game.openArena, "q3config.cfg")});
+    WriteFile(game.ioquake3 / "Q3CONFIG.CFG", "ioquake3");
+    EXPECT_EQ(PlayerConfigFiles(game.install), (Paths{game.Of(game.ioquake3, "Q3CONFIG.CFG"),
+                                                      game.Of(game.openArena, "q3config.cfg")}));
 }
 
 TEST(ChromatagGameHome, PickersStartWhereTheFolderExists) {
     Game game;
-    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath), game.install + "baseq3/maps/");
-    EXPECT_EQ(PickerFolder(game.install, game.home, ScriptsFolderPath), game.install + "baseq3/");
+    EXPECT_EQ(PickerFolder(game.install, "maps"), game.install + "baseq3/maps/");
+    EXPECT_EQ(PickerFolder(game.install, ""), game.install + "baseq3/");
 
-    WriteFile(game.dir / ".q3a" / "baseq3" / "q3config.cfg", "home");
-    // The player's own scripts are in the home path; the maps stay in the installation.
-    EXPECT_EQ(PickerFolder(game.install, game.home, ScriptsFolderPath), game.home + "baseq3/");
-    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath), game.install + "baseq3/maps/");
+    fs::create_directories(game.openArena);
+    // The player's own scripts are in the home folder; the maps stay in the installation.
+    EXPECT_EQ(PickerFolder(game.install, ""), game.Of(game.openArena, ""));
+    EXPECT_EQ(PickerFolder(game.install, "maps"), game.install + "baseq3/maps/");
+    fs::create_directories(game.openArena / "maps");
+    EXPECT_EQ(PickerFolder(game.install, "maps"), game.Of(game.openArena, "maps/"));
 
+    fs::remove_all(game.openArena);
     fs::remove_all(game.dir / "quake3" / "baseq3" / "maps");
-    EXPECT_EQ(PickerFolder(game.install, game.home, MapsFolderPath), game.install);
+    EXPECT_EQ(PickerFolder(game.install, "maps"), game.install);
 }
 
-TEST(ChromatagGameHome, TheBackupCopiesTheConfigurationTheGameReads) {
+TEST(ChromatagGameHome, TheBackupCopiesEveryConfigurationTheGameReads) {
     Game game;
     Settings settings;
     settings.BackupQ3Config = true;
     settings.Quake3Folder = game.install;
-    WriteFile(game.dir / ".q3a" / "baseq3" / "q3config.cfg", "home");
+    fs::create_directories(game.ioquake3);
+    fs::create_directories(game.openArena);
+    WriteFile(game.ioquake3 / "q3config.cfg", "ioquake3");
+    WriteFile(game.openArena / "q3config.cfg", "OpenArena");
 
-    EXPECT_TRUE(BackupPlayerConfig(settings, game.home).ok());
-    EXPECT_EQ(ReadFile(game.dir / ".q3a" / "baseq3" / "Q3Config.old"), "home");
+    EXPECT_TRUE(BackupQ3Config(settings).ok());
+    EXPECT_EQ(ReadFile(game.ioquake3 / "Q3Config.old"), "ioquake3");
+    EXPECT_EQ(ReadFile(game.openArena / "Q3Config.old"), "OpenArena");
     EXPECT_FALSE(fs::exists(game.dir / "quake3" / "baseq3" / "Q3Config.old"));
+
+    // One that cannot be made is told; the other is made all the same.
+    testsupport::MakeReadOnly(game.ioquake3 / "Q3Config.old");
+    WriteFile(game.openArena / "q3config.cfg", "OpenArena 2");
+    platform::Status again = BackupQ3Config(settings);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error(), "An error occured while trying to copy " +
+                                 game.Of(game.ioquake3, "q3config.cfg") + " to " +
+                                 game.Of(game.ioquake3, "Q3Config.old") + "!");
+    EXPECT_EQ(ReadFile(game.openArena / "Q3Config.old"), "OpenArena 2");
 }

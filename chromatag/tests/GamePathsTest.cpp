@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/GamePaths.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -13,19 +14,19 @@ TEST(GamePath, FindsTheGamesFilesWhateverTheirCase) {
     testsupport::WriteFile(dir / "Quake3" / "BaseQ3" / "Q3Config.cfg", "x");
     const std::string folder = (dir / "Quake3").string() + "/";
 
-    EXPECT_EQ(Q3ConfigPath(folder), folder + "BaseQ3/Q3Config.cfg");
+    EXPECT_EQ(GamePath(folder, {"baseq3", "q3config.cfg"}), folder + "BaseQ3/Q3Config.cfg");
     // A new file takes the program's spelling inside the folder that exists.
-    EXPECT_EQ(Q3ConfigBackupPath(folder), folder + "BaseQ3/Q3Config.old");
-    EXPECT_EQ(MapsFolderPath(folder), folder + "BaseQ3/MAPS/");
-    EXPECT_EQ(ScriptsFolderPath(folder), folder + "BaseQ3/");
+    EXPECT_EQ(GamePath(folder, {"baseq3", "Q3Config.old"}), folder + "BaseQ3/Q3Config.old");
+    EXPECT_EQ(GamePath(folder, {"baseq3", "maps"}, true), folder + "BaseQ3/MAPS/");
+    EXPECT_EQ(BaseFolderPath(folder), folder + "BaseQ3/");
     EXPECT_EQ(ExecutablePath(folder), folder + "quake3.exe");
 }
 
 TEST(GamePath, AnEmptyFolderIsTheCurrentFolder) {
     testsupport::TempDir dir;
     testsupport::ScopedCurrentDir here(dir.path());
-    EXPECT_EQ(Q3ConfigPath(""), "baseq3/q3config.cfg");
+    EXPECT_EQ(BaseFolderPath(""), "baseq3/");
     fs::create_directories(dir / "BASEQ3");
-    EXPECT_EQ(Q3ConfigPath(""), "BASEQ3/q3config.cfg");
+    EXPECT_EQ(BaseFolderPath(""), "BASEQ3/");
     EXPECT_EQ(ExecutablePath(""), "quake3.exe");
 }

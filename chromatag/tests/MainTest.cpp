@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Main.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -50,4 +51,32 @@ TEST(ChromatagBackgroundImage, IsReadWhereThereIsOneAndToldWhereItCannotBe) {
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error().rfind("Cannot open file " + dir.path().string() + ": ", 0), 0u)
         << folder.error();
+}
+
+TEST(ChromatagPlaceWindow, UsesTheStoredBoundsOnlyWhereTheyAreSane) {
+    const WindowPosition designed{411, 250, 175, 194}; // centred on the first screen
+    const std::vector<ScreenArea> screens{{0, 0, 800, 600}, {800, 0, 1920, 1080}};
+    const struct {
+        const char* what;
+        WindowPosition stored;
+        WindowPosition placed;
+    } cases[] = {
+        {"as stored", {411, 250, 60, 50}, {411, 250, 60, 50}},
+        {"larger than designed", {500, 300, 60, 50}, {500, 300, 60, 50}},
+        {"on the second screen", {411, 250, 100, 1500}, {411, 250, 100, 1500}},
+        {"too small to use", {30, 10, 60, 50}, {411, 250, 60, 50}},
+        {"too narrow", {30, 250, 60, 50}, {411, 250, 60, 50}},
+        {"too low", {411, 10, 60, 50}, {411, 250, 60, 50}},
+        {"off every screen", {411, 250, 60, -3000}, {411, 250, 175, 194}},
+        {"both", {30, 10, 60, -3000}, designed},
+        {"partly off the screen's right edge", {411, 250, 60, 2500}, {411, 250, 175, 194}},
+        {"above the screen", {411, 250, -5, 60}, {411, 250, 175, 194}},
+        {"across two screens", {411, 250, 60, 600}, {411, 250, 175, 194}},
+        {"below a screen", {411, 250, 500, 60}, {411, 250, 175, 194}},
+        {"so large it fits no screen", {3000, 2000, 0, 0}, {3000, 2000, 175, 194}},
+        {"far beyond the numbers", {411, 250, 0x7FFFFFF0, 0x7FFFFFF0}, {411, 250, 175, 194}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceWindow(c.stored, designed, screens), c.placed) << c.what;
+    EXPECT_EQ(PlaceWindow({411, 250, 60, 50}, designed, {}), designed); // no screen at all
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/ProgramFolder.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -21,17 +22,27 @@ TEST(FilesFolder, IsBesideAWritableProgram) {
     testsupport::IsolatedHome home;
     testsupport::TempDir program;
     const std::string folder = program.path().string() + "/";
-    EXPECT_EQ(FilesFolderFor(folder), fs::path(folder));
+    EXPECT_EQ(FilesFolderFor(folder, false), fs::path(folder));
     EXPECT_FALSE(fs::exists(home.configHome() / "chromatag"));
 }
 
-TEST(FilesFolder, IsTheUsersConfigFolderForAnInstalledProgram) {
+TEST(FilesFolder, IsTheUsersConfigFolderForAProgramThatCannotWriteItsOwn) {
     testsupport::IsolatedHome home;
     testsupport::TempDir program;
     testsupport::MakeReadOnly(program.path());
-    EXPECT_EQ(FilesFolderFor(program.path().string() + "/"), home.configHome() / "chromatag");
+    EXPECT_EQ(FilesFolderFor(program.path().string() + "/", false),
+              home.configHome() / "chromatag");
     EXPECT_TRUE(fs::is_directory(home.configHome() / "chromatag"));
 
     testsupport::ScopedEnv unset("XDG_CONFIG_HOME", std::nullopt);
-    EXPECT_EQ(FilesFolderFor(program.path().string() + "/"), home.home() / ".config" / "chromatag");
+    EXPECT_EQ(FilesFolderFor(program.path().string() + "/", false),
+              home.home() / ".config" / "chromatag");
+}
+
+TEST(FilesFolder, IsTheUsersConfigFolderForAnInstalledProgramEvenWhereItCouldWrite) {
+    testsupport::IsolatedHome home;
+    testsupport::TempDir prefix;
+    fs::create_directories(prefix / "bin");
+    EXPECT_EQ(FilesFolderFor((prefix / "bin/").string(), true), home.configHome() / "chromatag");
+    EXPECT_TRUE(fs::is_empty(prefix / "bin"));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/Settings.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -24,6 +25,7 @@ Settings Sample() {
     s.Parameters = "+set fs_game osp";
     s.Maps = {"q3dm1", "q3dm17", "my map"};
     s.CfgFiles = {"mycfg.cfg"};
+    s.EscapeColorCodes = true;
     s.SoundFile1 = "/s/start.wav";
     s.SoundFile2 = "/s/stop.wav";
     s.SoundFile3 = "/s/go.wav";
@@ -50,6 +52,8 @@ TEST(ReadSettings, GivesEveryDefaultWithoutAFile) {
     EXPECT_FALSE(s.StartAtWindowsStart);
     EXPECT_FALSE(s.BackupQ3Config);
     EXPECT_FALSE(s.RestoreLastName);
+    EXPECT_FALSE(s.EscapeColorCodes);
+    EXPECT_EQ(CodeMarker(s), '^');
     EXPECT_EQ(s.FunNameBackgroundColor, 0xFFFFFFu);
     EXPECT_EQ(s.FunNameTextColor, 0x000000u);
     EXPECT_EQ(s.FontSize, 9);
@@ -99,7 +103,7 @@ TEST(WriteSettings, WritesEveryKeyInOrderAndReadsBackTheSame) {
     EXPECT_EQ(ReadFile(dir / "Chromatag.ini"),
               "[General]\r\nStartAtWindowsStart=0\r\nBackupQ3Config=1\r\nRestoreLastName=1\r\n"
               "[Quake3]\r\nQuake3=/games/quake3/quake3.exe\r\nParameters=+set fs_game osp\r\n"
-              "Maps=q3dm1,q3dm17,\"my map\"\r\nCfgFiles=mycfg.cfg\r\n"
+              "Maps=q3dm1,q3dm17,\"my map\"\r\nCfgFiles=mycfg.cfg\r\nEscapeColorCodes=1\r\n"
               "[Sounds]\r\nSoundFile1=/s/start.wav\r\nSoundFile2=/s/stop.wav\r\n"
               "SoundFile3=/s/go.wav\r\n"
               "[Style]\r\nBackgroundImage=/p/bg.bmp\r\nFunNameBackgroundColor=255\r\n"
@@ -108,6 +112,7 @@ TEST(WriteSettings, WritesEveryKeyInOrderAndReadsBackTheSame) {
               "FontColor=-2147483640\r\nFontCharSet=238\r\nFontText=Arial 12\r\n"
               "[Misc]\r\nLastFolder=/games/quake3/baseq3/maps/\r\nQuake3Folder=/games/quake3/\r\n");
     EXPECT_EQ(*ReadSettings(dir / "Chromatag.ini"), s);
+    EXPECT_EQ(CodeMarker(s), '\x1B');
 }
 
 TEST(WriteSettings, LeavesKeysItDoesNotKnowAlone) {

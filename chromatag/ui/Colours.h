@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colour values of the settings and the name (0x00BBGGRR, or a system colour from 0x80000000 up)
 // and the windows' QColor.

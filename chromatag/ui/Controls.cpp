@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/Controls.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 
 namespace chromatag::ui {
@@ -22,11 +26,31 @@ QComboBox* RecentList(QWidget* parent) {
     return list;
 }
 
-QToolButton* PickerButton(QWidget* parent) {
+QToolButton* PickerButton(QWidget* parent, const QString& name) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button->setAccessibleName(name);
     return button;
+}
+
+void TakeKeyboard(QWidget* control, const QString& name) {
+    control->setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it is
+    control->setAccessibleName(name);
+}
+
+bool IsPressKey(const QKeyEvent* event) {
+    const int key = event->key();
+    return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+void PaintFocusFrame(QPainter& painter, const QWidget* control) {
+    if (!control->hasFocus()) return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(control);
+    frame.rect = control->geometry().adjusted(-2, -2, 2, 2);
+    control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
 }
 
 } // namespace chromatag::ui

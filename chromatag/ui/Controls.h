@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Controls the launcher and the setup dialog build alike.
+// Controls the windows build alike.
+
+#include <QString>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QPainter;
 class QToolButton;
 class QWidget;
 
@@ -12,7 +17,15 @@ namespace chromatag::ui {
 QLabel* Label(const char* text, QWidget* parent, int left, int top, QWidget* buddy = nullptr);
 // An editable drop-down list whose typed text is used but never listed.
 QComboBox* RecentList(QWidget* parent);
-// A flat button with the folder picture, as the file pickers have.
-QToolButton* PickerButton(QWidget* parent);
+// A flat button with the folder picture, as the file pickers have; `name` is what a screen
+// reader says for it, as it shows no text.
+QToolButton* PickerButton(QWidget* parent, const QString& name);
+
+// Controls that act on a click but are no buttons (the palette's panels, the title's link, the
+// scrolling credits) are Tab stops too: Space or Enter on them does what a click does, and their
+// window paints the focus frame around the one that has the focus, as they draw none themselves.
+void TakeKeyboard(QWidget* control, const QString& name);
+bool IsPressKey(const QKeyEvent* event);
+void PaintFocusFrame(QPainter& painter, const QWidget* control);
 
 } // namespace chromatag::ui

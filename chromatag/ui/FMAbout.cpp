@@ -1,20 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/FMAbout.h"
 
 #include "chromatag/core/FMAbout.h"
 #include "chromatag/ui/Colours.h"
+#include "chromatag/ui/Controls.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/PathText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace chromatag::ui {
 
@@ -91,11 +97,16 @@ TAboutForm::TAboutForm(Program& program, QWidget* parent)
     RichEdit1->setPlainText(Fallback());
     Centre(RichEdit1);
     RichEdit1->viewport()->installEventFilter(this);
+    RichEdit1->setFocusPolicy(Qt::NoFocus); // the credits scroll as a whole
     ScrollBox1->installEventFilter(this);
+    TakeKeyboard(ScrollBox1, QStringLiteral("Credits"));
+    ScrollBox1->setAccessibleDescription(QStringLiteral("Space pauses or resumes the scrolling"));
 
     Button1 = new QPushButton(QStringLiteral("Close"), this);
     Button1->setGeometry(152, 184, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TAboutForm::Label2Click);
+    setTabOrder(Button1, ScrollBox1);
+    Button1->setFocus();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(ScrollInterval);
@@ -121,9 +132,20 @@ void TAboutForm::FormShow() {
     Centre(RichEdit1);
 }
 
+int TAboutForm::PassEnd() const {
+    const QTextDocument* credits = RichEdit1->document();
+    QTextBlock last = credits->lastBlock();
+    while (last.isValid() && last.text().trimmed().isEmpty())
+        last = last.previous();
+    if (!last.isValid()) return LowestTop;
+    const int lastTop = RichEdit1->viewport()->y() +
+                        static_cast<int>(credits->documentLayout()->blockBoundingRect(last).top());
+    return std::max(LowestTop, -lastTop);
+}
+
 void TAboutForm::Timer1Timer() {
     RichEdit1->move(RichEdit1->x(), RichEdit1->y() - 1);
-    if (RichEdit1->y() == LowestTop) {
+    if (RichEdit1->y() <= PassEnd()) {
         Timer1->stop();
         Timer2->start();
     }
@@ -164,7 +186,21 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
     const bool click = watched == ScrollBox1 && event->type() == QEvent::MouseButtonRelease &&
                        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (press || click) ScrollBox1Click();
+    if (watched == ScrollBox1) {
+        if (event->type() == QEvent::KeyPress && IsPressKey(static_cast<QKeyEvent*>(event))) {
+            ScrollBox1Click();
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update(); // its focus frame
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void TAboutForm::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    PaintFocusFrame(painter, ScrollBox1);
 }
 
 } // namespace chromatag::ui

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: credits that scroll up by themselves, pause at their end and start again; a
-// click pauses and resumes them.
+// click pauses and resumes them. A pass ends where the last line of the credits has come up to
+// the top of the scroll area (at -710 at the lowest), so that there is always text in view.
 
 #include "chromatag/ui/Program.h"
 
@@ -19,6 +21,10 @@ public:
     static constexpr int TopEdge = 8;   // where a pass starts again
     static constexpr int FirstTop = 13; // where the first pass starts
     static constexpr int LowestTop = -710;
+
+    // Where the pass ends: the top of RichEdit1 when its last line of text is at the scroll
+    // area's top edge, or LowestTop, whichever comes first.
+    int PassEnd() const;
 
     explicit TAboutForm(Program& program, QWidget* parent = nullptr);
 
@@ -39,6 +45,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ScrollBack();

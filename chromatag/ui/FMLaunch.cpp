@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/FMLaunch.h"
 
 #include "chromatag/core/FMLaunch.h"
@@ -22,29 +23,30 @@ TLaunchForm::TLaunchForm(Program& program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      program_(program), pickers_(program.settings, program.files.gameHome, this) {
+      program_(program), pickers_(program.settings, this) {
     setObjectName(QStringLiteral("LaunchForm"));
     setWindowTitle(QStringLiteral("Launch Quake3 - Chromatag"));
     setFont(suite::ui::LegacyFont());
     setFixedSize(397, 225);
 
-    Label1 = Label("Quake3 File", this, 8, 4);
+    // Each label names its box for a screen reader.
     Edit1 = new QLineEdit(this);
+    Label1 = Label("Quake3 File", this, 8, 4, Edit1);
     Edit1->setGeometry(8, 20, 361, 21);
-    SpeedButton1 = PickerButton(this);
+    SpeedButton1 = PickerButton(this, QStringLiteral("Select the Quake3 file"));
     SpeedButton1->setGeometry(373, 20, 21, 21);
-    Label2 = Label("Map to run", this, 8, 46);
     ComboBox1 = RecentList(this);
+    Label2 = Label("Map to run", this, 8, 46, ComboBox1);
     ComboBox1->setGeometry(8, 62, 361, 21);
-    SpeedButton2 = PickerButton(this);
+    SpeedButton2 = PickerButton(this, QStringLiteral("Select the map to run"));
     SpeedButton2->setGeometry(373, 62, 21, 21);
-    Label5 = Label("Cfg file to execute", this, 8, 88);
     ComboBox2 = RecentList(this);
+    Label5 = Label("Cfg file to execute", this, 8, 88, ComboBox2);
     ComboBox2->setGeometry(8, 104, 361, 21);
-    SpeedButton3 = PickerButton(this);
+    SpeedButton3 = PickerButton(this, QStringLiteral("Select the cfg file to execute"));
     SpeedButton3->setGeometry(373, 104, 21, 21);
-    Label3 = Label("Additional game parameters", this, 8, 130);
     Edit2 = new QLineEdit(this);
+    Label3 = Label("Additional game parameters", this, 8, 130, Edit2);
     Edit2->setGeometry(8, 146, 361, 21);
     CheckBox1 = new QCheckBox(QStringLiteral("Enable cheats"), this);
     CheckBox1->setToolTip(QStringLiteral(
@@ -102,6 +104,11 @@ void TLaunchForm::LaunchQuake3() {
     if (!game) {
         suite::ui::MessageBox::show(this, QMessageBox::NoIcon, Caption,
                                     PathText(MissingGameMessage(s.Quake3Folder)));
+        return;
+    }
+    if (CheatsWithoutMap(choice)) {
+        suite::ui::MessageBox::show(this, QMessageBox::Information, Caption,
+                                    QString::fromLatin1(CheatsNeedAMap));
         return;
     }
     QStringList arguments;

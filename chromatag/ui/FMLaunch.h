@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game launcher: the game's program, a map, a configuration file to execute, more
 // parameters and cheats on or off; it starts the game and stays open. Opened by F9.

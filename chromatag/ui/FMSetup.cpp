@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/FMSetup.h"
 
 #include "chromatag/core/FMSetup.h"
@@ -54,11 +55,12 @@ QLabel* Warning(const QString& text, QWidget* page, int top, int height) {
     return label;
 }
 
-QToolButton* TextButton(const QString& hint, QWidget* parent) {
+QToolButton* TextButton(const QString& hint, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setText(QStringLiteral("..."));
     button->setToolTip(hint);
+    button->setAccessibleName(name);
     return button;
 }
 
@@ -81,8 +83,7 @@ QFont FontOf(const std::string& name, int points) {
 TSetupForm::TSetupForm(Program& program, int page, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      program_(program), edited_(program.settings),
-      pickers_(edited_, program.files.gameHome, this) {
+      program_(program), edited_(program.settings), pickers_(edited_, this) {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Setup - Chromatag"));
     setFont(suite::ui::LegacyFont());
@@ -150,7 +151,7 @@ QWidget* TSetupForm::Quake3Sheet() {
     Edit1 = new QLineEdit(sheet);
     Label("File:", sheet, 16, 32, Edit1);
     Edit1->setGeometry(96, 28, 184, 21);
-    SpeedButton5 = PickerButton(sheet);
+    SpeedButton5 = PickerButton(sheet, QStringLiteral("Select the Quake3.exe file"));
     SpeedButton5->setToolTip(QStringLiteral("Select the Quake3.exe file"));
     SpeedButton5->setGeometry(284, 28, 21, 21);
     Edit2 = new QLineEdit(sheet);
@@ -161,18 +162,24 @@ QWidget* TSetupForm::Quake3Sheet() {
     ComboBox1 = RecentList(sheet);
     Label("&Maps:", sheet, 16, 112, ComboBox1);
     ComboBox1->setGeometry(96, 108, 184, 21);
-    SpeedButton2 = PickerButton(sheet);
+    SpeedButton2 = PickerButton(sheet, QStringLiteral("Select a map"));
     SpeedButton2->setGeometry(284, 108, 21, 21);
     ComboBox2 = RecentList(sheet);
     Label("&Cfg Files:", sheet, 16, 138, ComboBox2);
     ComboBox2->setGeometry(96, 134, 184, 21);
-    SpeedButton8 = PickerButton(sheet);
+    SpeedButton8 = PickerButton(sheet, QStringLiteral("Select a cfg file"));
     SpeedButton8->setGeometry(284, 134, 21, 21);
+    CheckBox4 = new QCheckBox(QStringLiteral("Write colour codes with the escape byte"), sheet);
+    CheckBox4->setToolTip(QStringLiteral(
+        "Off: colour codes begin with the caret (^1), which ioquake3, OpenArena and Quake3e read. "
+        "On: with the escape byte of earlier versions, for an engine that reads it; the others "
+        "show its bytes in the name."));
+    CheckBox4->setGeometry(16, 162, 288, 17);
     Warning(
         QStringLiteral("Warning! Maps have to be in \"baseq3/maps\" directory and cfg files have "
                        "to be in \"baseq3/\" and they should not have an extension, or else "
                        "it won't work correct."),
-        sheet, 168, 64);
+        sheet, 186, 60);
 
     connect(SpeedButton5, &QToolButton::clicked, this,
             [this] { pickers_.SelectQuake3File(Edit1); });
@@ -209,13 +216,16 @@ QWidget* TSetupForm::SoundsSheet() {
         QLineEdit* edit = SoundEdits[i] = new QLineEdit(sheet);
         Label(labels[i], sheet, 16, top, edit);
         edit->setGeometry(16, top + 16, 230, 21);
-        QToolButton* select = SoundSelects[i] = PickerButton(sheet);
+        const QString when = QString::fromLatin1(labels[i]).remove(u'&');
+        QToolButton* select = SoundSelects[i] =
+            PickerButton(sheet, QStringLiteral("Select Sound File: ") + when);
         select->setToolTip(QStringLiteral("Select Sound File"));
         select->setGeometry(250, top + 16, 21, 21);
         QToolButton* play = SoundPlays[i] = new QToolButton(sheet);
         play->setAutoRaise(true);
         play->setIcon(play->style()->standardIcon(QStyle::SP_MediaPlay));
         play->setToolTip(QStringLiteral("Play Sound File"));
+        play->setAccessibleName(QStringLiteral("Play Sound File: ") + when);
         play->setGeometry(274, top + 16, 21, 21);
         connect(select, &QToolButton::clicked, this, [this, edit] {
             pickers_.SelectFile(edit, QStringLiteral("Please locate a .wav file"),
@@ -236,14 +246,15 @@ QWidget* TSetupForm::StyleSheet() {
     Panel4 = new QLabel(sheet);
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel4->setTextFormat(Qt::PlainText);
-    Label("&Font to use:", sheet, 16, 32, SpeedButton11 = TextButton(hint, sheet));
+    Label("&Font to use:", sheet, 16, 32,
+          SpeedButton11 = TextButton(hint, QStringLiteral("Select the font"), sheet));
     Panel4->setGeometry(16, 48, 262, 21);
     SpeedButton11->setGeometry(282, 48, 21, 21);
 
     Edit13 = new QLineEdit(sheet);
     Label("&Chromatag background picture:", sheet, 16, 76, Edit13);
     Edit13->setGeometry(16, 92, 262, 21);
-    SpeedButton7 = PickerButton(sheet);
+    SpeedButton7 = PickerButton(sheet, QStringLiteral("Select the background picture"));
     SpeedButton7->setToolTip(hint);
     SpeedButton7->setGeometry(282, 92, 21, 21);
 
@@ -251,14 +262,14 @@ QWidget* TSetupForm::StyleSheet() {
     Edit3->setReadOnly(true);
     Label("&FunNames background color:", sheet, 16, 120, Edit3);
     Edit3->setGeometry(16, 136, 262, 21);
-    SpeedButton9 = TextButton(hint, sheet);
+    SpeedButton9 = TextButton(hint, QStringLiteral("Select the FunNames background color"), sheet);
     SpeedButton9->setGeometry(282, 136, 21, 21);
 
     Edit4 = new QLineEdit(sheet);
     Edit4->setReadOnly(true);
     Label("&FunNames text color:", sheet, 16, 164, Edit4);
     Edit4->setGeometry(16, 180, 262, 21);
-    SpeedButton10 = TextButton(hint, sheet);
+    SpeedButton10 = TextButton(hint, QStringLiteral("Select the FunNames text color"), sheet);
     SpeedButton10->setGeometry(282, 180, 21, 21);
 
     connect(SpeedButton11, &QToolButton::clicked, this, &TSetupForm::SpeedButton11Click);
@@ -295,6 +306,7 @@ void TSetupForm::LoadSetup() {
     Edit2->setText(PathText(s.Parameters));
     ShowEntries(ComboBox1, s.Maps);
     ShowEntries(ComboBox2, s.CfgFiles);
+    CheckBox4->setChecked(s.EscapeColorCodes);
     const std::string* sounds[] = {&s.SoundFile1, &s.SoundFile2, &s.SoundFile3};
     for (size_t i = 0; i < SoundEdits.size(); ++i)
         SoundEdits[i]->setText(PathText(*sounds[i]));
@@ -327,6 +339,7 @@ void TSetupForm::StoreSetup() {
     s.Parameters = PathBytes(Edit2->text());
     s.Maps = Entries(ComboBox1);
     s.CfgFiles = Entries(ComboBox2);
+    s.EscapeColorCodes = CheckBox4->isChecked();
     std::string* sounds[] = {&s.SoundFile1, &s.SoundFile2, &s.SoundFile3};
     for (size_t i = 0; i < SoundEdits.size(); ++i)
         *sounds[i] = PathBytes(SoundEdits[i]->text());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup dialog: start-up switches, the game and its parameters, the launcher's lists, sounds,
 // the main window's font and picture, and the name's colours. It works on a copy of the
@@ -41,6 +42,7 @@ public:
     QToolButton* SpeedButton2;
     QComboBox* ComboBox2;
     QToolButton* SpeedButton8;
+    QCheckBox* CheckBox4; // colour codes with the escape byte
     QComboBox* ComboBoxEx1;
     QLineEdit* Edit5;
     std::array<QLineEdit*, 3> SoundEdits;     // Edit6, Edit7, Edit8

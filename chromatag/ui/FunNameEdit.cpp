@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/FunNameEdit.h"
 
 #include "chromatag/ui/Colours.h"
@@ -111,6 +112,7 @@ int FunNameEdit::Room() const {
 void FunNameEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept(); // one line only
+        emit EnterPressed();
         return;
     }
     const QString typed = event->text();

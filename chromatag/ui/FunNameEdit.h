@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name editor: one line of rich text in which every character carries its own colour. Typing
 // and pasting stop at 30 characters, Enter starts no new line; a loaded name is taken whole.
@@ -29,6 +30,9 @@ public:
 
     bool Modified() const;
     void SetModified(bool modified);
+
+signals:
+    void EnterPressed(); // starts no new line
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A strip that shows a name as the game shows it: in the game's colours, codes hidden, on its
 // dark ground.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One chromatag per user: the first start holds a lock named "Chromatag Previous Instance" for
 // as long as it runs and listens on a local socket of the same name; a second start finds the

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/Main.h"
 
+#include "chromatag/core/Backup.h"
 #include "chromatag/core/ConfigText.h"
 #include "chromatag/core/Convert.h"
 #include "chromatag/core/GameHome.h"
@@ -7,6 +9,7 @@
 #include "chromatag/core/NameCheck.h"
 #include "chromatag/core/NameFiles.h"
 #include "chromatag/ui/Colours.h"
+#include "chromatag/ui/Controls.h"
 #include "chromatag/ui/FMAbout.h"
 #include "chromatag/ui/FMLaunch.h"
 #include "chromatag/ui/FMSetup.h"
@@ -30,6 +33,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +42,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -53,7 +58,7 @@ using suite::ui::PathText;
 const QString PlainTitle = QStringLiteral("Chromatag");
 const QString LinkTitle = QStringLiteral("By Arena Dispatch");
 constexpr ColorValue LinkBlue = 0xFF0000;
-constexpr QSize ClientSize(411, 234);
+constexpr int DesignedWidth = 411;
 constexpr int TitleInterval = 3050; // ms
 
 void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
@@ -62,12 +67,43 @@ void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
     control->setPalette(palette);
 }
 
-// The FunCode box shows each escape byte as the game's caret, so that what is copied from it can
-// be typed into the console; the bytes themselves are kept apart.
+// The FunCode box shows each escape byte (where the settings write codes with it) as the caret,
+// so that what is copied from it can be typed into the console; the bytes themselves are kept
+// apart.
 QString FunCodeText(const std::string& funCode) {
     QString text = suite::ui::FromCp1252(funCode);
     text.replace(QChar(game::EscapeMarker), QChar(game::ColourMarker));
     return text;
+}
+
+// The check's line may wrap once.
+constexpr int NameCheckLines = 2;
+
+// `text` broken into at most `lines` lines of `width` at its blanks, the last one cut with "…"
+// when more would follow.
+QString FitLines(const QString& text, const QFont& font, int width, int lines) {
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
+    QStringList shown;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const qsizetype end = line.textStart() + line.textLength();
+        if (static_cast<int>(shown.size()) == lines - 1 && end < text.size()) {
+            shown << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return shown.join(u'\n');
+}
+
+// The game shows an escape byte as it stands; the preview shows it as the symbol of the escape
+// byte, so that it is seen and never taken for a colour code.
+QString RawBytesShown(QString name) {
+    name.replace(QChar(game::EscapeMarker), QChar(0x241B));
+    return name;
 }
 
 } // namespace
@@ -108,6 +144,7 @@ void TMainForm::BuildControls() {
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(128, 8, 153, 17);
     Label1->installEventFilter(this);
+    TakeKeyboard(Label1, LinkTitle);
 
     for (size_t i = 0; i < Palette.size(); ++i) {
         QFrame* panel = new QFrame(this);
@@ -120,6 +157,9 @@ void TMainForm::BuildControls() {
         panel->setCursor(Qt::PointingHandCursor);
         panel->setGeometry(16 + 48 * static_cast<int>(i), 32, 41, 25);
         panel->installEventFilter(this);
+        TakeKeyboard(panel, QString::fromLatin1(Palette[i].hint));
+        panel->setAccessibleDescription(
+            QStringLiteral("Colours the selected letters, or the letters typed next"));
         ColorPanels[i] = panel;
     }
 
@@ -128,7 +168,10 @@ void TMainForm::BuildControls() {
     FunName->setToolTip(
         QStringLiteral("FunName - This shows the colors that will be used in Quake3"));
     FunName->setGeometry(16, 64, 377, 21);
+    FunName->setAccessibleName(QStringLiteral("FunName"));
     connect(FunName, &QTextEdit::textChanged, this, &TMainForm::ShowNameCheck);
+    // The name has one line, so Enter is free: it shows the FunCode, as a click in its box does.
+    connect(FunName, &FunNameEdit::EnterPressed, this, &TMainForm::Edit1Click);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -136,6 +179,7 @@ void TMainForm::BuildControls() {
     Edit1->setFocusPolicy(Qt::ClickFocus); // the Tab key passes it by
     Edit1->setCursor(Qt::ArrowCursor);
     Edit1->setToolTip(QStringLiteral("FunCode - The code to write in the console or cfg file"));
+    Edit1->setAccessibleName(QStringLiteral("FunCode"));
     Edit1->setGeometry(16, 88, 377, 21);
     Edit1->installEventFilter(this);
 
@@ -176,25 +220,46 @@ void TMainForm::BuildControls() {
         connect(b.button, &QPushButton::clicked, this, b.click);
     }
 
+    // What the game makes of the name, under the form as it was: in the form's own font, whatever
+    // font the settings give the window, and as high as that font needs on this system, so that
+    // no text of theirs is cut.
+    const QFont lines = suite::ui::LegacyFont();
+    const int line = QFontMetrics(lines).lineSpacing();
     GameName = new GamePreview(this);
     GameName->setObjectName(QStringLiteral("GameName"));
     GameName->setToolTip(QStringLiteral("The name as the game will show it"));
-    GameName->setGeometry(16, 176, 377, 21);
+    GameName->setFont(lines);
+    GameName->setGeometry(16, 176, 377, std::max(21, line + 6));
     NameCheck = new QLabel(this);
     NameCheck->setObjectName(QStringLiteral("NameCheck"));
-    NameCheck->setGeometry(16, 199, 377, 15);
+    NameCheck->setTextFormat(Qt::PlainText);
+    NameCheck->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    NameCheck->setFont(lines);
+    NameCheck->setGeometry(16, GameName->geometry().bottom() + 3, 377, NameCheckLines * line);
     GameConfig = new QLabel(this);
     GameConfig->setObjectName(QStringLiteral("GameConfig"));
     GameConfig->setTextFormat(Qt::PlainText);
-    GameConfig->setGeometry(16, 215, 377, 15);
+    GameConfig->setFont(lines);
+    GameConfig->setGeometry(16, NameCheck->geometry().bottom() + 2, 377, line);
+    designedSize_ = QSize(DesignedWidth, GameConfig->geometry().bottom() + 5);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(TitleInterval);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::ChangeTitle);
     Timer1->start();
 
-    setFixedSize(ClientSize);
-    setTabOrder(FunName, Button1);
+    setFixedSize(designedSize_);
+    // Tab goes from the name to the buttons, then round to the title's link and the palette.
+    QWidget* previous = FunName;
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, Button5, Label1}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (QFrame* panel : ColorPanels) {
+        setTabOrder(previous, panel);
+        previous = panel;
+    }
 }
 
 void TMainForm::BuildMenus() {
@@ -265,16 +330,23 @@ void TMainForm::BuildTray() {
 void TMainForm::ApplyPosition() {
     // Designed: centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const WindowPosition designed{ClientSize.width(), ClientSize.height(),
-                                  screen.center().y() - ClientSize.height() / 2,
-                                  screen.center().x() - ClientSize.width() / 2};
-    const WindowPosition at = ReadPosition(program_.files.settingsFile, designed);
+    const WindowPosition designed{designedSize_.width(), designedSize_.height(),
+                                  screen.center().y() - designedSize_.height() / 2,
+                                  screen.center().x() - designedSize_.width() / 2};
+    std::vector<ScreenArea> screens;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        const QRect area = each->availableGeometry();
+        screens.push_back({area.left(), area.top(), area.width(), area.height()});
+    }
+    // Bounds stored by hand or on another screen must not give a window that cannot be used.
+    const WindowPosition at =
+        PlaceWindow(ReadPosition(program_.files.settingsFile, designed), designed, screens);
     setFixedSize(at.MainWidth, at.MainHeight);
     move(at.MainLeft, at.MainTop);
 }
 
 void TMainForm::StartupBackup() {
-    platform::Status backup = BackupPlayerConfig(program_.settings, program_.files.gameHome);
+    platform::Status backup = BackupQ3Config(program_.settings);
     if (!backup) MessageBox::show(this, QMessageBox::NoIcon, Caption, PathText(backup.error()));
 }
 
@@ -310,6 +382,8 @@ void TMainForm::ShowTitle(bool link) {
     title.setUnderline(titleIsLink_);
     Label1->setFont(title);
     Label1->setText(titleIsLink_ ? LinkTitle : PlainTitle);
+    Label1->setAccessibleName(titleIsLink_ ? LinkTitle + QStringLiteral(": the makers' web page")
+                                           : PlainTitle);
     SetTextColour(Label1, QPalette::WindowText,
                   ToQColor(titleIsLink_ ? LinkBlue : program_.settings.FontColor));
     Label1->setCursor(titleIsLink_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -357,14 +431,18 @@ void TMainForm::LoadBackground() {
 }
 
 void TMainForm::paintEvent(QPaintEvent*) {
-    if (!HasBackground) return;
-    const QSize outer = frameGeometry().size();
-    const TileCounts tiles =
-        BackgroundTiles(outer.width(), outer.height(), Image1.width(), Image1.height());
     QPainter painter(this);
-    for (int i = 0; i < tiles.columns; ++i)
-        for (int j = 0; j < tiles.rows; ++j)
-            painter.drawPixmap(i * Image1.width(), j * Image1.height(), Image1);
+    if (HasBackground) {
+        const QSize outer = frameGeometry().size();
+        const TileCounts tiles =
+            BackgroundTiles(outer.width(), outer.height(), Image1.width(), Image1.height());
+        for (int i = 0; i < tiles.columns; ++i)
+            for (int j = 0; j < tiles.rows; ++j)
+                painter.drawPixmap(i * Image1.width(), j * Image1.height(), Image1);
+    }
+    PaintFocusFrame(painter, Label1);
+    for (const QFrame* panel : ColorPanels)
+        PaintFocusFrame(painter, panel);
 }
 
 void TMainForm::HighlightControl(QWidget* control, bool entered) {
@@ -381,22 +459,33 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
     const auto panel = std::find(ColorPanels.begin(), ColorPanels.end(), control);
     const bool palette = panel != ColorPanels.end();
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::Leave:
-        if (palette || control == CheckBox1)
-            HighlightControl(control, event->type() == QEvent::Enter);
-        break;
-    case QEvent::MouseButtonRelease: {
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+    const auto click = [&] {
         if (palette)
             ColorClick(static_cast<size_t>(panel - ColorPanels.begin()));
         else if (control == Edit1)
             Edit1Click();
         else if (control == Label1 && titleIsLink_)
             VisitWebpage();
+    };
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+        if (palette || control == CheckBox1)
+            HighlightControl(control, event->type() == QEvent::Enter);
         break;
-    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) click();
+        break;
+    case QEvent::KeyPress:
+        if ((palette || control == Label1) && IsPressKey(static_cast<QKeyEvent*>(event))) {
+            click();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (palette || control == Label1) update(); // its focus frame
+        break;
     default:
         break;
     }
@@ -416,7 +505,7 @@ void TMainForm::Edit1Click() {
 void TMainForm::ConvertName() {
     FunName->setFocus();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    funCode_ = chromatag::ConvertName(FunName->Name());
+    funCode_ = chromatag::ConvertName(FunName->Name(), CodeMarker(program_.settings));
     FunName->CollapseToSelectionStart();
     Edit1->setText(FunCodeText(funCode_));
     QGuiApplication::restoreOverrideCursor();
@@ -443,31 +532,45 @@ void TMainForm::CheckBox1Click() {
 }
 
 void TMainForm::ShowNameCheck() {
-    const chromatag::NameCheck check = CheckName(chromatag::ConvertName(FunName->Name()));
-    GameName->SetName(suite::ui::FromCp1252(check.gameName));
-    NameCheck->setText(QString::fromLatin1(NameCheckText(check)));
+    const chromatag::NameCheck check =
+        CheckName(chromatag::ConvertName(FunName->Name(), CodeMarker(program_.settings)));
+    GameName->SetName(RawBytesShown(suite::ui::FromCp1252(check.gameName)));
+    const QString text = QString::fromLatin1(NameCheckText(check));
+    NameCheck->setText(FitLines(text, NameCheck->font(), NameCheck->width(), NameCheckLines));
+    NameCheck->setToolTip(text);
 }
 
-QString TMainForm::GameConfigFile() const {
-    const std::optional<std::string> file =
-        PlayerConfigFile(program_.settings.Quake3Folder, program_.files.gameHome);
-    return file ? PathText(*file) : QString();
+QStringList TMainForm::GameConfigFiles() const {
+    QStringList files;
+    for (const std::string& file : PlayerConfigFiles(program_.settings.Quake3Folder))
+        files << PathText(file);
+    return files;
 }
 
 void TMainForm::ShowGameConfig() {
-    const QString file = GameConfigFile();
-    const QString text =
-        file.isEmpty() ? QString() : QStringLiteral("The game reads the name from ") + file;
-    GameConfig->setText(
-        GameConfig->fontMetrics().elidedText(text, Qt::ElideMiddle, GameConfig->width()));
-    GameConfig->setToolTip(file);
+    const QStringList files = GameConfigFiles();
+    GameConfig->setToolTip(files.join(u'\n'));
+    if (files.isEmpty()) {
+        GameConfig->clear();
+        return;
+    }
+    // The sentence stays whole however wide the font and however long the path: only the path
+    // gives way.
+    const QString sentence = QStringLiteral("The game reads the name from ");
+    const QString more =
+        files.size() > 1 ? QStringLiteral(" and %1 more").arg(files.size() - 1) : QString();
+    const QFontMetrics metrics = GameConfig->fontMetrics();
+    const int room = GameConfig->width() - metrics.horizontalAdvance(sentence + more) - 2;
+    GameConfig->setText(sentence + metrics.elidedText(files.front(), Qt::ElideMiddle, room) + more);
 }
 
 void TMainForm::SaveClick() {
     Edit1Click();
     // It starts on the configuration the game reads the name from, where there is one.
+    const QStringList gameFiles = GameConfigFiles();
     const QString file = suite::ui::FileDialog::getSaveFileName(
-        this, QStringLiteral("Save Your FunName..."), GameConfigFile(),
+        this, QStringLiteral("Save Your FunName..."),
+        gameFiles.isEmpty() ? QString() : gameFiles.front(),
         QStringLiteral("Config Files (*.cfg);;Chromatag Files (*.ctg);;") + AllFiles,
         QStringLiteral("cfg"));
     if (file.isEmpty()) return;
@@ -489,10 +592,14 @@ void TMainForm::OpenClick() {
 }
 
 void TMainForm::ShowSetupForm(int page) {
+    const char marker = CodeMarker(program_.settings);
     TSetupForm setup(program_, page, this);
     if (setup.exec() == QDialog::Accepted) {
         LoadBackground();
         SetFonts();
+        // Codes of the other marker: the next trigger rebuilds the FunCode.
+        if (CodeMarker(program_.settings) != marker) FunName->SetModified(true);
+        ShowNameCheck();
     }
     ApplyColours();
     ShowGameConfig();

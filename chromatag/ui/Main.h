@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // chromatag's main window: the palette, the name editor and its FunCode, the commands that save,
 // open and launch, the alternating title, the tiled background, and the life of the program in
@@ -8,6 +9,7 @@
 #include "chromatag/ui/Program.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -64,7 +66,7 @@ public:
     QPixmap Image1;
     bool HasBackground = false;
 
-    // The FunCode as the box holds it, escape bytes and all.
+    // The FunCode as Save writes it (the box shows escape bytes as carets).
     const std::string& FunCode() const { return funCode_; }
 
     void ChangeTitle();
@@ -111,7 +113,7 @@ private:
     void RestoreName();
     void ShowNameCheck();
     void ShowGameConfig();
-    QString GameConfigFile() const; // empty when there is none
+    QStringList GameConfigFiles() const; // the game reads the name from them
     void ShowTitle(bool link);
     void ShowError(const std::string& message);
     QFont SettingsFont() const;
@@ -119,6 +121,7 @@ private:
     Program& program_;
     std::string funCode_;
     ColorRandom random_;
+    QSize designedSize_; // the form's, and the lines under it as their font needs
     bool titleIsLink_ = false;
     bool destroyed_ = false;
 };

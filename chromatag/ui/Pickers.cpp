@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/Pickers.h"
 
 #include "chromatag/core/FMLaunch.h"
 #include "chromatag/core/GameHome.h"
-#include "chromatag/core/GamePaths.h"
+#include "game/Game.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PathText.h"
 
@@ -34,8 +35,7 @@ void PutFirst(QComboBox* list, const std::string& name) {
 
 } // namespace
 
-Pickers::Pickers(Settings& settings, std::string gameHome, QWidget* parent)
-    : settings_(settings), gameHome_(std::move(gameHome)), parent_(parent) {}
+Pickers::Pickers(Settings& settings, QWidget* parent) : settings_(settings), parent_(parent) {}
 
 QString Pickers::Pick(const QString& caption, const QString& start, const QString& filter) {
     const QString chosen = suite::ui::FileDialog::getOpenFileName(parent_, caption, start, filter);
@@ -53,18 +53,16 @@ void Pickers::SelectQuake3File(QLineEdit* edit) {
 }
 
 void Pickers::SelectMapToRun(QComboBox* list) {
-    const QString chosen =
-        Pick(QStringLiteral("Find a map file to start when launching Quake3"),
-             PathText(PickerFolder(settings_.Quake3Folder, gameHome_, MapsFolderPath)),
-             QStringLiteral("Map Files (*.bsp);;") + AllFiles);
+    const QString chosen = Pick(QStringLiteral("Find a map file to start when launching Quake3"),
+                                PathText(PickerFolder(settings_.Quake3Folder, game::MapsFolder)),
+                                QStringLiteral("Map Files (*.bsp);;") + AllFiles);
     if (!chosen.isEmpty()) PutFirst(list, MapEntry(PathBytes(chosen)));
 }
 
 void Pickers::SelectCfgFileToExecute(QComboBox* list) {
-    const QString chosen =
-        Pick(QStringLiteral("Find a cfg file to execute when launching Quake3"),
-             PathText(PickerFolder(settings_.Quake3Folder, gameHome_, ScriptsFolderPath)),
-             QStringLiteral("Cfg Files (*.cfg);;") + AllFiles);
+    const QString chosen = Pick(QStringLiteral("Find a cfg file to execute when launching Quake3"),
+                                PathText(PickerFolder(settings_.Quake3Folder, {})),
+                                QStringLiteral("Cfg Files (*.cfg);;") + AllFiles);
     if (!chosen.isEmpty()) PutFirst(list, CfgEntry(PathBytes(chosen)));
 }
 

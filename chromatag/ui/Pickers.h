@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file pickers of the launcher and the setup dialog. Each opens the one file dialog in its
 // own starting folder, does nothing when it is cancelled, and notes the chosen file's folder in
@@ -20,8 +21,8 @@ extern const QString AllFiles;
 
 class Pickers {
 public:
-    // `settings` takes the folders; `gameHome` is the game's home path.
-    Pickers(Settings& settings, std::string gameHome, QWidget* parent);
+    // `settings` takes the folders.
+    Pickers(Settings& settings, QWidget* parent);
 
     void SelectQuake3File(QLineEdit* edit);
     void SelectMapToRun(QComboBox* list);
@@ -33,7 +34,6 @@ private:
     QString Pick(const QString& caption, const QString& start, const QString& filter);
 
     Settings& settings_;
-    std::string gameHome_;
     QWidget* parent_;
 };
 

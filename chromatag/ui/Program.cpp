@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/Program.h"
 
-#include "chromatag/core/GameHome.h"
 #include "chromatag/core/ProgramFolder.h"
 #include "chromatag/ui/Sound.h"
 #include "platform/Folders.h"
@@ -11,8 +11,7 @@
 namespace chromatag::ui {
 
 ProgramFiles ProgramFiles::Real() {
-    return {platform::ProgramFile(), SettingsFile(), LastUsedNameFile(), AboutBoxFile(),
-            GameHomeFolder()};
+    return {platform::ProgramFile(), SettingsFile(), LastUsedNameFile(), AboutBoxFile()};
 }
 
 Desktop Desktop::Real() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What chromatag's windows share: the settings, where the program keeps its files, and the
 // desktop's services (starting a program, opening an address, playing a sound), which the tests
@@ -26,7 +27,6 @@ struct ProgramFiles {
     std::filesystem::path settingsFile; // Chromatag.ini
     std::filesystem::path lastNameFile; // LastUsedName.dat
     std::filesystem::path aboutBoxFile; // AboutBox.rtf
-    std::string gameHome;               // the game's home path, ~/.q3a/
 
     static ProgramFiles Real();
 };

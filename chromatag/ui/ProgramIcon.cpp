@@ -1,22 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/ui/ProgramIcon.h"
 
 #include "chromatag/core/Colors.h"
 #include "chromatag/ui/Colours.h"
+#include "platform/ui/DrawnIcon.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 namespace chromatag::ui {
 
-namespace {
-
-// A dark tile with a "C" whose strokes run through the palette, drawn at each size so it stays
-// sharp in the tray as in the window's title.
-QPixmap Drawn(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+// A dark tile with a "C" whose strokes run through the palette.
+void PaintProgramIcon(QPainter& painter, qreal size) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x30, 0x30, 0x30));
     painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
@@ -36,16 +30,11 @@ QPixmap Drawn(int size) {
         painter.drawArc(ring, angle, span);
         angle += span;
     }
-    return pixmap;
 }
 
-} // namespace
-
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 22, 32, 48, 64})
-        icon.addPixmap(Drawn(size));
-    return icon;
+    // Drawn at each size, so it stays sharp in the tray as in the window's title.
+    return suite::ui::DrawnIcon(PaintProgramIcon);
 }
 
 } // namespace chromatag::ui

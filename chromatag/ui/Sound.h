@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Wave files played as the Windows sound call plays them: asynchronously, the newest in place of
 // the one still playing, and a missing file or a machine without sound plays nothing, silently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chromatag: one instance per user, in the order the program starts: the instance check, the
 // settings, the main window with its tray icon, then the command line's -show or -min. The
 // settings and the last name are written when the program ends, however it ends.
@@ -10,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/OrderlyShutdown.h"
 #include "platform/ui/PathText.h"
+#include "platform/ui/ProgramStart.h"
 
 #include <QApplication>
 #include <string>
@@ -17,9 +19,20 @@
 
 int main(int argc, char* argv[]) {
     using namespace chromatag;
+    const suite::ui::ProgramInfo info{
+        QStringLiteral("chromatag"),
+        QStringLiteral("Coloured player-name editor and game launcher for Quake III Arena. One "
+                       "runs per user: a second start brings the running one's window to the "
+                       "front."),
+        QStringLiteral("[-show|-min]"),
+        QStringLiteral("-show brings the window to the front; -min starts in the notification "
+                       "area, with no window (only the first argument counts)."),
+        true};
+    if (const std::optional<int> end = suite::ui::AnswerCommandLine(argc, argv, info)) return *end;
     // A log-out while the program starts is answered once it can end in order (below).
     suite::ui::OrderlyShutdown::HoldEndRequests();
     QApplication app(argc, argv);
+    suite::ui::NameForDesktop(info.name);
     // The window may live in the tray; only ExitProgram ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ui::ProgramIcon());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The image window's rules: the prompt for each image the model needs, and the choice of its
 // file, one file per image entry (one when the model has none).

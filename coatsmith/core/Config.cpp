@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/core/Config.h"
 
 #include "platform/AtomicFile.h"
@@ -23,6 +24,16 @@ size_t NextLine(std::string_view text, size_t pos) {
     pos = text.find_first_of("\r\n", pos);
     if (pos == std::string_view::npos) return text.size();
     return pos + (text.compare(pos, 2, "\r\n") == 0 ? 2 : 1);
+}
+
+// A baseq3 folder given relative, or none at all, lies in the working folder: every folder the
+// program makes of it is then a full path.
+std::string FullFolder(const std::string& folder, const fs::path& workingFolder) {
+    if (fs::path(folder).is_absolute()) return folder;
+    std::string full = (workingFolder / folder).lexically_normal().string();
+    while (full.size() > 1 && full.back() == fs::path::preferred_separator)
+        full.pop_back();
+    return full;
 }
 
 } // namespace
@@ -71,6 +82,13 @@ ConfigRead ReadConfig(const fs::path& folder) {
     if (fields.size() < ConfigValueCount)
         read.problem = path.string() + " holds " + std::to_string(fields.size()) +
                        " of its six values. Please run the setup program again.";
+    ConfigValues& values = read.values;
+    values[0] = FullFolder(values[0], folder);
+    // A WinZip flag without its folder names no package tool.
+    if (values[2].empty()) {
+        values[1] = "0";
+        values[2] = folder.string();
+    }
     return read;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // coatz.cfg, the wizard's configuration in its working folder: six lines, each one value between
 // double quotes, read back field by field.
@@ -33,8 +34,10 @@ struct ConfigRead {
     std::string problem; // empty, or what is wrong with the file, naming it
 };
 
-// Reads coatz.cfg of `folder`. A file that cannot be read, or holds fewer than six values, gives
-// its problem along with what it did hold.
+// Reads coatz.cfg of `folder`, the working folder. A file that cannot be read, or holds fewer than
+// six values, gives its problem along with what it did hold. The values are those the program
+// works with: a relative or empty baseq3 folder is taken in the working folder, and a WinZip
+// folder that is missing or empty means none ("0" and the working folder).
 ConfigRead ReadConfig(const std::filesystem::path& folder);
 
 // The values as Setup's OK stores them: the WinZip folder counts as chosen only when it differs

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/core/Derive.h"
 
+#include "coatsmith/core/GameFolders.h"
 #include "coatsmith/core/Mainform.h"
 #include "coatsmith/core/State.h"
 #include "game/Game.h"
@@ -29,6 +31,14 @@ std::string PartOf(std::string_view name) {
     return lower.substr(0, lower.size() - DefaultSuffix.size());
 }
 
+// The images a skin names by their files; any other texture is a shader of the game's.
+bool IsImageFile(std::string_view file) {
+    const std::string lower = platform::ToAsciiLower(file);
+    for (std::string_view extension : {".tga", ".jpg", ".jpeg", ".png"})
+        if (lower.size() > extension.size() && lower.ends_with(extension)) return true;
+    return false;
+}
+
 std::string Code(char kind, size_t slot) {
     return {kind, "0123456789ABCDEF"[slot]};
 }
@@ -49,17 +59,11 @@ std::vector<DefaultSkin> SkinsInFolder(const fs::path& folder) {
     return skins;
 }
 
-// The default skin files of the model in the packages, and the packages they came from.
-std::vector<DefaultSkin> SkinsInPackages(const fs::path& q3dir, const std::string& modelname,
+// The default skin files of the model in the packages, a later package overriding an earlier one
+// as in the game, and the packages they came from: by name in `q3dir`, else by path.
+std::vector<DefaultSkin> SkinsInPackages(const std::vector<fs::path>& packages,
+                                         const fs::path& q3dir, const std::string& modelname,
                                          std::string& from) {
-    std::vector<fs::path> packages;
-    std::error_code ec;
-    for (fs::directory_iterator it(q3dir, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-        if (platform::ToAsciiLower(it->path().extension().string()) == game::PackageExtension)
-            packages.push_back(it->path());
-    std::sort(packages.begin(), packages.end());
-
     const std::string prefix =
         platform::ToAsciiLower(std::string(game::ModelsFolder) + "/" +
                                std::string(game::PlayersFolder) + "/" + modelname + "/");
@@ -68,7 +72,7 @@ std::vector<DefaultSkin> SkinsInPackages(const fs::path& q3dir, const std::strin
         return lower.starts_with(prefix) && lower.find('/', prefix.size()) == std::string::npos &&
                !PartOf(lower.substr(prefix.size())).empty();
     };
-    std::map<std::string, std::string> byPart; // a later package overrides an earlier one
+    std::map<std::string, std::string> byPart;
     for (const fs::path& package : packages) {
         // A package that cannot be read is passed over, as the game passes over it.
         platform::Result<std::vector<platform::ZipEntry>> entries =
@@ -76,12 +80,23 @@ std::vector<DefaultSkin> SkinsInPackages(const fs::path& q3dir, const std::strin
         if (!entries || entries->empty()) continue;
         for (platform::ZipEntry& entry : *entries)
             byPart[PartOf(entry.name.substr(prefix.size()))] = std::move(entry.bytes);
-        from += (from.empty() ? "" : ", ") + package.filename().string();
+        std::error_code ec;
+        const bool inBaseq3 = fs::equivalent(package.parent_path(), q3dir, ec);
+        from += (from.empty() ? "" : ", ") +
+                (inBaseq3 ? package.filename().string() : package.string());
     }
     std::vector<DefaultSkin> skins;
+    skins.reserve(byPart.size());
     for (auto& [part, text] : byPart)
         skins.push_back({part, std::move(text)});
     return skins;
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& item : items)
+        list += (list.empty() ? "" : ", ") + item;
+    return list;
 }
 
 } // namespace
@@ -104,7 +119,8 @@ DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::s
             const std::string line(platform::TrimBlanks(raw));
             if (line.empty()) continue;
             // "surface,texture": the texture becomes the image the user chooses; a line with no
-            // texture (the tag_ lines) is kept as it stands.
+            // image (the tag_ lines, and shaders such as "null" that hide a surface) is kept as it
+            // stands.
             const size_t comma = line.find(',');
             const std::string texture(
                 comma == std::string::npos
@@ -113,7 +129,7 @@ DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::s
             const size_t slash = texture.find_last_of("/\\");
             const std::string file =
                 slash == std::string::npos ? texture : texture.substr(slash + 1);
-            if (file.empty()) {
+            if (!IsImageFile(file)) {
                 content.push_back(fileCode + "--" + line);
                 continue;
             }
@@ -149,22 +165,29 @@ DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::s
     return model;
 }
 
-platform::Result<DerivedModel> DeriveModelConfig(const std::string& q3dir,
+platform::Result<DerivedModel> DeriveModelConfig(const std::vector<fs::path>& folders,
                                                  const std::string& modelname) {
-    const std::string folder = platform::JoinPath(PlayersFolder(q3dir), modelname);
     std::string slashed = modelname; // as packages and skin files name folders
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    std::string from = folder;
-    std::vector<DefaultSkin> skins = SkinsInFolder(folder);
-    if (skins.empty()) {
-        from.clear();
-        skins = SkinsInPackages(q3dir, slashed, from);
+    // The engine takes a loose file before a packaged one, the chosen folder's first.
+    std::vector<std::string> modelFolders, folderNames;
+    for (const fs::path& folder : folders) {
+        modelFolders.push_back(platform::JoinPath(PlayersFolder(folder.string()), modelname));
+        folderNames.push_back(folder.string());
+        std::vector<DefaultSkin> skins = SkinsInFolder(modelFolders.back());
+        if (skins.empty()) continue;
+        DerivedModel model = DeriveFromSkins(skins, slashed);
+        model.from = modelFolders.back();
+        return model;
     }
+    std::string from;
+    const std::vector<DefaultSkin> skins =
+        SkinsInPackages(GamePackages(folders), folders.front(), slashed, from);
     if (skins.empty())
-        return platform::Failure{"No default skin (<part>" + std::string(DefaultSuffix) +
-                                 ") of the model " + modelname + " was found in " + folder +
-                                 " or in the " + std::string(game::PackageExtension) +
-                                 " packages of " + q3dir + "."};
+        return platform::Failure{
+            "No default skin (<part>" + std::string(DefaultSuffix) + ") of the model " + modelname +
+            " was found in " + Listed(modelFolders) + " or in the " +
+            std::string(game::PackageExtension) + " packages of " + Listed(folderNames) + "."};
     DerivedModel model = DeriveFromSkins(skins, slashed);
     model.from = from;
     return model;

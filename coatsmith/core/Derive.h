@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Making a model configuration file from a model's own default skin, so that any model can be
 // used: each <part>_default.skin becomes a skin-file entry, each distinct texture it names an
@@ -28,10 +29,11 @@ struct DerivedModel {
 // folders) from its default skin files.
 DerivedModel DeriveFromSkins(const std::vector<DefaultSkin>& skins, const std::string& modelname);
 
-// Finds the default skin files of `modelname` in its folder below the baseq3 folder `q3dir`, or,
-// when that folder has none (it may hold only the user's images), in the game's .pk3 packages in
-// `q3dir`, a later package overriding an earlier one as in the game; then derives from them.
-platform::Result<DerivedModel> DeriveModelConfig(const std::string& q3dir,
+// Finds the default skin files of `modelname` in its folder below one of the game's folders
+// (GameFolders: the chosen baseq3 folder first), or, when none has them loose (the chosen one may
+// hold only the user's images), in the game's .pk3 packages there, a later package overriding an
+// earlier one as in the game; then derives from them.
+platform::Result<DerivedModel> DeriveModelConfig(const std::vector<std::filesystem::path>& folders,
                                                  const std::string& modelname);
 
 // Writes a model configuration file, making the folders it lies in (a sub-folder model's file

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/core/Mainform.h"
 
+#include "coatsmith/core/GameFolders.h"
 #include "game/Game.h"
 #include "platform/Paths.h"
 
@@ -9,12 +11,26 @@ namespace {
 
 constexpr std::string_view MessageCaption = "coatsmith";
 
+// What a skin of the same name would take the place of.
+std::string OwnSkin(const GameSkin& skin, const std::string& modelname) {
+    if (skin.name == game::DefaultSkin)
+        return modelname + "'s own default skin, which players wear unless they name another";
+    if (skin.name == game::RedTeamSkin) return modelname + "'s own skin for the red team";
+    if (skin.name == game::BlueTeamSkin) return modelname + "'s own skin for the blue team";
+    return "a skin of " + modelname + "'s own in " +
+           std::filesystem::path(skin.package).filename().string();
+}
+
 } // namespace
 
 std::string PlayersFolder(std::string_view q3dir) {
-    while (!q3dir.empty() && (q3dir.back() == '/' || q3dir.back() == '\\'))
+    auto separator = [](char c) { return c == '/' || c == '\\'; };
+    while (q3dir.size() > 1 && separator(q3dir.back()))
         q3dir.remove_suffix(1);
-    return platform::JoinPaths({q3dir, game::ModelsFolder, game::PlayersFolder});
+    const std::string players = platform::JoinPath(game::ModelsFolder, game::PlayersFolder);
+    // The root keeps its one separator, as the folder list names the folders below it.
+    if (q3dir.size() == 1 && separator(q3dir[0])) return std::string(q3dir) + players;
+    return platform::JoinPath(q3dir, players);
 }
 
 std::string ModelFolder(const SharedState& state) {
@@ -102,6 +118,13 @@ NextResult Next(std::string_view path, std::string typed, SharedState& state,
             return result;
         }
     if (!entries.note.empty()) result.message = {std::string(MessageCaption), entries.note};
+    if (std::optional<GameSkin> own =
+            GameSkinNamed(GameFolders(state.q3dir), state.modelname, state.skinname))
+        result.question = {std::string(MessageCaption),
+                           "The name \"" + state.skinname + "\" is that of " +
+                               OwnSkin(*own, state.modelname) +
+                               ": a skin of that name takes its place in the game. Use the name "
+                               "anyway?"};
     result.go = true;
     return result;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The model window's rules: which model an opened folder names, and what Next needs before the
 // images can be chosen.
@@ -13,8 +14,8 @@
 
 namespace coatsmith {
 
-// The models folder of a baseq3 folder. A baseq3 folder given with a separator at its end gives
-// no doubled separator: the model's name is measured against this path.
+// The models folder of a baseq3 folder. A baseq3 folder given with a separator at its end, the
+// root folder too, gives no doubled separator: the model's name is measured against this path.
 std::string PlayersFolder(std::string_view q3dir);
 
 // The model's folder: playersdir, then modelname.
@@ -52,14 +53,15 @@ struct ModelFile {
 };
 
 struct NextResult {
-    bool go = false;                // open the image window
-    std::optional<Message> message; // shown before going on, or instead of it
-    ModelFile model;                // when going on
+    bool go = false;                 // open the image window
+    std::optional<Message> message;  // shown before going on, or instead of it
+    std::optional<Message> question; // asked before going on: only Yes goes on
+    ModelFile model;                 // when going on
 };
 
 // Next on the model window, the list at `path` and `typed` in the name box: the model file must
 // be found and readable, the skin name given and fit for file names, and the model file's part
-// names too.
+// names too. A skin name that is one of the model's own skins in the game is asked about.
 NextResult Next(std::string_view path, std::string typed, SharedState& state,
                 const std::filesystem::path& workingFolder,
                 const std::filesystem::path& dataFolder);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A model configuration file: what one player model needs. Each line is told by its first
 // characters:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/core/Package.h"
 
 #include "coatsmith/core/SkinFiles.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 
 namespace coatsmith {
 
@@ -19,9 +19,6 @@ constexpr std::string_view ToolName = "wzzip.exe";
 #else
 constexpr std::string_view ToolName = "wzzip";
 #endif
-
-// How long a package waits for another coatsmith's package in the same folder.
-constexpr auto PackagePatience = std::chrono::seconds(3);
 
 } // namespace
 
@@ -45,7 +42,7 @@ std::vector<std::string> FileListLines(const SharedState& state, bool withReadme
     for (size_t slot = 0; slot < TableSize; ++slot)
         if (!state.filecodes[slot].empty()) lines.push_back(folder + SkinFileName(state, slot));
     if (withReadme) lines.push_back(folder + "readme_" + state.skinname + ".txt");
-    lines.push_back(folder + "icon_" + state.skinname + ".*");
+    lines.push_back(folder + std::string(game::IconPrefix) + state.skinname + ".*");
     return lines;
 }
 
@@ -54,9 +51,9 @@ platform::Status WriteFileList(const SharedState& state, bool withReadme) {
                                          platform::JoinLinesCrLf(FileListLines(state, withReadme)));
 }
 
-platform::Result<platform::FolderLock> LockPackageFolder(const SharedState& state) {
-    platform::Io<platform::FolderLock> lock =
-        platform::FolderLock::Acquire(state.q3dir, PackagePatience);
+platform::Result<platform::FolderLock> LockPackageFolder(const SharedState& state,
+                                                         std::chrono::milliseconds patience) {
+    platform::Io<platform::FolderLock> lock = platform::FolderLock::Acquire(state.q3dir, patience);
     if (lock) return std::move(lock.value);
     if (lock.error == std::errc::operation_would_block)
         return platform::Failure{"Another coatsmith is making a package in " + state.q3dir +
@@ -64,9 +61,13 @@ platform::Result<platform::FolderLock> LockPackageFolder(const SharedState& stat
     return platform::CannotOpen(state.q3dir, lock.error);
 }
 
+std::string PackageName(std::string_view skinname) {
+    return "skin_" + std::string(skinname) + ".PK3";
+}
+
 ToolCommand PackageCommand(const SharedState& state) {
     return {platform::JoinPath(state.wzdir, ToolName),
-            {"-rP", "skin_" + state.skinname + ".PK3", "@" + std::string(FileListName)},
+            {"-rP", PackageName(state.skinname), "@" + std::string(FileListName)},
             state.q3dir};
 }
 

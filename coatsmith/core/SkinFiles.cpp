@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/core/SkinFiles.h"
 
 #include "coatsmith/core/Mainform.h"
+#include "game/Game.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/Paths.h"
@@ -27,7 +30,8 @@ std::string InModelFolder(const SharedState& state, const std::string& name) {
 } // namespace
 
 std::string SkinFileName(const SharedState& state, size_t slot) {
-    return state.filenames[slot] + "_" + state.skinname + ".skin";
+    return platform::ToAsciiLower(state.filenames[slot]) + "_" + state.skinname +
+           std::string(game::SkinExtension);
 }
 
 std::vector<std::string> SkinFileLines(const SharedState& state,
@@ -61,7 +65,8 @@ platform::Status WriteSkinFiles(const SharedState& state,
 }
 
 std::string IconPath(const SharedState& state) {
-    return InModelFolder(state, "icon_" + state.skinname + ".TGA");
+    return InModelFolder(state, std::string(game::IconPrefix) + state.skinname +
+                                    std::string(game::IconExtension));
 }
 
 std::optional<std::pair<int, int>> TgaSize(const std::string& path) {
@@ -87,6 +92,10 @@ std::optional<std::pair<int, int>> TgaSize(const std::string& path) {
                                                             << 8;
     };
     return std::pair{word(12), word(14)};
+}
+
+bool IsIconSize(std::pair<int, int> size) {
+    return size.first == size.second && (size.first == 64 || size.first == 128);
 }
 
 platform::Status CopyIcon(const std::string& source, const SharedState& state) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The skin's files in the model's folder: the .skin files made from the model configuration
 // file, the icon, and the read-me.
@@ -12,7 +13,7 @@
 
 namespace coatsmith {
 
-// <part>_<skin>.skin of skin-file slot `slot`.
+// <part>_<skin>.skin of skin-file slot `slot`, the part in lower case as the engine asks for it.
 std::string SkinFileName(const SharedState& state, size_t slot);
 
 // The lines of skin-file slot `slot`: for each content line of the model configuration file with
@@ -26,11 +27,15 @@ std::vector<std::string> SkinFileLines(const SharedState& state,
 platform::Status WriteSkinFiles(const SharedState& state,
                                 const std::vector<std::string>& modelLines);
 
-// icon_<skin>.TGA in the model's folder.
+// icon_<skin>.tga in the model's folder, as the engine asks for it.
 std::string IconPath(const SharedState& state);
 
 // Width and height of a TGA image, or nothing when the file is no TGA that can be read.
 std::optional<std::pair<int, int>> TgaSize(const std::string& path);
+
+// Whether the game shows an image of this size well as an icon: a square of 64 or 128 pixels (the
+// icons of OpenArena's own models are 128 x 128).
+bool IsIconSize(std::pair<int, int> size);
 
 // Copies `source` to the icon file. A source that is the icon file itself is left as it is.
 platform::Status CopyIcon(const std::string& source, const SharedState& state);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wizard's shared state: one record for the whole run, filled by the windows in turn and
 // owned by none of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coatz.cfg: its field rules, the WinZip folder rule and every way the file can fail.
 
 #include "coatsmith/core/Config.h"
@@ -69,6 +70,28 @@ TEST(CoatsmithConfigFile, ProblemsNameTheFileAndKeepWhatWasRead) {
     read = coatsmith::ReadConfig(other.path());
     EXPECT_EQ(read.problem,
               "Cannot open file " + (other / "coatz.cfg").string() + ": Is a directory");
+}
+
+TEST(CoatsmithConfigFile, ReadsAsFullFoldersAndNoWinzipFolderWithoutOne) {
+    testsupport::TempDir dir;
+    const std::string work = dir.path().string();
+    struct Case {
+        std::string file;
+        std::string q3dir, wzflag, wzdir;
+    };
+    const std::vector<Case> cases{
+        {"\"/\"\r\n\"1\"\r\n\"/wz\"\r\n", "/", "1", "/wz"},
+        {"\"\"\r\n\"0\"\r\n", work, "0", work},
+        {"\"games/baseq3\"\r\n\"1\"\r\n", work + "/games/baseq3", "0", work},
+        {"\"/q3\"\r\n\"1\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n", "/q3", "0", work},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "coatz.cfg", c.file);
+        const coatsmith::ConfigRead read = coatsmith::ReadConfig(dir.path());
+        EXPECT_EQ(read.values[0], c.q3dir) << c.file;
+        EXPECT_EQ(read.values[1], c.wzflag) << c.file;
+        EXPECT_EQ(read.values[2], c.wzdir) << c.file;
+    }
 }
 
 TEST(CoatsmithConfigFile, AValueTheFileCannotCarryIsRefusedAndNothingIsWritten) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the model, the checks of Next, the model file's entries and the image prompts.
 
 #include "coatsmith/core/Addimage.h"
@@ -50,13 +51,19 @@ TEST(CoatsmithModelFolder, TheModelIsTakenFromThePathsLength) {
 }
 
 TEST(CoatsmithModelFolder, ABaseq3FolderEndingInASeparatorKeepsTheWholeModelName) {
-    SharedState state = WithBaseq3("/q3/baseq3/");
-    EXPECT_EQ(state.playersdir, "/q3/baseq3/models/players");
-    coatsmith::ChangeModelFolder("/q3/baseq3/models/players/sarge", state);
-    EXPECT_EQ(state.modelname, "sarge");
+    for (const auto& [q3dir, players] : std::vector<std::pair<std::string, std::string>>{
+             {"/q3/baseq3/", "/q3/baseq3/models/players"},
+             {"/q3/baseq3//", "/q3/baseq3/models/players"},
+             {"/", "/models/players"}}) {
+        SharedState state = WithBaseq3(q3dir);
+        EXPECT_EQ(state.playersdir, players);
+        coatsmith::ChangeModelFolder(players + "/sarge", state);
+        EXPECT_EQ(state.modelname, "sarge") << q3dir;
+    }
 }
 
 struct NextDesk {
+    testsupport::IsolatedHome home;
     testsupport::TempDir work, data;
     SharedState state = WithBaseq3("/q3/baseq3");
     const std::string sarge = "/q3/baseq3/models/players/sarge";
@@ -118,6 +125,28 @@ TEST(CoatsmithNext, SkinNamesThatAreNoFileNamesAreRefused) {
     EXPECT_EQ(result.message->text, (desk.work / "sarge.cfg").string() +
                                         ": the part name \"../../head\" cannot be used as part "
                                         "of a file name.");
+}
+
+TEST(CoatsmithNext, AsksBeforeANameOfTheModelsOwnSkins) {
+    NextDesk desk;
+    WriteFile(desk.work / "sarge.cfg", ":01head\r\n");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"red", "The name \"red\" is that of sarge's own skin for the red team: a skin of that "
+                "name takes its place in the game. Use the name anyway?"},
+        {"Blue", "The name \"Blue\" is that of sarge's own skin for the blue team: a skin of "
+                 "that name takes its place in the game. Use the name anyway?"},
+        {"DEFAULT", "The name \"DEFAULT\" is that of sarge's own default skin, which players "
+                    "wear unless they name another: a skin of that name takes its place in the "
+                    "game. Use the name anyway?"},
+    };
+    for (const auto& [typed, question] : cases) {
+        const coatsmith::NextResult result = desk.Next(desk.sarge, typed);
+        EXPECT_TRUE(result.go) << typed;
+        ASSERT_TRUE(result.question) << typed;
+        EXPECT_EQ(result.question->caption, "coatsmith");
+        EXPECT_EQ(result.question->text, question);
+    }
+    EXPECT_FALSE(desk.Next(desk.sarge, "red baron").question);
 }
 
 TEST(CoatsmithNext, ModelFilesAreFoundInTheWorkingFolderFirstThenInTheShippedData) {

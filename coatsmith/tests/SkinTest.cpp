@@ -1,9 +1,14 @@
-// The skin's files: .skin files for each marker kind, the icon, the read-me, filelist.txt and the
-// package tool's command.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The skin's files: .skin files for each marker kind, named as the engine asks for them and found
+// by it, the icon, the read-me, filelist.txt and the package tool's command.
 
+#include "coatsmith/core/Mainform.h"
+#include "coatsmith/core/ModelConfig.h"
 #include "coatsmith/core/Package.h"
 #include "coatsmith/core/SkinFiles.h"
+#include "game/Game.h"
 #include "platform/TextLines.h"
+#include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <filesystem>
@@ -42,7 +47,7 @@ struct SkinDesk {
         state.filecodes[0] = "01";
         state.filenames[0] = "head";
         state.filecodes[1] = "02";
-        state.filenames[1] = "upper";
+        state.filenames[1] = "Upper"; // the engine asks for the part in lower case
         state.imagecodes.fill("##");
         const std::vector<std::string> codes{"aa", "bb", "aa"};
         for (size_t i = 0; i < codes.size(); ++i) {
@@ -80,12 +85,12 @@ TEST(CoatsmithIcon, IsCopiedByteForByteAndNeverOntoItself) {
     EXPECT_EQ(coatsmith::TgaSize((desk.model() / "mine.tga").string()),
               (std::pair<int, int>{64, 64}));
     ASSERT_TRUE(coatsmith::CopyIcon((desk.model() / "mine.tga").string(), desk.state));
-    EXPECT_EQ(coatsmith::IconPath(desk.state), (desk.model() / "icon_red baron.TGA").string());
-    EXPECT_EQ(ReadFile(desk.model() / "icon_red baron.TGA"), tga);
+    EXPECT_EQ(coatsmith::IconPath(desk.state), (desk.model() / "icon_red baron.tga").string());
+    EXPECT_EQ(ReadFile(desk.model() / "icon_red baron.tga"), tga);
 
     // A second run with the same name may pick the icon itself.
     ASSERT_TRUE(coatsmith::CopyIcon(coatsmith::IconPath(desk.state), desk.state));
-    EXPECT_EQ(ReadFile(desk.model() / "icon_red baron.TGA"), tga);
+    EXPECT_EQ(ReadFile(desk.model() / "icon_red baron.tga"), tga);
 
     // A missing source fails and names it.
     const platform::Status copied =
@@ -95,6 +100,50 @@ TEST(CoatsmithIcon, IsCopiedByteForByteAndNeverOntoItself) {
 
     WriteFile(desk.model() / "text.tga", "not an image at all, just text");
     EXPECT_EQ(coatsmith::TgaSize((desk.model() / "text.tga").string()), std::nullopt);
+
+    for (std::pair<int, int> size : {std::pair{64, 64}, std::pair{128, 128}})
+        EXPECT_TRUE(coatsmith::IsIconSize(size)) << size.first;
+    for (std::pair<int, int> size : {std::pair{32, 32}, std::pair{256, 256}, std::pair{64, 128}})
+        EXPECT_FALSE(coatsmith::IsIconSize(size)) << size.first << " x " << size.second;
+}
+
+// The engine itself: a skin made for a model of the installed game, in the player's home folder,
+// is found file by file as the engine asks for it.
+TEST(CoatsmithSkinFiles, TheEngineFindsTheLooseSkinAndIcon) {
+    SKIP_WITHOUT_ENGINE(engine);
+    testsupport::IsolatedHome home;
+    SharedState state;
+    state.q3dir = (home.home() / ".openarena" / "baseoa").string();
+    coatsmith::StartModelSelection(state, home.home().string());
+    state.modelname = "sarge";
+    state.skinname = "RedBaron";
+    const fs::path model = coatsmith::ModelFolder(state);
+    fs::create_directories(model);
+    WriteFile(model / "Mine.tga", "the user's image");
+    const std::vector<std::string> lines =
+        platform::SplitLines(ReadFile(fs::path(COATSMITH_DATA_DIR) / "sarge.cfg"));
+    coatsmith::LoadModelTables(coatsmith::ReadModelEntries(lines, "sarge.cfg"), state);
+    state.imagefiles[0] = "Mine.tga";
+    ASSERT_TRUE(coatsmith::WriteSkinFiles(state, lines));
+    ASSERT_TRUE(coatsmith::CopyIcon((model / "Mine.tga").string(), state));
+
+    std::vector<std::string> wanted{"models/players/sarge/icon_RedBaron.tga",
+                                    "models/players/sarge/Mine.tga"};
+    for (std::string_view part : game::ModelParts)
+        wanted.push_back("models/players/sarge/" + std::string(part) + "_RedBaron.skin");
+    std::vector<std::string> arguments;
+    for (const std::string& file : wanted)
+        arguments.insert(arguments.end(), {"+which", file});
+    arguments.push_back("+quit");
+    const std::string output = testsupport::RunEngine(engine, home.home(), arguments);
+    for (const std::string& file : wanted)
+        EXPECT_NE(output.find("File \"" + file + "\" found at \"" + state.q3dir + "\""),
+                  std::string::npos)
+            << file << "\n"
+            << output;
+    // The skin names the image the user chose.
+    EXPECT_EQ(ReadFile(model / "upper_RedBaron.skin").find("u_torso,models/players/sarge/Mine.tga"),
+              0u);
 }
 
 TEST(CoatsmithReadme, LinesUpItsLabels) {

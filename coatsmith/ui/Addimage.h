@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The image window: one image file of the model's folder for each image the model needs; after
 // the last one the skin files are written and the completion window opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/ui/Final.h"
 
 #include "coatsmith/core/Mainform.h"
@@ -25,7 +26,6 @@ using suite::ui::PathBytes;
 using suite::ui::PathText;
 
 constexpr std::string_view Caption = "coatsmith";
-constexpr int IconSize = 64;
 
 } // namespace
 
@@ -72,11 +72,11 @@ void Final::Form_Load() {
 // An icon the game would show badly may still be used, once the user knows.
 bool Final::IconAccepted(const std::string& source) {
     const std::optional<std::pair<int, int>> size = TgaSize(source);
-    if (size && size->first == IconSize && size->second == IconSize) return true;
+    if (size && IsIconSize(*size)) return true;
     const QString file = PathText(source);
     const QString problem =
-        size ? QStringLiteral("%1 is %2 x %3 pixels; the game shows icons of 64 x 64 pixels, "
-                              "and shows this one badly.")
+        size ? QStringLiteral("%1 is %2 x %3 pixels; the game shows icons of 64 x 64 or 128 x "
+                              "128 pixels, and shows this one badly.")
                    .arg(file)
                    .arg(size->first)
                    .arg(size->second)
@@ -97,7 +97,8 @@ bool Final::MakePackage() {
                                  "program. No PK3 files have been generated");
         return true;
     }
-    const platform::Result<platform::FolderLock> folder = LockPackageFolder(state);
+    const platform::Result<platform::FolderLock> folder =
+        LockPackageFolder(state, program_.PackagePatience());
     if (!folder) {
         Tell(Caption, folder.error());
         return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The completion window: the user picks the skin's icon among the model folder's TGA files and
 // may have a read-me and a package made; then the program ends or starts another skin.

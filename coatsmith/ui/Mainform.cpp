@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/ui/Mainform.h"
 
 #include "coatsmith/core/Config.h"
 #include "coatsmith/core/Derive.h"
+#include "coatsmith/core/GameFolders.h"
 #include "coatsmith/core/Mainform.h"
 #include "coatsmith/ui/Program.h"
 #include "platform/ui/Dialogs.h"
@@ -100,7 +102,13 @@ void Mainform::Command1_Click() {
     NextResult next = Next(FolderBytes(Dir1->Folder()), PathBytes(Text1->text()), program_.State(),
                            program_.WorkingFolder(), program_.DataFolder());
     if (next.message) Tell(next.message->caption, next.message->text);
-    if (next.go) program_.ShowAddimage(std::move(next.model));
+    if (!next.go) return;
+    if (next.question && suite::ui::MessageBox::show(
+                             this, QMessageBox::Question, PathText(next.question->caption),
+                             PathText(next.question->text), QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+        return;
+    program_.ShowAddimage(std::move(next.model));
 }
 
 void Mainform::Command2_Click() {
@@ -126,7 +134,8 @@ void Mainform::makecfg_Click() {
             PathText(path.string()) + QStringLiteral(" exists already. Replace it?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    platform::Result<DerivedModel> model = DeriveModelConfig(state.q3dir, state.modelname);
+    platform::Result<DerivedModel> model =
+        DeriveModelConfig(GameFolders(state.q3dir), state.modelname);
     if (!model) {
         Tell(Caption, model.error());
         return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The model window: the user opens a model's folder below models/players and types the skin's
 // name. The model file that tells what the model needs can also be made here from the model's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/ui/Program.h"
 
 #include "coatsmith/core/Config.h"
@@ -8,8 +9,10 @@
 
 namespace coatsmith::ui {
 
-Program::Program(std::filesystem::path workingFolder, std::filesystem::path dataFolder)
-    : workingFolder_(std::move(workingFolder)), dataFolder_(std::move(dataFolder)) {}
+Program::Program(std::filesystem::path workingFolder, std::filesystem::path dataFolder,
+                 std::chrono::milliseconds packagePatience)
+    : workingFolder_(std::move(workingFolder)), dataFolder_(std::move(dataFolder)),
+      packagePatience_(packagePatience) {}
 
 void Program::Start() {
     if (HasConfigFile(workingFolder_))

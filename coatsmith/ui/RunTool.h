@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running the package tool: a separate process with its own argument vector and working folder,
 // waited for with a busy cursor, so that its failure can be told and the program is never left

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "coatsmith/ui/Setup.h"
 
 #include "coatsmith/core/Config.h"
+#include "coatsmith/core/GameFolders.h"
 #include "coatsmith/ui/Program.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/PathText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -100,9 +103,21 @@ void Setup::Form_Load() {
     const QString working = PathText(program_.WorkingFolder().string());
     Drive1->Show(suite::ui::DriveList::DriveOf(working));
     Drive2->Show(suite::ui::DriveList::DriveOf(working));
+    // The engines' home folders, where a player's skins belong, stand beside the drives.
+    QStringList homes;
+    for (const game::GameRoot& home : HomeBaseFolders()) {
+        homes << PathText(home.BaseGameFolder().string());
+        Drive1->AddPlace(homes.back(),
+                         QStringLiteral("%1 [%2]").arg(QDir::toNativeSeparators(homes.back()),
+                                                       PathText(home.engine)));
+    }
     Dir1->Open(working);
     Dir2->Open(working);
-    if (!HasConfigFile(program_.WorkingFolder())) return;
+    if (!HasConfigFile(program_.WorkingFolder())) {
+        // A first start offers the first of them as the baseq3 folder.
+        if (!homes.isEmpty()) Dir1->Open(homes.front());
+        return;
+    }
 
     const ConfigRead read = ReadConfig(program_.WorkingFolder());
     if (!read.problem.empty()) Tell("Setup", read.problem);

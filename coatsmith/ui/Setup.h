@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The set-up window: the game's baseq3 folder, the package tool's folder and the author's name,
 // e-mail and web addresses, kept in coatz.cfg.

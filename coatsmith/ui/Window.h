@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the wizard's four windows share: a fixed client area in twips, the legacy font, controls
 // placed in twips, and Enter pressing the button that has the focus, else the default button

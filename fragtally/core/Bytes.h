@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bytes as the data files and the log hold them: little-endian numbers, whatever the processor's
 // own order, and short runs of text compared a word at a time.

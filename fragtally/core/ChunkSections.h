@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A chunk of the log's lines counted ahead: its stretches of games, each counted into a section.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Classify.h"
 
 #include "fragtally/core/Bytes.h"
@@ -116,8 +117,9 @@ public:
         // The texts that begin at i, where a text's first byte is.
         auto look = [&](std::size_t i) {
             if (i + 1 >= size) return;
-            const auto slot =
-                static_cast<std::size_t>(slotOf_[static_cast<unsigned char>(data[i])]);
+            // Looked up only where the byte has a slot (never -1), which fits a byte.
+            const std::size_t slot =
+                static_cast<std::uint8_t>(slotOf_[static_cast<unsigned char>(data[i])]);
             const Pair pair = pairs_[slot][static_cast<unsigned char>(data[i + 1])];
             // Every text of the group is longer than its key's place.
             if (pair.buckets == NoBuckets || i + pair.key >= size) return;

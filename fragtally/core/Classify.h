@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recognising the obituary and capture lines of the console log by the game's own message texts,
 // and cutting the players' names out of them.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/CommandLine.h"
 
 #include "fragtally/core/Commands.h"
+#include "fragtally/core/DataFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +14,15 @@ namespace fragtally {
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: fragtally [COMMAND]\n"
+// The usage text, in three pieces around the data folder's options.
+constexpr std::string_view UsageHead =
+    "Usage: fragtally [--data DIR | --user-data] [COMMAND]\n"
     "Without a command fragtally opens its window, which needs a display. The data files\n"
-    "(games.dat, totals.dat, fragtally.ini) are those of the current folder.\n"
+    "(games.dat, totals.dat, fragtally.ini) are those of the current folder unless an option\n"
+    "names another; it goes before or after the command, and the window takes it too.\n"
+    "\n"
+    "Options:\n";
+constexpr std::string_view UsageTail =
     "\n"
     "Commands:\n"
     "  parse [LOGFOLDER]            read qconsole.log from LOGFOLDER (default: the log folder\n"
@@ -44,6 +51,10 @@ constexpr std::string_view Usage =
     "Exit status: 0 done, 1 no log file, 2 wrong command or argument, 3 damaged data file,\n"
     "4 a file could not be created, opened or written, 5 another fragtally is using the\n"
     "folder.\n";
+
+void PrintUsage(std::ostream& out) {
+    out << UsageHead << DataOptionsUsage << UsageTail;
+}
 
 using Run = std::optional<CommandFailed> (Commands::*)(const CommandArguments&);
 
@@ -113,39 +124,52 @@ std::optional<CommandArguments> SplitArguments(const std::vector<std::string>& a
     return result;
 }
 
-} // namespace
-
-int RunCommandLine(const std::vector<std::string>& args, const fs::path& dataFolder,
-                   std::ostream& out, std::ostream& err, std::chrono::milliseconds lockPatience) {
-    const std::string command = args.empty() ? std::string() : args[0];
-    if (args.empty() || command == "--help" || command == "-h" || command == "help") {
-        out << Usage;
-        return ExitOk;
-    }
-    if (command == "--version" && args.size() == 1) {
-        out << "fragtally " << FRAGTALLY_VERSION << '\n';
-        return ExitOk;
-    }
+// Runs the sub-command `args` begin with, in the data folder `data` chooses.
+std::optional<CommandFailed> RunCommand(const std::vector<std::string>& args,
+                                        const DataOptions& data, const fs::path& workingFolder,
+                                        std::chrono::milliseconds lockPatience, std::ostream& out) {
+    const std::string& command = args[0];
     const auto entry =
         std::find_if(Table.begin(), Table.end(), [&](const Entry& e) { return e.name == command; });
-    std::optional<CommandFailed> failed;
     if (entry == Table.end()) {
         const bool option = command.size() > 1 && command[0] == '-';
-        failed = CommandFailed{ExitUsage,
-                               (option ? "unknown option '" : "unknown command '") + command + "'"};
+        return CommandFailed{ExitUsage,
+                             (option ? "unknown option '" : "unknown command '") + command + "'"};
+    }
+    std::string error;
+    auto arguments = SplitArguments(args, *entry, error);
+    if (!arguments) return CommandFailed{ExitUsage, command + ": " + error};
+    auto folder = OpenDataFolder(data, workingFolder);
+    if (!folder) return CommandFailed{ExitFileError, folder.error()};
+    Commands commands(*folder, lockPatience, out);
+    return (commands.*entry->run)(*arguments);
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments, const fs::path& workingFolder,
+                   std::ostream& out, std::ostream& err, std::chrono::milliseconds lockPatience) {
+    const DataOptions data = TakeDataOptions(arguments);
+    const std::vector<std::string>& args = data.rest;
+    const std::string command = args.empty() ? std::string() : args[0];
+    std::optional<CommandFailed> failed;
+    if (!data.error.empty()) {
+        failed = CommandFailed{ExitUsage, data.error};
+    } else if (args.empty() || command == "--help" || command == "-h" || command == "help") {
+        PrintUsage(out);
+        return ExitOk;
+    } else if (command == "--version" && args.size() == 1) {
+        out << "fragtally " << FRAGTALLY_VERSION << '\n';
+        return ExitOk;
     } else {
-        std::string error;
-        auto arguments = SplitArguments(args, *entry, error);
-        if (!arguments) {
-            failed = CommandFailed{ExitUsage, command + ": " + error};
-        } else {
-            Commands commands(dataFolder, lockPatience, out);
-            failed = (commands.*entry->run)(*arguments);
-        }
+        failed = RunCommand(args, data, workingFolder, lockPatience, out);
     }
     if (!failed) return ExitOk;
     err << "fragtally: " << failed->message << '\n';
-    if (failed->status == ExitUsage) err << '\n' << Usage;
+    if (failed->status == ExitUsage) {
+        err << '\n';
+        PrintUsage(err);
+    }
     return failed->status;
 }
 

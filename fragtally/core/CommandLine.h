@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fragtally's command-line face: the window's commands for scripts, with no display needed.
 
@@ -27,12 +28,13 @@ inline constexpr std::string_view NoDisplayMessage =
     "fragtally: the window needs a display, and there is none (DISPLAY and WAYLAND_DISPLAY are "
     "not set); its commands work without one: see fragtally --help\n";
 
-// Runs the sub-command that `args` (the arguments after the program's name) name, in
-// `dataFolder`; returns the exit status. Anything but a sub-command, --help or --version is a
-// wrong argument: the usage, and ExitUsage. A command that writes the data
-// folder waits up to `lockPatience` for another copy of the program that holds it.
-int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::path& dataFolder,
-                   std::ostream& out, std::ostream& err,
+// Runs the sub-command that `arguments` (those after the program's name) name, in the data
+// folder that their --data or --user-data chooses (by default `workingFolder`); returns the exit
+// status. Anything but a sub-command, --help or --version is a wrong argument: the usage, and
+// ExitUsage. A command that writes the data folder waits up to `lockPatience` for another copy
+// of the program that holds it.
+int RunCommandLine(const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, std::ostream& out, std::ostream& err,
                    std::chrono::milliseconds lockPatience = LockPatience);
 
 } // namespace fragtally

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Commands.h"
 
 #include "fragtally/core/Export.h"
@@ -99,7 +100,8 @@ std::optional<CommandFailed> Commands::RunTotals(const CommandArguments& a) {
     auto totals = store_.SumTotals(name);
     if (auto damaged = Check(totals)) return damaged;
     if (configured) {
-        if (auto written = store_.WriteTotals(*totals); !written) return FileError(written.error());
+        if (auto written = store_.WriteTotals(*totals, name); !written)
+            return FileError(written.error());
     }
     MakePrinter(a.format, out_)->PrintTotals(name, count, *totals);
     return std::nullopt;
@@ -120,17 +122,21 @@ std::optional<CommandFailed> Commands::RunTrends(const CommandArguments& a) {
 
 std::optional<CommandFailed> Commands::RunRepair(const CommandArguments& a) {
     if (!a.words.empty()) return Usage("repair takes no argument");
+    // A damaged journal is what a repair is for: it goes on with the folder held.
     FolderHold hold = store_.Hold();
-    if (auto failed = Refused(hold)) return failed;
+    if (hold.outcome != FolderHold::Outcome::Damaged) {
+        if (auto failed = Refused(hold)) return failed;
+    }
     auto repaired = RepairGames(store_);
     if (!repaired) return FileError(repaired.error());
-    if (repaired->keptAs.empty()) {
+    if (repaired->kept.empty()) {
         out_ << store_.GamesPath().string() << " is not damaged\n";
-    } else {
-        out_ << "Kept the damaged file as " << repaired->keptAs << '\n'
-             << store_.GamesPath().string() << " holds its " << repaired->games
-             << (repaired->games == 1 ? " whole game" : " whole games") << '\n';
+        return std::nullopt;
     }
+    for (const std::string& kept : repaired->kept)
+        out_ << "Kept the damaged file as " << kept << '\n';
+    out_ << store_.GamesPath().string() << " holds its " << repaired->games
+         << (repaired->games == 1 ? " whole game" : " whole games") << '\n';
     return std::nullopt;
 }
 
@@ -224,8 +230,9 @@ std::optional<CommandFailed> Commands::RunExport(const CommandArguments& a) {
     return std::nullopt;
 }
 
-std::optional<CommandFailed> Commands::Refused(const FolderHold& hold) {
+std::optional<CommandFailed> Commands::Refused(const FolderHold& hold) const {
     if (hold.outcome == FolderHold::Outcome::Busy) return CommandFailed{ExitBusy, hold.message};
+    if (hold.outcome == FolderHold::Outcome::Damaged) return Damaged();
     if (!hold) return FileError(hold.message);
     return std::nullopt;
 }
@@ -237,7 +244,11 @@ platform::Result<SetupRecord> Commands::Settings() const {
 
 CommandFailed Commands::Damaged() const {
     return {ExitDamaged,
-            *store_.Damage() + " ('fragtally repair' keeps it and goes on with its whole games)"};
+            *store_.Damage() + (store_.JournalDamaged()
+                                    ? " ('fragtally repair' keeps it aside and goes on with "
+                                      "games.dat as its count says)"
+                                    : " ('fragtally repair' keeps it and goes on with its whole "
+                                      "games)")};
 }
 
 std::pair<std::int32_t, std::optional<CommandFailed>> Commands::Count() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sub-commands of the command line, over one data folder. Each takes the words after its
 // name and returns what failed, or nothing; what it found goes to the printer of the format
@@ -50,7 +51,7 @@ private:
     static CommandFailed FileError(std::string message) {
         return {ExitFileError, std::move(message)};
     }
-    static std::optional<CommandFailed> Refused(const FolderHold& hold);
+    std::optional<CommandFailed> Refused(const FolderHold& hold) const;
 
     platform::Result<SetupRecord> Settings() const;
     CommandFailed Damaged() const;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV as spreadsheets read it: a title row, CR LF line ends, fields quoted only where they hold
 // a comma, a quote or a line end. Names are the log's bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 64-bit digest of bytes, to tell whether what a file was made from has changed since: fast
 // rather than secure (nobody gains by making two inputs collide).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names and texts as other programs read them: the log's bytes are in the game's 8-bit code page
 // (Windows-1252); JSON and HTML carry them as UTF-8, CSV as they stand.

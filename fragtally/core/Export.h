@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `fragtally export`: every stored game (or a run of them) in one go, for other programs. Read
 // and written a game at a time, so that memory stays the same however many games there are.

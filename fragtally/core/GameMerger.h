@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game's sections, counted ahead, merged in log order into the player index of the game.
 

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/GameStore.h"
 
 #include "fragtally/core/Bytes.h"
+#include "fragtally/core/RecordScan.h"
+#include "fragtally/core/TotalsMark.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
@@ -48,8 +51,11 @@ fs::path GameStore::JournalPath() const {
 fs::path GameStore::IndexPath() const {
     return folder_ / IndexFile;
 }
+fs::path GameStore::TotalsMarkPath() const {
+    return folder_ / TotalsMarkFile;
+}
 const std::optional<std::string>& GameStore::Damage() const {
-    return damage_;
+    return journalDamage_ ? journalDamage_ : damage_;
 }
 void GameStore::SetStepHook(std::function<void()> hook) {
     stepHook_ = std::move(hook);
@@ -65,11 +71,13 @@ platform::Status GameStore::EnsureDataFiles() {
 
 platform::Status GameStore::Refresh() {
     if (auto status = EnsureDataFiles(); !status) return status;
-    // A pass cut off: finished or undone here, unless a pass of another copy is under way.
+    // A pass cut off: finished or undone here, unless a pass of another copy is under way. A
+    // journal that cannot be trusted changes nothing: games.dat reads as its count says.
+    journalDamage_.reset();
     if (platform::StampOf(JournalPath())) {
         if (Io<platform::FolderLock> lock =
                 platform::FolderLock::Acquire(folder_, std::chrono::milliseconds(0))) {
-            if (auto recovered = Recover(); !recovered) return recovered;
+            if (auto recovered = Recover(); !recovered && !journalDamage_) return recovered;
         }
     }
     Io<File> file = File::Open(GamesPath(), OpenMode::Read);
@@ -116,25 +124,6 @@ platform::Status GameStore::Scan(const File& file, const platform::FileStamp& st
     const std::uint64_t size = stamp.size;
     const std::string path = GamesPath().string();
 
-    // The player counts lie one record apart; they are read through a small window of the file,
-    // which holds several of them when records are small and reads little when they are large.
-    std::vector<char> window(ReadWindow);
-    std::uint64_t windowStart = 0, windowEnd = 0;
-    std::error_code error;
-    auto numberAt = [&](std::uint64_t offset) -> std::optional<std::int32_t> {
-        if (offset < windowStart || offset + 4 > windowEnd) {
-            Io<std::size_t> got = file.ReadAt(window.data(), window.size(), offset);
-            if (!got) {
-                error = got.error;
-                return std::nullopt;
-            }
-            windowStart = offset;
-            windowEnd = offset + got.value;
-        }
-        if (offset + 4 > windowEnd) return 0; // past the end: read as far as the file goes
-        return ReadLE32(window.data() + (offset - windowStart));
-    };
-
     char header[CountSize] = {}; // a count cut short reads as far as it goes
     if (Io<std::size_t> got = file.ReadAt(header, sizeof header, 0); !got)
         return platform::CannotOpen(path, got.error);
@@ -142,20 +131,9 @@ platform::Status GameStore::Scan(const File& file, const platform::FileStamp& st
     const std::uint64_t most = size / RecordSize(1) + 1;
     positions_.starts.reserve(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(declared_, 0)), most) + 1);
-
-    for (std::int32_t game = 0; game < declared_; ++game) {
-        const std::uint64_t pos = positions_.End();
-        if (pos + 4 > size) break;
-        auto players = numberAt(pos);
-        if (!players) return platform::CannotOpen(path, error);
-        // Checked before multiplying, so a damaged count can never overflow or allocate.
-        const std::uint64_t rest = size - pos - 4;
-        if (*players < 1 ||
-            static_cast<std::uint64_t>(*players) > rest / (PlayerRecordFixedSize + 4) ||
-            RecordSize(static_cast<std::uint64_t>(*players)) - 4 > rest)
-            break;
-        positions_.Add(*players);
-    }
+    FileWindow window(file, size);
+    if (!WalkRecords(window, declared_, positions_))
+        return platform::CannotOpen(path, window.Error());
     stamp_ = stamp;
     followed_ = true;
     if (positions_.Games() != declared_) MarkDamaged(positions_.Games());
@@ -164,9 +142,13 @@ platform::Status GameStore::Scan(const File& file, const platform::FileStamp& st
 
 void GameStore::MarkDamaged(std::int32_t wholeGames) {
     positions_.Cut(wholeGames);
-    damage_ = GamesPath().string() + " is damaged: it says " + CountText(declared_) +
-              " but holds " + std::to_string(wholeGames) +
-              (wholeGames == 1 ? " whole one" : " whole ones");
+    // Games after the damage may be whole too (a repair finds them), but are not read.
+    const std::string readable =
+        wholeGames == 0   ? "none can be read"
+        : wholeGames == 1 ? "only game 1 can be read"
+                          : "only games 1 to " + std::to_string(wholeGames) + " can be read";
+    damage_ =
+        GamesPath().string() + " is damaged: it says " + CountText(declared_) + ", but " + readable;
 }
 
 platform::Result<std::int32_t> GameStore::CountGames() {
@@ -260,18 +242,48 @@ platform::Status GameStore::SetGames(const StoreMark& mark) {
     return {};
 }
 
-platform::Status GameStore::CutToWholeGames() {
-    return SetGames({positions_.Games(), positions_.End()});
-}
-
 platform::Status GameStore::RebuildTotals(std::string_view playerName) {
     auto totals = SumTotals(playerName);
     if (!totals) return platform::Failure{totals.error()};
-    return WriteTotals(*totals);
+    return WriteTotals(*totals, playerName);
 }
 
-platform::Status GameStore::WriteTotals(const Totals& totals) {
-    return platform::WriteFileAtomically(TotalsPath(), EncodeTotals(totals));
+platform::Status GameStore::WriteTotals(const Totals& totals, std::string_view playerName) {
+    const std::string bytes = EncodeTotals(totals);
+    if (auto written = platform::WriteFileAtomically(TotalsPath(), bytes); !written) return written;
+    Step();
+    // Only a help: totals.dat without the mark of its figures is summed anew, never trusted.
+    if (followed_)
+        (void)platform::WriteFileAtomically(TotalsMarkPath(),
+                                            EncodeTotalsMark(stamp_, bytes, CutName(playerName)));
+    else
+        (void)platform::RemoveFile(TotalsMarkPath());
+    return {};
+}
+
+platform::Result<std::optional<Totals>> GameStore::MarkedTotals(std::string_view playerName) {
+    if (auto status = Refresh(); !status) return platform::Failure{status.error()};
+    // Whatever cannot be read is not trusted: the figures are summed instead.
+    platform::Result<Totals> totals = ReadTotals();
+    Io<platform::FileStamp> file = platform::StampOf(TotalsPath());
+    platform::Result<std::string> mark = platform::ReadWholeFile(TotalsMarkPath(), TotalsMarkLimit);
+    if (!followed_ || !totals || !file || file.value.size != TotalsSize || !mark ||
+        !TotalsMarkHolds(*mark, stamp_, EncodeTotals(*totals), CutName(playerName)))
+        return std::optional<Totals>();
+    return std::optional<Totals>(*totals);
+}
+
+platform::Result<bool> GameStore::TotalsHold(std::string_view playerName) {
+    auto marked = MarkedTotals(playerName);
+    if (!marked) return platform::Failure{marked.error()};
+    return marked->has_value();
+}
+
+platform::Result<Totals> GameStore::LifetimeTotals(std::string_view playerName) {
+    auto marked = MarkedTotals(playerName);
+    if (!marked) return platform::Failure{marked.error()};
+    if (*marked) return **marked;
+    return SumTotals(playerName);
 }
 
 } // namespace fragtally

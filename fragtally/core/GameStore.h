@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // games.dat and totals.dat in the data folder: every stored game, and the lifetime totals of the
 // configured player summed over them. Both files keep the exact binary layout other tools read
@@ -46,9 +47,11 @@ using NameCount = std::pair<std::string, std::int32_t>;
 
 // The data folder held by one command: every command that writes it holds it alone, so that
 // two copies of the program never write it at once. Released when it goes out of scope.
+// Damaged: held, but the journal of a pass cut off cannot be trusted (GameStore::Damage()), so
+// nothing was finished or undone; only a repair may go on.
 struct FolderHold {
-    enum class Outcome { Held, Busy, Failed } outcome = Outcome::Failed;
-    std::string message; // for Busy and Failed, ready to show
+    enum class Outcome { Held, Busy, Failed, Damaged } outcome = Outcome::Failed;
+    std::string message; // for Busy, Failed and Damaged, ready to show
     platform::FolderLock lock;
     explicit operator bool() const { return outcome == Outcome::Held; }
 };
@@ -60,17 +63,19 @@ struct FolderHold {
 // A pass over the log stores its games all or nothing: they are written after the last whole
 // game in batches, flushed to the disk, and only then counted, in one write of the count that
 // follows the archiving of the log. Just before the log is archived, a journal beside games.dat
-// names the log's new name and the counts before and after; a pass that is cut off after that
+// names the log's two places and the counts before and after; a pass that is cut off after that
 // (a crash, a power loss) is finished or undone by the next command that looks at the folder,
-// according to whether the log took its new name. At every moment, then, either the log is in
-// place and none of its games is counted, or all of them are and the log is archived.
+// according to whether the log took its new name (Recovery.h), as far as the journal agrees with
+// the files. At every moment, then, either the log is in place and none of its games is counted,
+// or all of them are and the log is archived.
 class GameStore {
 public:
     explicit GameStore(std::filesystem::path dataFolder,
                        std::chrono::milliseconds lockPatience = LockPatience);
 
     // Takes the data folder for this command alone, waiting a while for another copy of the
-    // program that holds it, and finishes or undoes a pass that was cut off.
+    // program that holds it, and finishes or undoes a pass that was cut off (Damaged, with the
+    // folder held and nothing changed, when its journal cannot be trusted).
     FolderHold Hold();
 
     platform::Status EnsureDataFiles();
@@ -85,13 +90,14 @@ public:
 
     // A pass, for the folder's holder: BeginPass, AppendGame for each game (or AppendRecords for
     // games laid out already), FlushPass when the log has been read, ArchivingLog with the log's
-    // new name just before it is renamed, and CommitPass once it is. AbortPass takes back a pass
-    // that fails before its log is renamed.
+    // path and new name just before it is renamed, and CommitPass once it is. AbortPass takes back
+    // a pass that fails before its log is renamed.
     platform::Status BeginPass();
     // Records as EncodeGame lays them out, one after the other, and their player counts.
     platform::Status AppendRecords(std::string_view records, std::span<const std::int32_t> players);
     platform::Status FlushPass();
-    platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& archivedAs);
+    platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& logPath,
+                                  const std::string& archivedAs);
     platform::Status CommitPass();
     platform::Status AbortPass();
     std::int32_t PassGames() const; // the games of the pass so far
@@ -109,22 +115,31 @@ public:
     // Every name of the whole games, the name that played in most games first (then by name);
     // none, and no file created, where there is no games.dat.
     platform::Result<std::vector<NameCount>> PlayerNames();
-    platform::Status WriteTotals(const Totals& totals); // replaces totals.dat whole
+    // Replaces totals.dat whole with `playerName`'s figures over games.dat as the store last read
+    // it, and marks them so (TotalsMark.h).
+    platform::Status WriteTotals(const Totals& totals, std::string_view playerName);
+    // The lifetime totals of `playerName` as the window shows them: totals.dat's while its mark
+    // says they are his over games.dat as it is, otherwise summed from the games, as when
+    // totals.dat is owed. Check Damage() afterwards.
+    platform::Result<Totals> LifetimeTotals(std::string_view playerName);
+    // Whether totals.dat holds `playerName`'s figures over games.dat as it is.
+    platform::Result<bool> TotalsHold(std::string_view playerName);
 
-    // Set when the last look at games.dat found it damaged: its count promises more games than
-    // it holds whole, or a record is cut short or absurd (a player count below 1 or too big for
-    // the file, a name without its NUL). Whole games before the damage stay readable; nothing
-    // after it is read, and nothing is appended to a damaged file.
+    // Set when the last look at the folder found a data file damaged. The journal of a pass
+    // cut off, when games.dat and the log do not agree with it: nothing is finished or undone,
+    // and no command writes the folder until it is repaired; games.dat reads as its count says.
+    // Or games.dat: its count promises more games than it holds whole, or a record is cut short
+    // or absurd (a player count below 1 or too big for the file, a name without its NUL). Whole
+    // games before the damage stay readable; nothing after it is read, and nothing is appended
+    // to a damaged file.
     const std::optional<std::string>& Damage() const;
-
-    // Setting a damaged file right: cuts games.dat to the whole games the last look found, with
-    // a count that matches them.
-    platform::Status CutToWholeGames();
+    bool JournalDamaged() const { return journalDamage_.has_value(); }
 
     std::filesystem::path GamesPath() const;
     std::filesystem::path TotalsPath() const;
     std::filesystem::path JournalPath() const;
     std::filesystem::path IndexPath() const;
+    std::filesystem::path TotalsMarkPath() const;
 
     // For tests: called after every step of a pass that reaches the disk, so that a test can
     // stop the pass there as a crash would.
@@ -144,10 +159,6 @@ private:
         bool journal = false;
     };
 
-    // games.dat is read in blocks of this size: its records lie a few hundred bytes to a few
-    // kilobytes apart, and one big read costs less than many small ones or a map of the file.
-    static constexpr std::size_t ReadWindow = 1 << 20;
-
     platform::Status Refresh();                          // brings the index up to date
     platform::Status Follow(const platform::File& file); // the same with games.dat open
     platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);
@@ -155,20 +166,24 @@ private:
     void WriteIndex() const;
     // Puts games.dat back to `mark`, on the disk: its count, and no byte after the mark's end.
     platform::Status SetGames(const StoreMark& mark);
+    // Finishes or undoes a pass cut off, where the journal can be trusted.
     platform::Status Recover();
     platform::Status AppendToPass(const PlayerIndex& index, int players);
     platform::Status WriteBatch();
     platform::Status RemoveJournal() const;
     void MarkDamaged(std::int32_t wholeGames);
+    // totals.dat's figures, when its mark says they are `playerName`'s over games.dat as it is.
+    platform::Result<std::optional<Totals>> MarkedTotals(std::string_view playerName);
     void Step() const;
 
     std::filesystem::path folder_;
     std::chrono::milliseconds patience_;
     platform::FileStamp stamp_;
-    bool followed_ = false;     // stamp_ describes the file the index was built from
-    std::int32_t declared_ = 0; // the count games.dat gives
-    RecordPositions positions_; // of the whole games
-    std::optional<std::string> damage_;
+    bool followed_ = false;                    // stamp_ describes the file the index was built from
+    std::int32_t declared_ = 0;                // the count games.dat gives
+    RecordPositions positions_;                // of the whole games
+    std::optional<std::string> damage_;        // of games.dat
+    std::optional<std::string> journalDamage_; // of the journal
     std::optional<Pass> pass_;
     std::function<void()> stepHook_;
 };

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's all-or-nothing pass: the folder lock, the pass's batches of records, the journal
 // and the finishing or undoing of a pass that was cut off.
 
 #include "fragtally/core/Bytes.h"
 #include "fragtally/core/GameStore.h"
+#include "fragtally/core/Recovery.h"
 #include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +37,7 @@ FolderHold GameStore::Hold() {
     }
     hold.lock = std::move(lock.value);
     if (platform::Status recovered = Recover(); !recovered) {
+        if (journalDamage_) hold.outcome = FolderHold::Outcome::Damaged;
         hold.message = recovered.error();
         return hold;
     }
@@ -43,21 +46,26 @@ FolderHold GameStore::Hold() {
 }
 
 platform::Status GameStore::Recover() {
+    journalDamage_.reset();
     const fs::path journalPath = JournalPath();
     Io<platform::FileStamp> present = platform::StampOf(journalPath);
     if (present.error == std::errc::no_such_file_or_directory) return {};
     platform::Result<std::string> text = platform::ReadWholeFile(journalPath, JournalLimit);
     if (!text) return platform::Failure{text.error()};
+    auto damaged = [&](const std::string& reason) {
+        journalDamage_ = journalPath.string() + " is damaged: " + reason;
+        return platform::Failure{*journalDamage_};
+    };
     std::optional<Journal> journal = DecodeJournal(*text);
-    if (!journal)
-        return platform::Failure{journalPath.string() +
-                                 " is damaged: it does not say how to finish the pass it "
-                                 "belongs to"};
-    // The rename of the log is the moment the pass took place.
-    Io<platform::FileStamp> log = platform::StampOf(journal->archivedAs);
-    const bool archived =
-        log && log.value.device == journal->device && log.value.inode == journal->inode;
-    if (auto set = SetGames(archived ? journal->after : journal->before); !set) return set;
+    if (!journal) return damaged("it does not say how to finish the pass it belongs to");
+
+    const std::string path = GamesPath().string();
+    Io<File> games = File::Open(GamesPath(), OpenMode::Read);
+    if (!games) return platform::CannotOpen(path, games.error);
+    platform::Result<Recovery> plan = PlanRecovery(*journal, games.value, path);
+    if (!plan) return platform::Failure{plan.error()};
+    if (!plan->damage.empty()) return damaged(plan->damage);
+    if (auto set = SetGames(plan->mark); !set) return set;
     return RemoveJournal();
 }
 
@@ -138,13 +146,16 @@ platform::Status GameStore::FlushPass() {
     return {};
 }
 
-platform::Status GameStore::ArchivingLog(const platform::FileStamp& log,
+platform::Status GameStore::ArchivingLog(const platform::FileStamp& log, const std::string& logPath,
                                          const std::string& archivedAs) {
+    // Whole paths: the next look at the folder may come from another working folder.
+    std::error_code error;
     Journal journal{pass_->before,
                     {pass_->before.games + PassGames(), pass_->end},
                     log.device,
                     log.inode,
-                    archivedAs};
+                    fs::absolute(logPath, error).string(),
+                    fs::absolute(archivedAs, error).string()};
     if (auto written = platform::WriteFileAtomically(JournalPath(), EncodeJournal(journal));
         !written)
         return written;

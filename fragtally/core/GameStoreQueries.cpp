@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's queries over every whole game: the totals of a name, its trends, the names.
 
 #include "fragtally/core/Bytes.h"
+#include "fragtally/core/FileWindow.h"
 #include "fragtally/core/GameStore.h"
 
 #include <algorithm>
@@ -31,24 +33,17 @@ platform::Status GameStore::ForEachGame(std::int32_t first, std::int32_t last,
     Io<File> file = File::Open(GamesPath(), OpenMode::Read);
     if (!file) return platform::CannotOpen(path, file.error);
 
-    std::vector<char> buffer(ReadWindow);
-    std::uint64_t bufferStart = 0, bufferEnd = 0;
+    FileWindow window(file.value, positions_.End());
     const std::int32_t games = std::min(last, positions_.Games());
     for (std::int32_t game = std::max(first, 1) - 1; game < games; ++game) {
         const std::uint64_t start = positions_.starts[static_cast<std::size_t>(game)];
         const std::uint64_t end = positions_.starts[static_cast<std::size_t>(game) + 1];
-        if (start < bufferStart || end > bufferEnd) {
-            if (buffer.size() < end - start) buffer.resize(end - start);
-            Io<std::size_t> got = file.value.ReadAt(buffer.data(), buffer.size(), start);
-            if (!got) return platform::CannotOpen(path, got.error);
-            bufferStart = start;
-            bufferEnd = start + got.value;
-        }
-        const char* record = buffer.data() + (start - bufferStart);
+        const char* record = window.At(start, end - start);
+        if (window.Error()) return platform::CannotOpen(path, window.Error());
         // The player count is the one the scan found: a record is read no further than that.
         const auto players =
             static_cast<std::size_t>(positions_.players[static_cast<std::size_t>(game)]);
-        if (end > bufferEnd || ReadLE32(record) != static_cast<std::int32_t>(players)) {
+        if (!record || ReadLE32(record) != static_cast<std::int32_t>(players)) {
             followed_ = false;
             return platform::Failure{"Cannot open file " + path + ": it changed while it was read"};
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sink of a pass over the log: counts the current game and hands each finished game to the
 // store operation it was made with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HTML from the log's bytes: texts in UTF-8 with markup characters escaped, and player names in
 // the game's colours with the exact name as their tooltip.

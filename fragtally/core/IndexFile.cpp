@@ -1,24 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/IndexFile.h"
 
 #include "fragtally/core/Bytes.h"
+#include "fragtally/core/StampBytes.h"
 
 namespace fragtally {
 
 namespace {
 
 constexpr std::string_view IndexHeader = "fragtally index\n";
-constexpr std::size_t StampSize = 5 * 8;
 constexpr std::size_t FixedSize = IndexHeader.size() + StampSize + 4; // then a count per game
-
-// games.dat as the index describes it: what it must still be for the index to hold.
-std::string StampBytes(const platform::FileStamp& stamp) {
-    std::string bytes;
-    for (std::uint64_t value :
-         {stamp.device, stamp.inode, stamp.size, static_cast<std::uint64_t>(stamp.modified),
-          static_cast<std::uint64_t>(stamp.permissions)})
-        AppendLE64(bytes, value);
-    return bytes;
-}
 
 } // namespace
 
@@ -29,7 +20,7 @@ std::uint64_t IndexLimit(std::uint64_t size) {
 
 std::string EncodeIndex(const platform::FileStamp& games, const RecordPositions& positions) {
     std::string bytes(IndexHeader);
-    bytes += StampBytes(games);
+    bytes += EncodeStamp(games);
     AppendLE32(bytes, positions.Games());
     for (std::int32_t count : positions.players)
         AppendLE32(bytes, count);
@@ -39,7 +30,7 @@ std::string EncodeIndex(const platform::FileStamp& games, const RecordPositions&
 std::optional<RecordPositions> DecodeIndex(std::string_view index, const platform::FileStamp& games,
                                            std::int32_t declared) {
     if (index.size() < FixedSize || index.substr(0, IndexHeader.size()) != IndexHeader ||
-        index.substr(IndexHeader.size(), StampSize) != StampBytes(games))
+        index.substr(IndexHeader.size(), StampSize) != EncodeStamp(games))
         return std::nullopt;
     const std::int32_t count = ReadLE32(index.data() + FixedSize - 4);
     if (count < 0 || index.size() != FixedSize + 4 * static_cast<std::size_t>(count) ||

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // games.dat.index: where the records of a big games.dat begin, kept beside it for the next start,
 // since finding them means reading the whole file, which takes tens of milliseconds for 100,000

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Journal.h"
 
 #include <charconv>
@@ -26,13 +27,31 @@ bool Line(std::string_view& text, std::string_view word, std::string_view& rest)
     return true;
 }
 
+// A path may hold any byte, a line end too: it goes with its length.
+std::string PathLine(std::string_view word, const std::string& path) {
+    return std::string(word) + " " + std::to_string(path.size()) + " " + path + "\n";
+}
+
+bool ReadPath(std::string_view& text, std::string_view word, std::string& path) {
+    if (text.substr(0, word.size() + 1) != std::string(word) + " ") return false;
+    text.remove_prefix(word.size());
+    std::size_t length = 0;
+    if (!ReadNumber(text, length) || text.substr(0, 1) != " ") return false;
+    text.remove_prefix(1);
+    if (text.size() <= length || text[length] != '\n') return false;
+    path = text.substr(0, length);
+    text.remove_prefix(length + 1);
+    return true;
+}
+
 } // namespace
 
 std::string EncodeJournal(const Journal& j) {
     return std::string(JournalHeader) + "\nbefore " + std::to_string(j.before.games) + " " +
            std::to_string(j.before.end) + "\nafter " + std::to_string(j.after.games) + " " +
            std::to_string(j.after.end) + "\nlog " + std::to_string(j.device) + " " +
-           std::to_string(j.inode) + "\narchived " + j.archivedAs + "\n";
+           std::to_string(j.inode) + "\n" + PathLine("from", j.logPath) +
+           PathLine("archived", j.archivedAs);
 }
 
 std::optional<Journal> DecodeJournal(std::string_view text) {
@@ -42,13 +61,12 @@ std::optional<Journal> DecodeJournal(std::string_view text) {
         !Line(text, "after", after) || !Line(text, "log", log))
         return std::nullopt;
     if (!ReadNumber(before, j.before.games) || !ReadNumber(before, j.before.end) ||
-        !ReadNumber(after, j.after.games) || !ReadNumber(after, j.after.end) ||
-        !ReadNumber(log, j.device) || !ReadNumber(log, j.inode))
+        !before.empty() || !ReadNumber(after, j.after.games) || !ReadNumber(after, j.after.end) ||
+        !after.empty() || !ReadNumber(log, j.device) || !ReadNumber(log, j.inode) || !log.empty())
         return std::nullopt;
-    // The name is the rest of the file less its line end: a path may hold any byte.
-    if (text.substr(0, 9) != "archived " || text.size() < 10 || text.back() != '\n')
+    if (!ReadPath(text, "from", j.logPath) || !ReadPath(text, "archived", j.archivedAs) ||
+        !text.empty())
         return std::nullopt;
-    j.archivedAs = text.substr(9, text.size() - 10);
     return j;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON, one object on one line. Names are bytes in the game's 8-bit code page; JSON carries them
 // as UTF-8.
 

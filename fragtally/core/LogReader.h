@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading one log in chunks on worker threads, and handing what they count to a sink in log
 // order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a pass over the log hands its findings to: a sink that takes them in log order, the
 // batches in which worker threads finish whole games for it, and the progress of the reading.
@@ -45,11 +46,13 @@ public:
     // After the last game: a sink that keeps its results makes them durable here. A failure
     // fails the pass like a game that could not be stored.
     virtual platform::Status OnLogEnd() { return {}; }
-    // Just before the log `log` is renamed to `archivedAs` (again with the next free name, should
-    // that one be taken meanwhile). A failure leaves the log in place and fails the pass.
-    virtual platform::Status OnArchiving(const platform::FileStamp& log,
+    // Just before the log `log` at `logPath` is renamed to `archivedAs` (again with the next
+    // free name, should that one be taken meanwhile). A failure leaves the log in place and
+    // fails the pass.
+    virtual platform::Status OnArchiving(const platform::FileStamp& log, const std::string& logPath,
                                          const std::string& archivedAs) {
         (void)log;
+        (void)logPath;
         (void)archivedAs;
         return {};
     }

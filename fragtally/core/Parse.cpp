@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Parse.h"
 
 #include "fragtally/core/LogReader.h"
 #include "game/Game.h"
 #include "platform/Paths.h"
+
+#include <optional>
 
 namespace fragtally {
 
@@ -58,6 +61,29 @@ ParseResult StillWritten(const std::string& path) {
                          "leave the game first, then parse the log.");
 }
 
+// Only a file is read: opening a named pipe waits for a writer and a device may never end, both
+// while the data folder is held. Nothing for a file (or a folder, told on opening it).
+std::optional<std::string_view> NotAFile(const std::string& path) {
+    std::error_code error;
+    switch (std::filesystem::status(path, error).type()) {
+    case std::filesystem::file_type::regular:
+    case std::filesystem::file_type::directory:
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
+        return std::nullopt;
+    case std::filesystem::file_type::fifo:
+        return "a named pipe";
+    case std::filesystem::file_type::character:
+        return "a character device";
+    case std::filesystem::file_type::block:
+        return "a block device";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    default:
+        return "not a file";
+    }
+}
+
 bool HeldOpenForWriting(const File& log) {
     Io<bool> held = log.HeldOpenForWriting();
     return held && held.value; // where nobody can tell, the log is taken to be free
@@ -75,6 +101,9 @@ ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgr
     if (found.value.folder)
         return Failed(
             platform::CannotOpen(path, std::make_error_code(std::errc::is_a_directory)).message);
+    if (std::optional<std::string_view> kind = NotAFile(path))
+        return Failed("Cannot open file " + path + ": it is " + std::string(*kind) +
+                      ", not a log file: only a file the game wrote is read");
 
     Io<File> log = File::Open(path, OpenMode::Read);
     if (!log) return Failed(platform::CannotOpen(path, log.error).message);
@@ -94,7 +123,7 @@ ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgr
         return StillWritten(path);
 
     auto archived = ArchiveLog(
-        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, name); });
+        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, path, name); });
     if (!archived) return Failed(archived.error());
     return {ParseOutcome::Read, {}, *archived, 0};
 }

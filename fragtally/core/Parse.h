@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the game's console log: cutting it into games, recognising the obituary and capture
 // lines in them (Classify.h), handing what they count to a sink in log order, and giving the log

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ParseLogCommand.h"
 
 #include "fragtally/core/GameTally.h"
@@ -59,9 +60,9 @@ public:
         return std::make_unique<PassBatch>(store_, playerName_, added_);
     }
     platform::Status OnLogEnd() override { return store_.FlushPass(); }
-    platform::Status OnArchiving(const platform::FileStamp& log,
+    platform::Status OnArchiving(const platform::FileStamp& log, const std::string& logPath,
                                  const std::string& archivedAs) override {
-        return store_.ArchivingLog(log, archivedAs);
+        return store_.ArchivingLog(log, logPath, archivedAs);
     }
 
 private:
@@ -104,6 +105,8 @@ ParseResult ParseLogCommand(GameStore& store, std::string_view logFolder,
                             std::string_view playerName, const ParseProgress& progress) {
     FolderHold hold = store.Hold();
     if (hold.outcome == FolderHold::Outcome::Busy) return {ParseOutcome::Busy, hold.message, {}, 0};
+    if (hold.outcome == FolderHold::Outcome::Damaged)
+        return {ParseOutcome::Damaged, hold.message, {}, 0};
     if (!hold) return {ParseOutcome::Failed, hold.message, {}, 0};
     // Every record is read before the log is touched: a damaged file stores nothing.
     platform::Result<Totals> before = store.SumTotals(playerName);
@@ -116,7 +119,7 @@ ParseResult ParseLogCommand(GameStore& store, std::string_view logFolder,
     // The totals grow by the new games alone.
     Totals totals = *before;
     AddTotals(totals, added);
-    if (platform::Status written = store.WriteTotals(totals); !written) {
+    if (platform::Status written = store.WriteTotals(totals, playerName); !written) {
         result.outcome = ParseOutcome::TotalsFailed;
         result.message = GamesText(result.gamesStored) + " and archived the log as " +
                          result.archivedAs + ". " + written.error();

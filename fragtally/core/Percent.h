@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The percentage cells under the kill counters: each counter's share of the row's sum, as the
 // window and the site show it.

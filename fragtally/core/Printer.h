@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the command line prints what a sub-command found: as a text table for people, or as CSV
 // or JSON for other programs. One printer per format, each in a file of its own.

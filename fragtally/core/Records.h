@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of games.dat's game records and of totals.dat, which other tools read too: a game
 // record is its player count, then each player's 64-byte name field, his kill and suicide

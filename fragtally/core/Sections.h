@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game's lines counted ahead, on a worker thread while the log is read, a stretch (a section)
 // at a time: each section's players with their counters, and whom each of them killed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Setup.h"
 
 #include "fragtally/core/Tally.h"
@@ -53,8 +54,8 @@ SetupRecord DecodeSettings(std::string_view file) {
             std::string(CutName(bytes.substr(DirectoryField, NameField)))};
 }
 
-SettingsFile::SettingsFile(std::filesystem::path dataFolder)
-    : path_(std::move(dataFolder) / SettingsFileName) {}
+SettingsFile::SettingsFile(const std::filesystem::path& dataFolder)
+    : path_(dataFolder / SettingsFileName) {}
 
 platform::Result<bool> SettingsFile::EnsureSettings(SetupRecord& record,
                                                     std::string_view defaultLogDirectory) {

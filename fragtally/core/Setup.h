@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fragtally.ini: one text line and the 320-byte settings record, 354 bytes in all.
 
@@ -34,7 +35,7 @@ platform::Status CheckLogDirectory(std::string_view folder);
 // The settings file of one data folder.
 class SettingsFile {
 public:
-    explicit SettingsFile(std::filesystem::path dataFolder);
+    explicit SettingsFile(const std::filesystem::path& dataFolder);
     // True when the file exists; otherwise writes the defaults (`defaultLogDirectory`, "Player")
     // into `record` and into a new file.
     platform::Result<bool> EnsureSettings(SetupRecord& record,

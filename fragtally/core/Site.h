@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `fragtally report` and the window's Export Site: the stored games as a static web site (see
 // SitePages.h for its pages, SiteFolder.h for how it is put in place).

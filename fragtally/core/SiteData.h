@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the statistics site shows, gathered from the stored games in one pass: every player's
 // lifetime figures, his games and his rivals, the latest games, and a digest of what each page

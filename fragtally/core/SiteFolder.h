@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder a site is published in, rewritten so that whoever reads it (a web server, a browser
 // on the disk) always finds one whole site: the new site grows in a folder beside it,

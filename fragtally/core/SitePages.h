@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pages of the statistics site: plain HTML and CSS with SVG charts, no script, nothing
 // fetched from elsewhere, every link relative, so that the folder reads the same from a web

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables that the text and CSV printers lay out alike: rows of cells, the first row the
 // titles, the first column the names.

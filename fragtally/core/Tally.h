@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The players of one game: an ordered index of players, each with his kill and suicide counters
 // and the index of the players he killed. At the end of a game every victim index is completed

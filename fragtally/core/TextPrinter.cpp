@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tables for people: columns two spaces apart, names to the left, numbers to the right.
 
 #include "fragtally/core/Printer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The walks that the player index and the victim indices share: finding or adding an entry by
 // name, in-order walks and taking a tree apart, all without recursion, since a loaded game is one

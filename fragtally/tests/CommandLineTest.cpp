@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/CommandLine.h"
 
 #include "LogFixtures.h"
@@ -89,6 +90,45 @@ TEST_F(CommandLineTest, WrongCommandsAndArguments) {
     EXPECT_EQ(Fragtally({"game", "3"}).err.substr(0, 52),
               "fragtally: there is no game 3 (2 games are stored)\n\n");
     EXPECT_EQ(Fragtally({"-x"}).err.substr(0, 31), "fragtally: unknown option '-x'\n");
+}
+
+TEST_F(CommandLineTest, EveryCommandWorksInTheDataFolderTheOptionsChoose) {
+    StoreTwoGames(); // in the working folder
+    TempDir other;
+    const std::string folder = other.path().string();
+    WriteFile(other / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+    Outcome run = Fragtally({"--data", folder, "parse"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Fragtally({"games", "--data", folder}).out, "1\n");
+    EXPECT_EQ(Fragtally({"game", "--data=" + folder, "1", "--format", "csv"}).out.substr(0, 5),
+              "Name,");
+    EXPECT_EQ(Fragtally({"totals", "--data", folder, "--format", "json"}).out.substr(0, 22),
+              "{\"name\":\"A\",\"games\":1,");
+    EXPECT_EQ(Fragtally({"--data", folder, "trends", "B"}).status, 0);
+    EXPECT_EQ(Fragtally({"--data", folder, "repair"}).out,
+              (other / "games.dat").string() + " is not damaged\n");
+    EXPECT_EQ(Fragtally({"games"}).out, "2\n"); // the working folder's own
+    {
+        testsupport::IsolatedHome home;
+        EXPECT_EQ(Fragtally({"games", "--user-data"}).out, "0\n");
+        EXPECT_TRUE(fs::exists(home.home() / ".local/share/fragtally/games.dat"));
+    }
+
+    // A folder that is not there is told, with its name, and nothing is made.
+    run = Fragtally({"games", "--data", (other / "missing").string()});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "fragtally: Cannot open folder " + (other / "missing").string() +
+                           ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(other / "missing"));
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"games", "--data"},
+                                                  {"--data", folder, "--user-data", "games"}}) {
+        run = Fragtally(wrong);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("\n\nUsage: fragtally [--data DIR | --user-data]"),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 TEST_F(CommandLineTest, ParseStoresGamesAndRebuildsTheConfiguredPlayersTotals) {
@@ -221,9 +261,10 @@ TEST_F(CommandLineTest, ADamagedFileStopsEveryCommandAndNothingIsWritten) {
     WriteFile(data_ / "totals.dat", "old");
     WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
 
-    const std::string message = "fragtally: " + (data_ / "games.dat").string() +
-                                " is damaged: it says 9 games but holds 2 whole ones ('fragtally "
-                                "repair' keeps it and goes on with its whole games)\n";
+    const std::string message =
+        "fragtally: " + (data_ / "games.dat").string() +
+        " is damaged: it says 9 games, but only games 1 to 2 can be read ('fragtally "
+        "repair' keeps it and goes on with its whole games)\n";
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"games"}, {"game", "1"}, {"totals"}, {"parse"}}) {
         Outcome run = Fragtally(args);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/GameStore.h"
 
 #include "RecordFixtures.h"
@@ -172,21 +173,12 @@ TEST_F(GameStoreTest, APassTakesRecordsLaidOutAlreadyBetweenItsGames) {
     EXPECT_EQ(GameStore(dir_.path()).LoadGame(3).value()->Root->Higher->Name, "E");
 }
 
-TEST_F(GameStoreTest, CutToWholeGamesKeepsThemAndNothingAfterThem) {
-    WriteFile(Games(), LE(3) + GameRecord({"A"}) + GameRecord({"B", "C"}) + "junk");
-    ASSERT_EQ(store_.CountGames().value(), 2);
-    ASSERT_TRUE(store_.Damage());
-    ASSERT_TRUE(store_.CutToWholeGames());
-    EXPECT_EQ(ReadFile(Games()), LE(2) + GameRecord({"A"}) + GameRecord({"B", "C"}));
-    EXPECT_EQ(store_.CountGames().value(), 2);
-    EXPECT_FALSE(store_.Damage());
-}
-
 struct DamageCase {
     const char* what;
     std::string file;
-    std::int32_t whole;
+    std::int32_t whole;  // read before the damage
     std::string message; // after "<path> is damaged: "
+    std::int32_t kept;   // by a repair, which finds the whole records after the damage too
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -232,42 +224,42 @@ TEST_P(DamagedGamesTest, RepairKeepsTheDamagedFileAndGoesOnWithTheWholeGames) {
 
     auto repaired = RepairGames(store);
     ASSERT_TRUE(repaired) << repaired.error();
-    EXPECT_EQ(repaired->games, c.whole);
-    EXPECT_EQ(repaired->keptAs, (dir / "games.dat.damaged").string());
+    EXPECT_EQ(repaired->games, c.kept);
+    EXPECT_EQ(repaired->kept, std::vector<std::string>{(dir / "games.dat.damaged").string()});
     EXPECT_EQ(ReadFile(dir / "games.dat.damaged"), c.file);
     EXPECT_FALSE(store.Damage());
-    EXPECT_EQ(store.CountGames().value(), c.whole);
+    EXPECT_EQ(store.CountGames().value(), c.kept);
 
     PlayerIndex index = RailgunGame();
     ASSERT_TRUE(store.AppendGame(index, CompleteVictims(index)));
     GameStore fresh(dir.path());
-    EXPECT_EQ(fresh.CountGames().value(), c.whole + 1);
+    EXPECT_EQ(fresh.CountGames().value(), c.kept + 1);
     EXPECT_FALSE(fresh.Damage());
-    EXPECT_TRUE(fresh.LoadGame(c.whole + 1).value().has_value());
+    EXPECT_TRUE(fresh.LoadGame(c.kept + 1).value().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedGamesTest,
     ::testing::Values(
         DamageCase{"CountTooLarge", LE(3) + GameRecord({"A"}), 1,
-                   "it says 3 games but holds 1 whole one"},
+                   "it says 3 games, but only game 1 can be read", 1},
         DamageCase{"RecordCutShort",
                    LE(2) + GameRecord({"A"}) + GameRecord({"A", "B"}).substr(0, 200), 1,
-                   "it says 2 games but holds 1 whole one"},
+                   "it says 2 games, but only game 1 can be read", 1},
         DamageCase{"NoPlayers", LE(2) + GameRecord({"A"}) + LE(0) + std::string(300, '\0'), 1,
-                   "it says 2 games but holds 1 whole one"},
+                   "it says 2 games, but only game 1 can be read", 1},
         DamageCase{"AbsurdPlayers", LE(2) + GameRecord({"A"}) + LE(0x7FFFFFFF) + "xyz", 1,
-                   "it says 2 games but holds 1 whole one"},
+                   "it says 2 games, but only game 1 can be read", 1},
         DamageCase{"NegativePlayers", LE(2) + GameRecord({"A"}) + LE(-3), 1,
-                   "it says 2 games but holds 1 whole one"},
+                   "it says 2 games, but only game 1 can be read", 1},
         DamageCase{"NameWithoutNul", LE(3) + GameRecord({"A"}) + NoNul() + GameRecord({"A"}), 1,
-                   "it says 3 games but holds 1 whole one"},
+                   "it says 3 games, but only game 1 can be read", 2},
         DamageCase{"NegativeCount", LE(-1) + GameRecord({"A"}), 0,
-                   "it says -1 games but holds 0 whole ones"},
+                   "it says -1 games, but none can be read", 1},
         DamageCase{"CountCutShort", std::string("\x01\x00", 2), 0,
-                   "it says 1 game but holds 0 whole ones"},
-        DamageCase{"HugeCount", LE(0x7FFFFFFF), 0,
-                   "it says 2147483647 games but holds 0 whole ones"}),
+                   "it says 1 game, but none can be read", 0},
+        DamageCase{"HugeCount", LE(0x7FFFFFFF), 0, "it says 2147483647 games, but none can be read",
+                   0}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return param.param.what; });
 
 TEST(ChangedUnderTheStore, RecordsAreReadNoFurtherThanTheScanFound) {

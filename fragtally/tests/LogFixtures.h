@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Console-log lines as the game writes them, and a sink that records what a pass reports.
 

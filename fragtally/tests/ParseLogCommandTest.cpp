@@ -1,13 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ParseLogCommand.h"
 
 #include "LogFixtures.h"
 #include "RecordFixtures.h"
+#include "fragtally/core/TotalsMark.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fragtally {
@@ -40,11 +46,14 @@ std::string ManyGames(int games) {
     return Log(lines);
 }
 
-// The folder's files: name and content.
+// The folder's files: name and content. The mark of the totals names games.dat's file number
+// and time, which differ from run to run; that it is there is what counts.
 std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadFile(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = name == TotalsMarkFile ? "" : ReadFile(entry.path());
+    }
     return files;
 }
 
@@ -136,10 +145,14 @@ TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryG
             ASSERT_EQ(WEXITSTATUS(status), 0);
         }
 
-        // The next look at the folder finishes the pass or takes it back...
+        // The next look at the folder finishes the pass or takes it back, and the lifetime totals
+        // it shows are those of the games it counts, whatever totals.dat the kill left...
         GameStore next(data_.path());
         const std::int32_t seen = next.CountGames().value();
         EXPECT_TRUE(seen == 0 || seen == 400) << "step " << step << ": " << seen;
+        const Totals shown = next.LifetimeTotals("A").value();
+        EXPECT_EQ(EncodeTotals(shown), EncodeTotals(next.SumTotals("A").value()))
+            << "step " << step;
         EXPECT_FALSE(fs::exists(next.JournalPath())) << "step " << step;
         EXPECT_EQ(fs::exists(logs_ / "qconsole.log"), seen == 0) << "step " << step;
         // ... and another pass counts every game once.
@@ -256,22 +269,56 @@ TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
     ParseResult result = Pass();
     EXPECT_EQ(result.outcome, ParseOutcome::Damaged);
     EXPECT_EQ(result.message, (data_ / "games.dat").string() +
-                                  " is damaged: it says 5 games but holds 0 whole ones");
+                                  " is damaged: it says 5 games, but none can be read");
     EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
     EXPECT_EQ(ReadFile(data_ / "games.dat"), std::string("\x05\x00\x00\x00", 4));
 }
 
-TEST(Journal, ADamagedOneStopsEveryWriterAndSaysSo) {
-    TempDir dir;
-    WriteFile(dir / "games.dat", LE(1) + GameRecord({"A"}));
-    WriteFile(dir / "games.dat.journal", "fragtally pass\nbefore x\n");
-    GameStore store(dir.path());
-    FolderHold hold = store.Hold();
-    EXPECT_EQ(hold.outcome, FolderHold::Outcome::Failed);
-    EXPECT_EQ(hold.message,
-              (dir / "games.dat.journal").string() +
-                  " is damaged: it does not say how to finish the pass it belongs to");
-    EXPECT_EQ(ReadFile(dir / "games.dat"), LE(1) + GameRecord({"A"}));
+TEST_F(ParseLogCommandTest, ALogThatIsNoFileIsToldAndNeverRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string kind;
+    };
+    const std::vector<Case> cases{
+        {"a named pipe", [](const fs::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); },
+         "a named pipe"},
+        {"a link to /dev/zero", [](const fs::path& log) { fs::create_symlink("/dev/zero", log); },
+         "a character device"},
+    };
+    const fs::path log = logs_ / "qconsole.log";
+    TempDir said;
+    for (const Case& c : cases) {
+        c.make(log);
+        // The pass in a child process, so that one that blocks fails here instead of hanging.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            GameStore store(data_.path());
+            ParseResult result = ParseLogCommand(store, logs_.path().string(), "A");
+            WriteFile(said / "message", result.message);
+            ::_exit(result.outcome == ParseOutcome::Failed ? 0 : 1);
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                FAIL() << c.what << ": the pass did not end";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+        EXPECT_EQ(ReadFile(said / "message"),
+                  "Cannot open file " + log.string() + ": it is " + c.kind +
+                      ", not a log file: only a file the game wrote is read");
+        // Nothing stored, the log left where it is, the folder free again.
+        EXPECT_TRUE(store_.Hold()) << c.what;
+        EXPECT_EQ(store_.CountGames().value(), 0);
+        EXPECT_FALSE(fs::exists(logs_ / "qconsole000.log"));
+        fs::remove(log);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // games.dat's bytes laid out by hand, the way another program writing the file would.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site's pieces that no browser shows plainly: the names of its files, its escaping, and the
 // folder it is put in (what it refuses, what an earlier run left, a full disk, another run). What
 // its pages show is checked from outside, by site_test.py.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/ui/Main.h"
 
 #include "fragtally/core/Parse.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -358,11 +360,9 @@ void TForm1::FormActivate() {
     if (existed && *existed) {
         platform::Status read = settings_.ReadSettings(setup_, defaultFolder);
         if (!read) ShowFailure(read.error());
-        totalsFor_ = setup_.PlayerName;
         ShowTitle();
         ShowGame();
     } else {
-        totalsFor_ = setup_.PlayerName;
         DoOptionsClick();
     }
 }
@@ -402,10 +402,8 @@ void TForm1::RunParseClick() {
         return;
     case ParseOutcome::TotalsFailed:
         ShowFailure(result.message);
-        totalsFor_.reset();
         break;
     case ParseOutcome::Read:
-        totalsFor_ = setup_.PlayerName;
         break;
     }
     platform::Result<std::int32_t> games = store_.CountGames();
@@ -479,9 +477,15 @@ void TForm1::DoOptionsClick() {
         ShowFailure(read.error());
         return;
     }
-    // A new log folder alone needs nothing more; a new name needs its lifetime totals, and so
-    // does one whose totals could not be written before.
-    if (setup_.PlayerName == remembered && setup_.PlayerName == totalsFor_) return;
+    // A new log folder alone needs nothing more, but totals.dat that does not hold the name's
+    // figures (not written, or stale after a crash) is written now; the grids summed them
+    // meanwhile. A new name needs its lifetime totals.
+    if (setup_.PlayerName == remembered) {
+        platform::Result<bool> current = store_.TotalsHold(setup_.PlayerName);
+        if (!current || !*current) RebuildTotals();
+        ShowDamage();
+        return;
+    }
     ShowTitle();
     RebuildTotals();
     ShowDamage();
@@ -561,10 +565,9 @@ void TForm1::ShowGame() {
 }
 
 void TForm1::ShowTotals() {
-    // Until totals.dat has been rebuilt for the configured name it holds another's figures: the
-    // grids then sum the stored games themselves.
-    platform::Result<Totals> lifetime =
-        totalsFor_ == setup_.PlayerName ? store_.ReadTotals() : store_.SumTotals(setup_.PlayerName);
+    // Until totals.dat holds the configured name's figures over the stored games (another name's,
+    // or stale after a crash), the grids sum the stored games themselves.
+    platform::Result<Totals> lifetime = store_.LifetimeTotals(setup_.PlayerName);
     if (!lifetime) ShowFailure(lifetime.error());
     const Totals shown = lifetime ? *lifetime : Totals{};
     FillKills(*KillGrid, shown.Kills);
@@ -596,11 +599,8 @@ Totals TForm1::ReadPlayerRow() const {
 void TForm1::RebuildTotals() {
     FolderHold hold = store_.Hold();
     if (!Held(hold)) return;
-    if (platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName); !rebuilt) {
+    if (platform::Status rebuilt = store_.RebuildTotals(setup_.PlayerName); !rebuilt)
         ShowFailure(rebuilt.error());
-        return;
-    }
-    totalsFor_ = setup_.PlayerName;
 }
 
 void TForm1::ShowTitle() {
@@ -647,6 +647,8 @@ bool TForm1::Held(const FolderHold& hold) {
     if (hold) return true;
     if (hold.outcome == FolderHold::Outcome::Busy)
         ShowBusy(hold.message);
+    else if (hold.outcome == FolderHold::Outcome::Damaged)
+        ShowDamage();
     else
         ShowFailure(hold.message);
     return false;
@@ -659,27 +661,33 @@ void TForm1::ShowFailure(const std::string& message) {
     suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption, PathText(message));
 }
 
-// Nothing is stored in a damaged games.dat, lest its damaged part be written over; the user may
-// keep that file aside, whole, and go on with its whole games.
+// Nothing is stored in a damaged games.dat, lest its damaged part be written over, nor while a
+// journal that cannot be trusted lies beside it; the user may keep the file aside, whole, and go
+// on with the whole games.
 bool TForm1::OfferRepair() {
     const QString question =
         PathText(*store_.Damage()) +
-        QStringLiteral("\n\nNo game can be stored in a damaged file. Keep this file as it is "
-                       "under a new name, and go on with its whole games?");
+        (store_.JournalDamaged()
+             ? QStringLiteral("\n\nNo game can be stored until the pass it belongs to is "
+                              "settled. Keep this file as it is under a new name, and go on with "
+                              "the games as games.dat counts them?")
+             : QStringLiteral("\n\nNo game can be stored in a damaged file. Keep this file as "
+                              "it is under a new name, and go on with its whole games?"));
     if (suite::ui::MessageBox::show(this, QMessageBox::Warning, Caption, question,
                                     QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::No) != QMessageBox::Yes)
         return false;
     FolderHold hold = store_.Hold();
-    if (!Held(hold)) return false;
+    if (hold.outcome != FolderHold::Outcome::Damaged && !Held(hold)) return false;
     platform::Result<Repaired> repaired = RepairGames(store_);
     if (!repaired) {
         ShowFailure(repaired.error());
         return false;
     }
-    suite::ui::MessageBox::show(
-        this, QMessageBox::Information, Caption,
-        QStringLiteral("The damaged file was kept as %1.").arg(PathText(repaired->keptAs)));
+    QStringList kept;
+    for (const std::string& path : repaired->kept)
+        kept << QStringLiteral("The damaged file was kept as %1.").arg(PathText(path));
+    suite::ui::MessageBox::show(this, QMessageBox::Information, Caption, kept.join('\n'));
     return true;
 }
 

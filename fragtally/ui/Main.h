@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // fragtally's main window: the configured player's lifetime and current-game figures, every
 // player's figures and the killer-victim square of the game on display, a bar to browse the
@@ -113,8 +114,6 @@ private:
     GameStore store_;
     SettingsFile settings_;
     SetupRecord setup_;
-    // The name whose lifetime figures totals.dat holds, while they are up to date.
-    std::optional<std::string> totalsFor_;
     bool activated_ = false;
     bool busy_ = false;
     bool trendsStale_ = true; // the chart is drawn anew when its page is next shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A strip with a centred caption and a bevel, as the statistics window's panels are drawn.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The percentage cells under the kill counters, in the system's way of writing decimals.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup dialog: the folder to read qconsole.log from and the player to single out, kept in
 // fragtally.ini in the data folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text grid addressed the way the statistics window thinks of it: cells by column and row,
 // row 0 the title row and, with a title column, column 0 the title column. Titles live in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Trends page's chart: the configured player's kills and deaths in each stored game he played
 // in, a line for each, the game number along the bottom, the game on display marked. A click

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Engines.h"
 
 #include "platform/testsupport/Engine.h"
@@ -66,6 +67,22 @@ TEST(IsBaseGameFolder, KnowsTheBaseGamesWhateverTheirCase) {
         EXPECT_TRUE(game::IsBaseGameFolder(name)) << name;
     for (std::string_view name : {"osp", "missionpack", "baseq3x", ""})
         EXPECT_FALSE(game::IsBaseGameFolder(name)) << name;
+}
+
+TEST(ModVariableFor, IsQuakeIIsWordOnlyForAProgramNamedQuake2) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"C:\\Games\\Quake2\\quake2.exe", " +set game "},
+        {"/usr/games/Quake2", " +set game "},
+        {"QUAKE2.EXE", " +set game "},
+        {"C:\\Games\\Quake III Arena\\quake3.exe", " +set fs_game "},
+        {"/usr/games/ioquake3", " +set fs_game "},
+        {"/opt/quake2/ioquake3.x86_64", " +set fs_game "}, // the folder says nothing
+        {"/usr/games/quake2.x86_64", " +set fs_game "},
+        {"/usr/games/yquake2", " +set fs_game "},
+        {"", " +set fs_game "},
+    };
+    for (const auto& [program, variable] : cases)
+        EXPECT_EQ(game::ModVariableFor(program), variable) << program;
 }
 
 // The engine itself: what game/ says of its words holds for the engine players run.

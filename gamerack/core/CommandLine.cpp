@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/core/CommandLine.h"
 
-#include "game/Game.h"
+#include "game/Engines.h"
 #include "platform/Programs.h"
+
+#include <algorithm>
 
 namespace gamerack {
 
@@ -35,7 +38,9 @@ std::vector<std::string> SplitArguments(std::string_view rest) {
 } // namespace
 
 std::string ComposeCommand(std::string_view gamePath, std::string_view folder) {
-    return std::string(gamePath).append(game::QuakeIIModVariable).append(folder);
+    std::string command = std::string(gamePath).append(game::ModVariableFor(gamePath));
+    if (std::ranges::none_of(folder, IsBlank)) return command.append(folder);
+    return command.append("\"").append(folder).append("\"");
 }
 
 std::optional<ProgramStart> SplitCommandLine(std::string_view line,
@@ -44,11 +49,13 @@ std::optional<ProgramStart> SplitCommandLine(std::string_view line,
         line.remove_prefix(1);
     if (line.starts_with('"')) {
         const size_t close = line.find('"', 1);
-        const std::string quoted(line.substr(1, close == line.npos ? line.npos : close - 1));
+        const std::string quoted(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         std::optional<std::string> program = findProgram(quoted);
         if (!program) return std::nullopt;
-        return ProgramStart{*program,
-                            SplitArguments(close == line.npos ? "" : line.substr(close + 1))};
+        return ProgramStart{
+            *program,
+            SplitArguments(close == std::string_view::npos ? "" : line.substr(close + 1))};
     }
     for (size_t end = 1; end <= line.size(); ++end) {
         if (end < line.size() && !IsBlank(line[end])) continue;

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command lines of the mod table. Browse composes one from the game path and a mod folder;
-// Play hands the line over whole and unquoted, and the program is split off it as WinExec does:
-// the successively longer space-separated beginnings of the line are tried until one names an
+// Play hands the line over whole, and the program is split off it as WinExec does: the
+// successively longer space-separated beginnings of the line are tried until one names an
 // existing program file, so that an unquoted path with blanks in it still starts its game.
 
 #include <functional>
@@ -12,7 +13,9 @@
 
 namespace gamerack {
 
-// The game path, " +set game " and the folder, nothing trimmed, quoted or checked.
+// The game path as it stands, the words that load a mod for that program (game::ModVariableFor)
+// and the folder as it was typed, in double quotes where it holds a blank: the line is split at
+// blanks on its way to the game, and the game's own command line is too.
 std::string ComposeCommand(std::string_view gamePath, std::string_view folder);
 
 struct ProgramStart {

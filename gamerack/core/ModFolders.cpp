@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/core/ModFolders.h"
 
+#include "game/Engines.h"
 #include "game/Game.h"
 #include "platform/Ascii.h"
+#include "platform/File.h"
+#include "platform/TextLines.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -12,6 +15,8 @@ namespace fs = std::filesystem;
 namespace gamerack {
 
 namespace {
+
+constexpr std::string_view DescriptionFile = "description.txt";
 
 bool HoldsPackage(const fs::path& folder) {
     std::error_code error;
@@ -23,24 +28,54 @@ bool HoldsPackage(const fs::path& folder) {
     return false;
 }
 
+// As the engine's mod menu reads it: its first bytes, here up to the end of the first line.
+std::string Description(const fs::path& folder) {
+    platform::Io<platform::File> file =
+        platform::File::Open(folder / DescriptionFile, platform::OpenMode::Read);
+    if (!file) return {};
+    std::string text(DescriptionLength, '\0');
+    platform::Io<std::size_t> read = file.value.ReadAt(text.data(), text.size(), 0);
+    if (!read) return {};
+    text.resize(std::min(read.value, text.find_first_of(std::string_view("\r\n\0", 3))));
+    return std::string(platform::TrimBlanks(text));
+}
+
 } // namespace
 
-std::vector<std::string> ModFolders(std::string_view gamePath) {
-    std::vector<std::string> folders;
-    const fs::path gameFolder = fs::path(gamePath).parent_path();
-    if (gameFolder.empty()) return folders;
-    std::error_code error;
-    for (fs::directory_iterator it(gameFolder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (it->is_directory(error) && !platform::EqualIgnoringAsciiCase(name, game::BaseFolder) &&
-            HoldsPackage(it->path()))
-            folders.push_back(name);
+std::vector<ModFolder> ModFoldersIn(const std::vector<fs::path>& places) {
+    std::vector<ModFolder> mods;
+    for (const fs::path& place : places) {
+        std::error_code error;
+        for (fs::directory_iterator it(place, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (name.starts_with('.') || game::IsBaseGameFolder(name) || !it->is_directory(error) ||
+                !HoldsPackage(it->path()))
+                continue;
+            auto known = std::ranges::find(mods, name, &ModFolder::folder);
+            if (known == mods.end())
+                mods.push_back({name, Description(it->path()), it->path()});
+            else if (known->description.empty())
+                known->description = Description(it->path());
+        }
     }
-    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-        return platform::ToAsciiLower(a) < platform::ToAsciiLower(b);
+    std::ranges::sort(mods, [](const ModFolder& a, const ModFolder& b) {
+        const std::string lowerA = platform::ToAsciiLower(a.folder),
+                          lowerB = platform::ToAsciiLower(b.folder);
+        return lowerA != lowerB ? lowerA < lowerB : a.folder < b.folder;
     });
-    return folders;
+    return mods;
+}
+
+std::vector<ModFolder> ModFolders(std::string_view gamePath) {
+    std::vector<fs::path> places;
+    for (const game::GameRoot& home : game::PlayerHomes())
+        places.push_back(home.folder);
+    if (fs::path gameFolder = fs::path(gamePath).parent_path(); !gameFolder.empty())
+        places.push_back(std::move(gameFolder));
+    for (const game::GameRoot& installed : game::Installations())
+        places.push_back(installed.folder);
+    return ModFoldersIn(places);
 }
 
 } // namespace gamerack

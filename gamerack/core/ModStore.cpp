@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/core/ModStore.h"
 
 #include "platform/ProfileFile.h"
+
+#include <utility>
 
 namespace gamerack {
 
@@ -15,13 +18,23 @@ std::string Quoted(std::string_view name) {
     return "'" + std::string(name) + "'";
 }
 
-Result<std::string> ReadText(const KeyStore& key, std::string_view name,
-                             std::string_view fallback) {
+bool IsText(const platform::KeyValue& value) {
+    return value.type == platform::RegSz || value.type == platform::RegExpandSz;
+}
+
+Result<std::optional<platform::KeyValue>> ReadValue(const KeyStore& key, std::string_view name) {
     Result<std::optional<platform::KeyValue>> value = key.Read(name);
     if (!value) return Failure{"Failed to get data for " + Quoted(name) + ": " + value.error()};
+    return value;
+}
+
+Result<std::string> ReadText(const KeyStore& key, std::string_view name,
+                             std::string_view fallback) {
+    Result<std::optional<platform::KeyValue>> value = ReadValue(key, name);
+    if (!value) return Failure{value.error()};
     if (!value->has_value()) return std::string(fallback);
     const platform::KeyValue& found = **value;
-    if (found.type != platform::RegSz && found.type != platform::RegExpandSz)
+    if (!IsText(found))
         return Failure{"Invalid data type for " + Quoted(name) + " in " + key.File().string() +
                        ": it is " + platform::RegTypeName(found.type) + ", not text"};
     return found.data.substr(0, found.data.find('\0'));
@@ -49,6 +62,14 @@ Result<TModStore> TModStore::Create() {
     return TModStore(std::move(*key));
 }
 
+std::optional<std::string> TModStore::Damage() {
+    return KeyStore::Damage(KeyPath);
+}
+
+Result<std::string> TModStore::SetDamagedFileAside() {
+    return KeyStore::SetDamagedFileAside(KeyPath);
+}
+
 Result<std::string> TModStore::ReadString(std::string_view name, std::string_view fallback) const {
     return ReadText(key_, name, fallback);
 }
@@ -71,7 +92,13 @@ Status TModStore::WriteInteger(std::string_view name, std::int32_t value) const 
     return WriteString(name, std::to_string(value));
 }
 
-Result<std::string> readGamePath() {
+Result<bool> TModStore::HoldsText(std::string_view name) const {
+    Result<std::optional<platform::KeyValue>> value = ReadValue(key_, name);
+    if (!value) return Failure{value.error()};
+    return value->has_value() && IsText(**value);
+}
+
+Result<std::string> ReadGamePath() {
     Result<std::optional<KeyStore>> key = KeyStore::OpenExisting(GamePathKeyPath);
     if (!key)
         return Failure{"Failed to get data for " + Quoted(GamePathValue) + ": " + key.error()};
@@ -101,24 +128,42 @@ template <class Table> auto& TableText(Table& table, int index) {
     return index < SlotCount ? row.Command : row.Name;
 }
 
+// A value is written where it changed since the load, or where the store holds no text under
+// its name.
+Result<bool> ToWrite(const TModStore& store, std::string_view name, bool changed) {
+    if (changed) return true;
+    Result<bool> held = store.HoldsText(name);
+    if (!held) return Failure{held.error()};
+    return !*held;
+}
+
 } // namespace
 
-Status LoadTable(const TModStore& store, ModTable& table, int& valuesRead) {
-    for (valuesRead = 0; valuesRead < TableValueCount; ++valuesRead) {
-        Result<std::string> read = store.ReadString(TableValueName(valuesRead), {});
+Status LoadTable(const TModStore& store, ModTable& table) {
+    for (int index = 0; index < TableValueCount; ++index) {
+        Result<std::string> read = store.ReadString(TableValueName(index), {});
         if (!read) return Failure{read.error()};
-        TableText(table, valuesRead) = std::move(*read);
+        TableText(table, index) = std::move(*read);
     }
     return {};
 }
 
-Status SaveTable(const TModStore& store, int top, int left, const ModTable& table, int valuesRead) {
-    if (Status s = store.WriteInteger(TopValue, top); !s) return s;
-    if (Status s = store.WriteInteger(LeftValue, left); !s) return s;
+Status SaveTable(const TModStore& store, const TableState& now, const TableState& loaded) {
+    const std::pair<std::string_view, std::int32_t TableState::*> edges[] = {
+        {TopValue, &TableState::top}, {LeftValue, &TableState::left}};
+    for (const auto& [name, edge] : edges) {
+        Result<bool> write = ToWrite(store, name, now.*edge != loaded.*edge);
+        if (!write) return Failure{write.error()};
+        if (*write)
+            if (Status s = store.WriteInteger(name, now.*edge); !s) return s;
+    }
     for (int index = 0; index < TableValueCount; ++index) {
-        const std::string& text = TableText(table, index);
-        if (index >= valuesRead && text.empty()) continue;
-        if (Status s = store.WriteString(TableValueName(index), text); !s) return s;
+        const std::string name = TableValueName(index);
+        const std::string& text = TableText(now.table, index);
+        Result<bool> write = ToWrite(store, name, text != TableText(loaded.table, index));
+        if (!write) return Failure{write.error()};
+        if (*write)
+            if (Status s = store.WriteString(name, text); !s) return s;
     }
     return {};
 }

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // gamerack's table of fourteen mods and the one registry key it lives in, Software\Gamerack of
 // the current user: the store's four operations with their read rules, the game path read afresh
 // on every use, and the start-up load and the save at exit in their order. A failed step names
-// the value and the reason, and the steps after it are not taken.
+// the value and the reason, and the steps after it are not taken. Two copies of the program may
+// run at once: each saves only what it changed.
 
 #include "platform/KeyStore.h"
 #include "platform/Result.h"
@@ -47,6 +49,13 @@ class TModStore {
 public:
     // Opens the key, creating it where it is missing.
     static platform::Result<TModStore> Create();
+    // Why the key's file is damaged, naming it; nothing where it is not (Create tells any other
+    // failure as it is).
+    static std::optional<std::string> Damage();
+    // Keeps a damaged key's file whole under a new name beside it and gives the key an empty
+    // file instead: the name it was kept under, or empty text where the file was no longer
+    // damaged.
+    static platform::Result<std::string> SetDamagedFileAside();
 
     // The value's text, or `fallback` where the value is absent. A value that is no text is an
     // error; a value of size 0 is empty text; the text ends at its first NUL.
@@ -58,6 +67,8 @@ public:
     platform::Status WriteString(std::string_view name, std::string_view text) const;
     // Stores the number as decimal text.
     platform::Status WriteInteger(std::string_view name, std::int32_t value) const;
+    // True where the value exists and is text.
+    platform::Result<bool> HoldsText(std::string_view name) const;
 
 private:
     explicit TModStore(platform::KeyStore key) : key_(std::move(key)) {}
@@ -66,7 +77,7 @@ private:
 
 // The game path, read from the key afresh on every call through an access of its own: empty
 // text where the key or the value is missing.
-platform::Result<std::string> readGamePath();
+platform::Result<std::string> ReadGamePath();
 
 // Start-up load, step 2: true when this is the first run, after `firstrun` was set to "false"
 // (before the question, so that it comes only once even when it is cancelled). Only the exact
@@ -82,15 +93,23 @@ constexpr int CentredEdge(int screen, int outer) {
 // every slot's name.
 inline constexpr int TableValueCount = 2 * SlotCount;
 
-// Start-up load, steps 6 and 7: the table's values into `table`, `valuesRead` counting those
-// read. A failed read stops there; the slots not yet read stay empty.
-platform::Status LoadTable(const TModStore& store, ModTable& table, int& valuesRead);
+// Start-up load, steps 6 and 7: the table's values into `table`. A failed read stops there; the
+// slots not yet read stay empty.
+platform::Status LoadTable(const TModStore& store, ModTable& table);
 
-// The save at exit: the window's top and left edge, then the table's values, all thirty whether
-// or not they changed. A failed write stops there. Of the table's values only the first
-// `valuesRead` were read at start; a later one is written only when it holds text now, so that
-// a load stopped by one odd value does not cost the user the rows it never showed.
-platform::Status SaveTable(const TModStore& store, int top, int left, const ModTable& table,
-                           int valuesRead = TableValueCount);
+// What the main window holds of the store's values: its top and left edge and the table.
+struct TableState {
+    std::int32_t top = 0;
+    std::int32_t left = 0;
+    ModTable table;
+};
+
+// The save at exit, in its order: the top and left edge, then the table's values. A value is
+// written where it differs from `loaded`, what the window held right after the start-up load,
+// and where the store holds no text under its name (so all thirty after a first start, and one
+// that stopped the load is replaced); every other value stays as the store has it now, so that
+// a second copy of the program that saved meanwhile keeps its changes. A failed write stops
+// there.
+platform::Status SaveTable(const TModStore& store, const TableState& now, const TableState& loaded);
 
 } // namespace gamerack

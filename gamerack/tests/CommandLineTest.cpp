@@ -1,18 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/core/CommandLine.h"
+
+#include "platform/testsupport/Engine.h"
+#include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
+namespace fs = std::filesystem;
 using gamerack::ProgramStart;
 using gamerack::SplitCommandLine;
 
-TEST(GamerackCommandLine, BrowseComposesTheLineUnquotedAndUntrimmed) {
+TEST(GamerackCommandLine, BrowseComposesTheEnginesModWordsAndTheFolderAsOneArgument) {
     using gamerack::ComposeCommand;
-    EXPECT_EQ(ComposeCommand("C:\\Games\\Quake III Arena\\quake3.exe", "action"),
-              "C:\\Games\\Quake III Arena\\quake3.exe +set game action");
-    EXPECT_EQ(ComposeCommand("", "action"), " +set game action");
-    EXPECT_EQ(ComposeCommand("/q3/quake3", ""), "/q3/quake3 +set game ");
-    EXPECT_EQ(ComposeCommand(" /q3 ", " a b "), " /q3  +set game  a b ");
+    const std::pair<std::pair<std::string_view, std::string_view>, std::string_view> cases[] = {
+        {{"C:\\Games\\Quake III Arena\\quake3.exe", "action"},
+         "C:\\Games\\Quake III Arena\\quake3.exe +set fs_game action"},
+        {{"/usr/games/ioquake3", "my mod"}, "/usr/games/ioquake3 +set fs_game \"my mod\""},
+        {{"/usr/games/ioquake3", "tab\there"}, "/usr/games/ioquake3 +set fs_game \"tab\there\""},
+        {{"/q3/quake3", " arena "}, "/q3/quake3 +set fs_game \" arena \""}, // as it was typed
+        {{"C:\\Quake2\\Quake2.exe", "action"}, "C:\\Quake2\\Quake2.exe +set game action"},
+        {{"/opt/q2/quake2", "rocket arena"}, "/opt/q2/quake2 +set game \"rocket arena\""},
+        {{"", "action"}, " +set fs_game action"},
+        {{"/q3/quake3", ""}, "/q3/quake3 +set fs_game "},
+    };
+    for (const auto& [input, command] : cases)
+        EXPECT_EQ(ComposeCommand(input.first, input.second), command);
+}
+
+// What Play hands the engine loads the mod: the mod's autoexec.cfg sets a variable the engine
+// prints, for a folder whose name has a blank too.
+TEST(GamerackCommandLine, TheEngineLoadsTheModOfABrowseBuiltCommand) {
+    SKIP_WITHOUT_ENGINE(engine);
+    testsupport::IsolatedHome home;
+    for (const std::string folder : {"probemod", "probe mod"}) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(home.home() / ".openarena" / folder);
+        testsupport::WriteFile(home.home() / ".openarena" / folder / "autoexec.cfg",
+                               "set probe \"from " + folder + "\"\n");
+        const std::string command = gamerack::ComposeCommand(engine.program.string(), folder);
+        std::optional<ProgramStart> start = gamerack::SplitCommandLineOnDisk(command);
+        ASSERT_TRUE(start) << command;
+        EXPECT_EQ(start->program, engine.program.string());
+        start->arguments.insert(start->arguments.end(), {"+probe", "+fs_game", "+quit"});
+        const std::string output = testsupport::RunEngine(engine, home.home(), start->arguments);
+        EXPECT_EQ(testsupport::PrintedValue(output, "probe"), "from " + folder) << output;
+        EXPECT_EQ(testsupport::PrintedValue(output, "fs_game"), folder) << output;
+    }
 }
 
 TEST(GamerackCommandLine, TheProgramIsTheShortestBeginningThatNamesOne) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mod table's store on a key file in an isolated config folder, written as another tool
 // (or the user) would leave it.
 
@@ -120,12 +121,13 @@ TEST_F(GamerackModStore, OnlyTheExactTextTrueIsTheFirstRun) {
     }
 }
 
-TEST_F(GamerackModStore, TheSaveWritesAllThirtyValuesInOrderAndTheLoadReadsThemBack) {
+TEST_F(GamerackModStore, AFirstSaveWritesAllThirtyValuesInOrderAndTheLoadReadsThemBack) {
     gamerack::ModTable table;
-    table[0] = {"Action Quake", "/q3/quake3 +set game action"};
+    table[0] = {"Action Quake", "/q3/quake3 +set fs_game action"};
     table[13] = {"", "typed by hand +set fs_game x"};
     const TModStore store = Open();
-    ASSERT_TRUE(gamerack::SaveTable(store, 100, -20, table).ok());
+    // Unchanged since the load, but not in the store: written too.
+    ASSERT_TRUE(gamerack::SaveTable(store, {100, -20, table}, {100, -20, table}).ok());
 
     std::string expected = Head + "\"Top\"=\"100\"\r\n\"Left\"=\"-20\"\r\n";
     for (int n = 0; n < gamerack::SlotCount; ++n)
@@ -135,13 +137,41 @@ TEST_F(GamerackModStore, TheSaveWritesAllThirtyValuesInOrderAndTheLoadReadsThemB
     EXPECT_EQ(ReadFile(file()), expected + "\r\n");
 
     gamerack::ModTable loaded;
-    int read = 0;
-    ASSERT_TRUE(gamerack::LoadTable(store, loaded, read).ok());
+    ASSERT_TRUE(gamerack::LoadTable(store, loaded).ok());
     EXPECT_EQ(loaded, table);
-    EXPECT_EQ(read, gamerack::TableValueCount);
 }
 
-TEST_F(GamerackModStore, ADwordInSlot3StopsTheLoadThere) {
+TEST_F(GamerackModStore, TwoCopiesSaveWhatEachChangedAndKeepTheOthers) {
+    std::string values = "\"Top\"=\"10\"\r\n\"Left\"=\"20\"\r\n";
+    for (int n = 0; n < gamerack::SlotCount; ++n)
+        values += "\"mod" + std::to_string(n) + "\"=\"cmd" + std::to_string(n) + "\"\r\n";
+    for (int n = 0; n < gamerack::SlotCount; ++n)
+        values += "\"modname" + std::to_string(n) + "\"=\"name" + std::to_string(n) + "\"\r\n";
+    Keep(values);
+    const TModStore first = Open(), second = Open();
+    gamerack::TableState loaded{10, 20, {}};
+    ASSERT_TRUE(gamerack::LoadTable(first, loaded.table).ok());
+
+    gamerack::TableState one = loaded, two = loaded;
+    one.table[1] = {"Changed by one", ""}; // a command emptied is a change too
+    one.top = 300;
+    two.table[2].Command = "typed in two";
+    two.left = 400;
+    two.table[1].Name = "name1"; // as it was
+    ASSERT_TRUE(gamerack::SaveTable(second, two, loaded).ok());
+    ASSERT_TRUE(gamerack::SaveTable(first, one, loaded).ok());
+
+    std::string expected = values;
+    for (auto [from, to] : {std::pair{"\"10\"", "\"300\""},
+                            {"\"20\"", "\"400\""},
+                            {"\"cmd1\"", "\"\""},
+                            {"\"cmd2\"", "\"typed in two\""},
+                            {"\"name1\"", "\"Changed by one\""}})
+        expected.replace(expected.find(from), std::string(from).size(), to);
+    EXPECT_EQ(ReadFile(file()), Head + expected + "\r\n");
+}
+
+TEST_F(GamerackModStore, ADwordInSlot3StopsTheLoadThereAndTheSaveReplacesIt) {
     std::string values;
     for (int n = 0; n < gamerack::SlotCount; ++n)
         values += n == 3 ? "\"mod3\"=dword:00000064\r\n"
@@ -151,30 +181,34 @@ TEST_F(GamerackModStore, ADwordInSlot3StopsTheLoadThere) {
     Keep(values);
     const TModStore store = Open();
     gamerack::ModTable table;
-    int read = 0;
-    platform::Status loaded = gamerack::LoadTable(store, table, read);
+    platform::Status loaded = gamerack::LoadTable(store, table);
     ASSERT_FALSE(loaded.ok());
     EXPECT_NE(loaded.error().find("'mod3'"), std::string::npos) << loaded.error();
-    EXPECT_EQ(read, 3);
     for (int n = 0; n < gamerack::SlotCount; ++n) {
         EXPECT_EQ(table[size_t(n)].Command, n < 3 ? "cmd" + std::to_string(n) : "") << n;
         EXPECT_EQ(table[size_t(n)].Name, "") << n;
     }
 
-    // The save writes the rows it showed and what was typed since, and keeps the rest.
-    table[1].Command = "changed";
-    table[7].Command = "typed";
-    ASSERT_TRUE(gamerack::SaveTable(store, 0, 0, table, read).ok());
+    // The save writes what was typed since, keeps the rows the load never showed, and replaces
+    // the value that stopped it, so that the next load gets past it.
+    const gamerack::TableState atLoad{0, 0, table};
+    gamerack::TableState now = atLoad;
+    now.table[1].Command = "changed";
+    now.table[7].Command = "typed";
+    ASSERT_TRUE(gamerack::SaveTable(store, now, atLoad).ok());
     std::string expected = values;
-    for (auto [from, to] : {std::pair{"\"cmd1\"", "\"changed\""}, {"\"cmd7\"", "\"typed\""}})
+    for (auto [from, to] : {std::pair{"\"cmd1\"", "\"changed\""},
+                            {"\"cmd7\"", "\"typed\""},
+                            {"dword:00000064", "\"\""}})
         expected.replace(expected.find(from), std::string(from).size(), to);
     EXPECT_EQ(ReadFile(file()), Head + expected + "\"Top\"=\"0\"\r\n\"Left\"=\"0\"\r\n\r\n");
+    EXPECT_TRUE(gamerack::LoadTable(store, table).ok());
 }
 
 TEST_F(GamerackModStore, AFailedWriteStopsTheSaveAndKeepsTheFile) {
     Keep("\"Top\"=\"1\"\r\n");
     testsupport::MakeReadOnly(file());
-    platform::Status saved = gamerack::SaveTable(Open(), 5, 5, gamerack::ModTable{});
+    platform::Status saved = gamerack::SaveTable(Open(), {5, 5, {}}, {1, 5, {}});
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "Failed to set data for 'Top': Cannot create file " + file().string() +
                                  ": Permission denied");
@@ -193,21 +227,21 @@ TEST_F(GamerackModStore, ADamagedKeyIsReportedAndKept) {
 
 TEST_F(GamerackModStore, TheGamePathIsReadAfreshAndNeverCreatesTheKey) {
     fs::remove_all(home.configHome());
-    auto none = gamerack::readGamePath();
+    auto none = gamerack::ReadGamePath();
     ASSERT_TRUE(none.ok()) << none.error();
     EXPECT_EQ(*none, "");
     EXPECT_FALSE(fs::exists(file()));
 
     const TModStore store = Open();
-    EXPECT_EQ(*gamerack::readGamePath(), "");
+    EXPECT_EQ(*gamerack::ReadGamePath(), "");
     ASSERT_TRUE(store.WriteString("Quake3", "/q3/quake3").ok());
-    EXPECT_EQ(*gamerack::readGamePath(), "/q3/quake3");
+    EXPECT_EQ(*gamerack::ReadGamePath(), "/q3/quake3");
     // Changed behind the program's back: the next read sees it.
     Keep("\"QUAKE3\"=\"/other/ioquake3\"\r\n");
-    EXPECT_EQ(*gamerack::readGamePath(), "/other/ioquake3");
+    EXPECT_EQ(*gamerack::ReadGamePath(), "/other/ioquake3");
 
     Keep("\"Quake3\"=dword:00000001\r\n");
-    auto wrong = gamerack::readGamePath();
+    auto wrong = gamerack::ReadGamePath();
     ASSERT_FALSE(wrong.ok());
     EXPECT_NE(wrong.error().find("Invalid data type for 'Quake3'"), std::string::npos);
 }

@@ -1,10 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/ui/Look.h"
 
+#include "platform/ui/DrawnIcon.h"
+
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 
 namespace gamerack::ui {
+
+namespace {
+
+// A link to screen readers: its text is its name, and pressing it clicks it.
+class AccessibleLink : public QAccessibleWidget {
+public:
+    explicit AccessibleLink(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name || !own.isEmpty()) return own;
+        return static_cast<const LinkLabel*>(widget())->text();
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) emit static_cast<LinkLabel*>(widget())->clicked();
+    }
+};
+
+QAccessibleInterface* AccessibleLinks(const QString& className, QObject* object) {
+    if (className == QLatin1String("gamerack::ui::LinkLabel") && object->isWidgetType())
+        return new AccessibleLink(static_cast<LinkLabel*>(object));
+    return nullptr;
+}
+
+void SetUnderline(QWidget& widget, bool underline) {
+    QFont font = widget.font();
+    font.setUnderline(underline);
+    widget.setFont(font);
+}
+
+} // namespace
 
 QFont GamerackFont() {
     QFont font;
@@ -46,9 +83,12 @@ QWidget* GreenLine(QWidget* parent, int left, int top, int width, int height) {
 
 LinkLabel::LinkLabel(const QString& text, const QColor& colour, QWidget* parent)
     : QLabel(text, parent) {
+    [[maybe_unused]] static const bool accessible =
+        (QAccessible::installFactory(AccessibleLinks), true);
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     SetColour(colour);
 }
 
@@ -68,6 +108,28 @@ void LinkLabel::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit clicked();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    SetUnderline(*this, true);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    SetUnderline(*this, false);
+}
+
 QLabel* PlaceLabel(QLabel* label, int left, int top) {
     label->setTextFormat(Qt::PlainText);
     label->move(left, top);
@@ -75,16 +137,18 @@ QLabel* PlaceLabel(QLabel* label, int left, int top) {
     return label;
 }
 
-QPixmap GamerackIcon() {
-    // Three green shelves of a rack, the middle one lit white.
-    QPixmap icon(32, 32);
-    icon.fill(Qt::black);
-    QPainter painter(&icon);
-    painter.fillRect(QRect(2, 2, 28, 28), Green);
-    painter.fillRect(QRect(4, 4, 24, 24), Qt::black);
+void PaintGamerackIcon(QPainter& painter, qreal size) {
+    // Three green shelves of a rack, the middle one lit white, drawn on a square of 32.
+    painter.scale(size / 32, size / 32);
+    painter.fillRect(QRectF(0, 0, 32, 32), Qt::black);
+    painter.fillRect(QRectF(2, 2, 28, 28), Green);
+    painter.fillRect(QRectF(4, 4, 24, 24), Qt::black);
     for (int shelf = 0; shelf < 3; ++shelf)
-        painter.fillRect(QRect(7, 8 + 7 * shelf, 18, 3), shelf == 1 ? QColor(Qt::white) : Green);
-    return icon;
+        painter.fillRect(QRectF(7, 8 + 7 * shelf, 18, 3), shelf == 1 ? QColor(Qt::white) : Green);
+}
+
+QPixmap GamerackIcon() {
+    return suite::ui::DrawnPixmap(PaintGamerackIcon, 32);
 }
 
 } // namespace gamerack::ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What gamerack's three windows share: black ground, Verdana bold in white, green lines one
 // pixel wide, label links and the program's icon.
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+
+class QPainter;
 
 namespace gamerack::ui {
 
@@ -27,7 +30,10 @@ void FrameOnBlack(QWidget& box);
 // A green line (or any green rectangle) at its place, under the controls made after it.
 QWidget* GreenLine(QWidget* parent, int left, int top, int width, int height);
 
-// A label that works as a link: hand cursor, a colour of its own, and a click.
+// A label that works as a link: hand cursor, a colour of its own, and a click. The Tab key
+// reaches it too (a click leaves the focus where it was, as a link does), Space or Enter clicks
+// it, it is underlined while it has the focus, and screen readers know it as a link they can
+// press.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -41,11 +47,15 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A label placed at `left`, `top`, sized to its text.
 QLabel* PlaceLabel(QLabel* label, int left, int top);
 
 QPixmap GamerackIcon();
+void PaintGamerackIcon(QPainter& painter, qreal size);
 
 } // namespace gamerack::ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/ui/Unit1.h"
 
 #include "gamerack/core/CommandLine.h"
@@ -5,6 +6,8 @@
 #include "gamerack/ui/Look.h"
 #include "gamerack/ui/Unit2.h"
 #include "gamerack/ui/Unit3.h"
+#include "platform/ui/ColouredName.h"
+#include "platform/ui/Cp1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PathText.h"
 #include "platform/ui/StartDetached.h"
@@ -71,6 +74,16 @@ std::string StoreBytes(const QString& shown, const std::string& read) {
     return shown == PathText(read) ? read : PathBytes(shown);
 }
 
+// A description as the game's mod menu shows it, without its colour codes: a text file of the
+// game, in its 8-bit code page.
+QString ShownDescription(const std::string& description) {
+    QString shown;
+    for (const suite::ui::NameSegment& segment :
+         suite::ui::NameSegments(suite::ui::FromCp1252(description)))
+        shown += segment.text;
+    return shown;
+}
+
 } // namespace
 
 Tmain::Tmain(QWidget* parent)
@@ -94,7 +107,6 @@ Tmain::Tmain(QWidget* parent)
         this->*heading.member = label;
     }
 
-    QWidget* previous = nullptr;
     for (int n = 0; n < SlotCount; ++n) {
         Row& row = rows[static_cast<size_t>(n)];
         row.modname = PlaceLabel(new QLabel(this), 24, RowTop(n));
@@ -108,8 +120,14 @@ Tmain::Tmain(QWidget* parent)
         PlaceLabel(row.play, 405, RowTop(n));
         connect(row.browse, &LinkLabel::clicked, this, [this, n] { browseClick(n); });
         connect(row.play, &LinkLabel::clicked, this, [this, n] { playClick(n); });
-        if (previous) setTabOrder(previous, row.moddir);
-        previous = row.moddir;
+        // Fourteen boxes and links read alike: a screen reader tells them apart by their row.
+        for (const auto& [control, heading] : {std::pair<QWidget*, QLabel*>{row.moddir, Label4},
+                                               {row.browse, Label33},
+                                               {row.play, Label5}}) {
+            control->setAccessibleName(
+                QStringLiteral("%1, row %2").arg(heading->text()).arg(n + 1));
+            control->setAccessibleDescription(heading->toolTip());
+        }
     }
 
     setup_label = new LinkLabel(QStringLiteral("Setup"), Qt::white, this);
@@ -122,6 +140,19 @@ Tmain::Tmain(QWidget* parent)
     connect(setup_label, &LinkLabel::clicked, this, &Tmain::setupClick);
     connect(about_label, &LinkLabel::clicked, this, &Tmain::aboutClick);
     connect(quit_label, &LinkLabel::clicked, this, &Tmain::quitClick);
+
+    // The keyboard goes row by row, each row's box, Browse and Play, then the commands below.
+    QWidget* previous = nullptr;
+    for (const Row& row : rows)
+        for (QWidget* control :
+             {static_cast<QWidget*>(row.moddir), static_cast<QWidget*>(row.browse),
+              static_cast<QWidget*>(row.play)}) {
+            if (previous) setTabOrder(previous, control);
+            previous = control;
+        }
+    setTabOrder(previous, setup_label);
+    setTabOrder(setup_label, about_label);
+    setTabOrder(about_label, quit_label);
 
     PopupMenu = new QMenu(this);
     Open1 = PopupMenu->addAction(QStringLiteral("Open..."), this, &Tmain::programShow);
@@ -150,16 +181,51 @@ const TModStore* Tmain::Store() {
     if (!store_) {
         platform::Result<TModStore> opened = TModStore::Create();
         if (!opened) {
-            ShowError(opened.error());
-            return nullptr;
+            if (!StoreFailed(opened.error())) return nullptr;
+            opened = TModStore::Create();
+            if (!opened) {
+                ShowError(opened.error());
+                return nullptr;
+            }
         }
         store_.emplace(std::move(*opened));
     }
     return &*store_;
 }
 
+// Nothing is stored in a damaged key file, lest the values it still holds be written over; the
+// user may keep that file aside, whole, and go on with a new one.
+bool Tmain::StoreFailed(const std::string& error) {
+    const std::optional<std::string> damage = TModStore::Damage();
+    if (!damage) {
+        ShowError(error);
+        return false;
+    }
+    const QString question =
+        PathText(*damage) + QStringLiteral("\n\nNothing can be stored in a damaged file. Keep this "
+                                           "file as it is under a new name, and %1?")
+                                .arg(loading_ ? QStringLiteral("start with an empty table")
+                                              : QStringLiteral("store this table in a new one"));
+    if (MessageBox::show(BoxParent(), QMessageBox::Warning, AppTitle, question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    platform::Result<std::string> kept = TModStore::SetDamagedFileAside();
+    if (!kept) {
+        ShowError(kept.error());
+        return false;
+    }
+    if (!kept->empty())
+        MessageBox::show(BoxParent(), QMessageBox::Information, AppTitle,
+                         QStringLiteral("The damaged file was kept as %1.").arg(PathText(*kept)));
+    return true;
+}
+
 void Tmain::ShowError(const std::string& text) {
-    MessageBox::show(isVisible() ? this : nullptr, QMessageBox::Critical, AppTitle, PathText(text));
+    MessageBox::show(BoxParent(), QMessageBox::Critical, AppTitle, PathText(text));
+}
+
+QWidget* Tmain::BoxParent() {
+    return isVisible() ? this : nullptr;
 }
 
 // The store keeps its texts as the file system's bytes: a command is a path that must reach the
@@ -173,6 +239,10 @@ ModTable Tmain::Table() const {
     return table;
 }
 
+TableState Tmain::State() const {
+    return {y(), x(), Table()};
+}
+
 void Tmain::ShowTable(const ModTable& table) {
     for (size_t n = 0; n < table.size(); ++n) {
         rows[n].modname->setText(PathText(table[n].Name));
@@ -183,6 +253,13 @@ void Tmain::ShowTable(const ModTable& table) {
 }
 
 void Tmain::programCreate() {
+    loading_ = true;
+    Load();
+    loading_ = false;
+    loaded_ = State();
+}
+
+void Tmain::Load() {
     const TModStore* store = Store();
     if (!store) return;
     platform::Result<bool> firstRun = TakeFirstRun(*store);
@@ -202,14 +279,17 @@ void Tmain::programCreate() {
     if (!left) return ShowError(left.error());
     move(*left, y());
 
-    platform::Status loaded = LoadTable(*store, read_, valuesRead_);
+    platform::Status loaded = LoadTable(*store, read_);
     ShowTable(read_);
     if (!loaded) ShowError(loaded.error());
 }
 
 void Tmain::programDestroy() {
-    if (const TModStore* store = Store()) {
-        platform::Status saved = SaveTable(*store, y(), x(), Table(), valuesRead_);
+    const TModStore* store = Store();
+    if (!store) return;
+    platform::Status saved = SaveTable(*store, State(), loaded_);
+    if (!saved && StoreFailed(saved.error())) {
+        saved = SaveTable(*store, State(), loaded_);
         if (!saved) ShowError(saved.error());
     }
 }
@@ -249,11 +329,12 @@ bool Tmain::locateGame() {
 void Tmain::browseClick(int n) {
     Row& row = rows[static_cast<size_t>(n)];
     // Only to offer the game's mods; a failure to read the path is told after the dialog.
-    platform::Result<std::string> gamePath = readGamePath();
-    QStringList folders;
-    for (const std::string& folder : ModFolders(gamePath ? *gamePath : std::string()))
-        folders << PathText(folder);
-    addmod->SetModFolders(folders);
+    platform::Result<std::string> gamePath = ReadGamePath();
+    QList<OfferedMod> offered;
+    for (const ModFolder& mod : ModFolders(gamePath ? *gamePath : std::string()))
+        offered.append({PathText(mod.folder), ShownDescription(mod.description),
+                        PathText(mod.where.string())});
+    addmod->SetModFolders(offered);
 
     addmod->exec();
     // The program ended while the dialog was open: its outcome is nobody's answer.
@@ -264,7 +345,7 @@ void Tmain::browseClick(int n) {
     }
     row.modname->setText(addmod->ModName());
     row.modname->adjustSize();
-    gamePath = readGamePath();
+    gamePath = ReadGamePath();
     if (!gamePath) return ShowError(gamePath.error());
     row.moddir->setText(PathText(ComposeCommand(*gamePath, PathBytes(addmod->ModDirName()))));
     row.moddir->setCursorPosition(0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // gamerack's main window: fourteen rows, each a mod's name, the command line that plays it, a
 // Browse link that fills the row through the add-mod dialog and a Play link that runs the
@@ -78,17 +79,26 @@ protected:
 
 private:
     void programCreate();
+    void Load();
     void programDestroy();
-    // The store, opened when first needed; nothing (after the error box) when it cannot be.
+    // The store, opened when first needed; nothing (after telling why) when it cannot be.
     const TModStore* Store();
+    // Tells a failure of the store; where its file is damaged, by offering to set that file
+    // aside and go on with an empty one. True when that was done, and the step may be tried
+    // again.
+    bool StoreFailed(const std::string& error);
     void ShowError(const std::string& text);
+    QWidget* BoxParent();
     ModTable Table() const;
+    TableState State() const;
     void ShowTable(const ModTable& table);
 
     std::optional<TModStore> store_;
-    // The table as the start-up load read it, and how many of its values (see SaveTable).
+    // The table as the start-up load read it, and all the window held right after the load:
+    // the save at exit writes what changed since.
     ModTable read_;
-    int valuesRead_ = 0;
+    TableState loaded_;
+    bool loading_ = false;
     // The locate dialog's file name, kept for its next use within the run.
     QString setupFileName_;
     bool closing_ = false;

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/ui/Unit2.h"
 
 #include "gamerack/ui/Look.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,41 @@ namespace gamerack::ui {
 namespace {
 
 const QString FolderHint = QStringLiteral("ect. action or lithium");
+
+// The offered mods as the folder field's list: the list shows each with its description, and an
+// editable box puts a row's edit text, the folder's bare name, into its field.
+class OfferedMods : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Set(const QList<OfferedMod>& mods) {
+        beginResetModel();
+        mods_ = mods;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(mods_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= mods_.size()) return {};
+        const OfferedMod& mod = mods_[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return mod.description.isEmpty()
+                       ? mod.folder
+                       : QStringLiteral("%1 (%2)").arg(mod.description, mod.folder);
+        case Qt::EditRole:
+            return mod.folder;
+        case Qt::ToolTipRole:
+            return mod.where;
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<OfferedMod> mods_;
+};
 
 } // namespace
 
@@ -38,11 +75,17 @@ Taddmod::Taddmod(QWidget* parent)
     Label1->setToolTip(FolderHint);
     moddirnameEdit = new QComboBox(this);
     moddirnameEdit->setEditable(true);
+    moddirnameEdit->setModel(new OfferedMods(moddirnameEdit));
     moddirnameEdit->setInsertPolicy(QComboBox::NoInsert);
+    // The list only offers: a completion would turn a typed "osp" into "osp2" unasked.
+    moddirnameEdit->setCompleter(nullptr);
     moddirnameEdit->setGeometry(208, 52, 225, 21);
     moddirnameEdit->setToolTip(FolderHint);
     FrameOnBlack(*modnameEdit);
     FrameOnBlack(*moddirnameEdit);
+    // The labels name their fields, for screen readers too.
+    modnameLabel->setBuddy(modnameEdit);
+    Label1->setBuddy(moddirnameEdit);
 
     okButton = new QPushButton(QStringLiteral("Ok"), this);
     okButton->setGeometry(176, 85, 57, 22);
@@ -69,10 +112,9 @@ QString Taddmod::ModDirName() const {
     return moddirnameEdit->currentText();
 }
 
-void Taddmod::SetModFolders(const QStringList& folders) {
+void Taddmod::SetModFolders(const QList<OfferedMod>& mods) {
     const QString typed = moddirnameEdit->currentText();
-    moddirnameEdit->clear();
-    moddirnameEdit->addItems(folders);
+    static_cast<OfferedMods*>(moddirnameEdit->model())->Set(mods);
     moddirnameEdit->setEditText(typed);
 }
 

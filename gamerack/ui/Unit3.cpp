@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamerack/ui/Unit3.h"
 
 #include "gamerack/ui/Look.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about window: the credits scroll up through a box, stop with their last lines in the
 // middle for six seconds and start again; two links open the makers' web page and a new mail.

@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nickset/core/NameLine.h"
 
+#include "game/Engines.h"
 #include "game/Game.h"
+#include "platform/Ascii.h"
 #include "platform/File.h"
 #include "platform/Paths.h"
+
+#include <system_error>
 
 namespace nickset {
 
@@ -14,14 +19,14 @@ platform::Failure CannotWrite(const std::filesystem::path& path, std::error_code
 
 } // namespace
 
-std::string nameRecord(std::string_view name) {
+std::string NameRecord(std::string_view name) {
     std::string record;
     record.reserve(NameHead.size() + name.size() + NameTail.size());
     record.append(NameHead).append(name).append(NameTail);
     return record;
 }
 
-platform::Status saveNameLine(const std::filesystem::path& path, std::string_view name) {
+platform::Status SaveNameLine(const std::filesystem::path& path, std::string_view name) {
     // Never created nor truncated: a missing file is a wrong folder, not a file to make.
     platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Write);
     if (!file) return platform::CannotOpen(path.string(), file.error);
@@ -33,25 +38,36 @@ platform::Status saveNameLine(const std::filesystem::path& path, std::string_vie
     platform::Io<platform::FileStamp> stamp = file.value.Stamp();
     std::error_code error = stamp.error;
     // Half a record would leave an open quote for the game to read: take it back.
-    if (!error) error = file.value.WriteAt(nameRecord(name), stamp.value.size);
+    if (!error) error = file.value.WriteAt(NameRecord(name), stamp.value.size);
     if (error && stamp) (void)file.value.Truncate(stamp.value.size);
     if (std::error_code closed = file.value.Close(); !error) error = closed;
     if (error) return CannotWrite(path, error);
     return {};
 }
 
-std::string appendColourCode(std::string_view name, std::string_view code) {
+std::string AppendColourCode(std::string_view name, std::string_view code) {
     std::string text(name);
     text.append(code);
     return text;
 }
 
-std::string colourCode(char digit) {
+std::string ColourCode(char digit) {
     return {game::ColourMarker, digit};
 }
 
-std::filesystem::path targetPath(std::string_view folder) {
-    return platform::FindPathIgnoringCase(platform::JoinPath(folder, game::ConfigFile));
+Target TargetFile(std::string_view folder) {
+    Target below{platform::FindPathIgnoringCase(platform::JoinPath(folder, game::ConfigFile)), {}};
+    std::error_code ec;
+    const bool base = platform::EqualIgnoringAsciiCase(folder, game::BaseFolder);
+    if (std::filesystem::exists(below.file, ec) ||
+        !(base || platform::EqualIgnoringAsciiCase(folder, game::DemoFolder)))
+        return below;
+    for (const game::GameRoot& home : game::PlayerHomes()) {
+        const std::filesystem::path inHome = platform::FindPathIgnoringCase(
+            (base ? home.BaseGameFolder() : home.folder / folder) / game::ConfigFile);
+        if (std::filesystem::exists(inHome, ec)) return {inHome, home.engine};
+    }
+    return below;
 }
 
 } // namespace nickset

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nickset/core/NameLine.h"
 
 #include "platform/File.h"
 #include "platform/Paths.h"
+#include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +14,29 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 TEST(NameRecord, IsHeadNameAndTailWithNothingAround) {
-    EXPECT_EQ(nickset::nameRecord("abc^1^7"), "seta name \"abc^1^7\";");
-    EXPECT_EQ(nickset::nameRecord("abc^1^7").size(), 20u);
-    EXPECT_EQ(nickset::nameRecord(""), "seta name \"\";");
+    EXPECT_EQ(nickset::NameRecord("abc^1^7"), "seta name \"abc^1^7\";");
+    EXPECT_EQ(nickset::NameRecord("abc^1^7").size(), 20u);
+    EXPECT_EQ(nickset::NameRecord(""), "seta name \"\";");
     // Quotes and semicolons go in as typed, and code-page bytes stay single bytes.
-    EXPECT_EQ(nickset::nameRecord("a\";b\xDC"), "seta name \"a\";b\xDC\";");
+    EXPECT_EQ(nickset::NameRecord("a\";b\xDC"), "seta name \"a\";b\xDC\";");
 }
 
 TEST(AppendColourCode, AddsTheCodeAtTheEnd) {
-    EXPECT_EQ(nickset::appendColourCode("abc", nickset::colourCode('1')), "abc^1");
-    EXPECT_EQ(nickset::appendColourCode("", nickset::colourCode('7')), "^7");
+    EXPECT_EQ(nickset::AppendColourCode("abc", nickset::ColourCode('1')), "abc^1");
+    EXPECT_EQ(nickset::AppendColourCode("", nickset::ColourCode('7')), "^7");
 }
 
 TEST(SaveNameLine, AppendsAfterTheLastByte) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "bind x \"say hi\"\r\nseta name \"old\"");
-    ASSERT_TRUE(nickset::saveNameLine(dir / "q3config.cfg", "new").ok());
+    ASSERT_TRUE(nickset::SaveNameLine(dir / "q3config.cfg", "new").ok());
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"),
               "bind x \"say hi\"\r\nseta name \"old\"seta name \"new\";");
 }
 
 TEST(SaveNameLine, NeverCreatesTheFile) {
     TempDir dir;
-    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    platform::Status saved = nickset::SaveNameLine(dir / "q3config.cfg", "abc");
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "Cannot open file " + (dir / "q3config.cfg").string() +
                                  ": No such file or directory");
@@ -45,7 +47,7 @@ TEST(SaveNameLine, AReadOnlyFileIsLeftAsItWas) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "seta name \"old\"\r\n");
     testsupport::MakeReadOnly(dir / "q3config.cfg");
-    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    platform::Status saved = nickset::SaveNameLine(dir / "q3config.cfg", "abc");
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(),
               "Cannot open file " + (dir / "q3config.cfg").string() + ": Permission denied");
@@ -58,7 +60,7 @@ TEST(SaveNameLine, AFileAnotherNicksetIsSavingIntoIsLeftAsItWas) {
     auto other = platform::File::Open(dir / "q3config.cfg", platform::OpenMode::Write);
     ASSERT_TRUE(other);
     ASSERT_FALSE(other.value.LockAlone());
-    platform::Status saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+    platform::Status saved = nickset::SaveNameLine(dir / "q3config.cfg", "abc");
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "Cannot open file " + (dir / "q3config.cfg").string() +
                                  ": Resource temporarily unavailable");
@@ -67,7 +69,7 @@ TEST(SaveNameLine, AFileAnotherNicksetIsSavingIntoIsLeftAsItWas) {
 
 TEST(SaveNameLine, AFailedWriteIsReported) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    platform::Status saved = nickset::saveNameLine("/dev/full", "abc");
+    platform::Status saved = nickset::SaveNameLine("/dev/full", "abc");
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "Cannot write file /dev/full: No space left on device");
 }
@@ -79,23 +81,79 @@ TEST(SaveNameLine, ARecordCutShortByAFullDiskIsTakenBack) {
     {
         // The system lets 5 bytes of the 17-byte record in, then refuses the rest.
         testsupport::ScopedFileSizeLimit full(15);
-        saved = nickset::saveNameLine(dir / "q3config.cfg", "abc");
+        saved = nickset::SaveNameLine(dir / "q3config.cfg", "abc");
     }
 
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta a 1\r\n");
 }
 
-TEST(TargetPath, FindsTheFileWhateverItsLetterCase) {
+TEST(TargetFile, FindsTheFileWhateverItsLetterCase) {
+    testsupport::IsolatedHome home;
     TempDir dir;
     fs::create_directories(dir / "BaseQ3");
     WriteFile(dir / "BaseQ3" / "Q3Config.cfg", "");
     WriteFile(dir / "Q3CONFIG.CFG", "");
     testsupport::ScopedCurrentDir here(dir.path());
 
-    EXPECT_EQ(nickset::targetPath("baseq3"), fs::path("BaseQ3") / "Q3Config.cfg");
-    EXPECT_EQ(nickset::targetPath(""), fs::path("Q3CONFIG.CFG"));
+    EXPECT_EQ(nickset::TargetFile("baseq3").file, fs::path("BaseQ3") / "Q3Config.cfg");
+    EXPECT_EQ(nickset::TargetFile("").file, fs::path("Q3CONFIG.CFG"));
     // Nothing to find: the path as the program spells it, with the native separator.
-    EXPECT_EQ(nickset::targetPath("demoq3").string(),
+    EXPECT_EQ(nickset::TargetFile("demoq3").file.string(),
               std::string("demoq3") + platform::Separator + "q3config.cfg");
+    EXPECT_EQ(nickset::TargetFile("demoq3").engine, "");
+}
+
+TEST(TargetFile, TakesTheEnginesHomeFolderWhereTheFileIsMissingBelowTheCurrentFolder) {
+    testsupport::IsolatedHome home;
+    TempDir dir;
+    testsupport::ScopedCurrentDir here(dir.path());
+    const fs::path openArena = home.home() / ".openarena" / "baseoa" / "q3config.cfg";
+    const fs::path ioquake3 = home.home() / ".q3a" / "baseq3" / "q3config.cfg";
+    const fs::path demo = home.home() / ".q3a" / "demoq3" / "q3config.cfg";
+    fs::create_directories(openArena.parent_path());
+    fs::create_directories(demo.parent_path());
+    fs::create_directories(home.home() / ".q3a" / "baseq3"); // no configuration in it yet
+    WriteFile(openArena, "");
+    WriteFile(demo, "");
+
+    const struct {
+        std::string_view folder;
+        fs::path file;
+        std::string_view engine;
+    } cases[] = {
+        {"baseq3", openArena, "OpenArena"}, // the first home that has one: its own base game
+        {"demoq3", demo, "ioquake3"},
+        {"", "q3config.cfg", ""}, // no engine reads a configuration at the top of its home
+    };
+    for (const auto& c : cases) {
+        const nickset::Target target = nickset::TargetFile(c.folder);
+        EXPECT_EQ(target.file, c.file) << c.folder;
+        EXPECT_EQ(target.engine, c.engine) << c.folder;
+    }
+
+    WriteFile(ioquake3, "");
+    EXPECT_EQ(nickset::TargetFile("baseq3").file, ioquake3);
+    // One below the current folder is the one the button names.
+    fs::create_directories(dir / "baseq3");
+    WriteFile(dir / "baseq3" / "q3config.cfg", "");
+    EXPECT_EQ(nickset::TargetFile("baseq3").file, fs::path("baseq3") / "q3config.cfg");
+    EXPECT_EQ(nickset::TargetFile("baseq3").engine, "");
+}
+
+// The engine players run reads the appended record: the last name line of the file wins.
+TEST(TheEngine, ReadsTheAppendedNameWithItsColourCodes) {
+    SKIP_WITHOUT_ENGINE(engine);
+    testsupport::IsolatedHome home;
+    const fs::path config = home.home() / ".openarena" / "baseoa" / "q3config.cfg";
+    fs::create_directories(config.parent_path());
+    WriteFile(config, "unbindall\r\nseta name \"Player\"\r\n");
+    const std::string name = nickset::AppendColourCode(
+        nickset::AppendColourCode("Neo", nickset::ColourCode('1')) + "Tag",
+        nickset::ColourCode('7'));
+    ASSERT_TRUE(nickset::SaveNameLine(config, name).ok());
+
+    const std::string output =
+        testsupport::RunEngine(engine, home.home(), {"+exec", "q3config.cfg", "+name", "+quit"});
+    EXPECT_EQ(testsupport::PrintedValue(output, "name"), "Neo^1Tag^7") << output;
 }

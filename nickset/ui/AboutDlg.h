@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Info über Nickset": the program's name, version and makers, closed by OK.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialogs are laid out in dialog units: a quarter of the dialog font's average character
 // width across, an eighth of its height down. Measuring the font actually used keeps the texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nickset/ui/NicksetDlg.h"
 
 #include "game/Game.h"
@@ -145,15 +146,30 @@ CNicksetDlg::CNicksetDlg(QWidget* parent)
 }
 
 void CNicksetDlg::OnSave(std::string_view folder) {
-    platform::Status saved = saveNameLine(targetPath(folder), suite::ui::ToCp1252(m_name->text()));
-    if (!saved)
+    const Target target = TargetFile(folder);
+    platform::Status saved = SaveNameLine(target.file, suite::ui::ToCp1252(m_name->text()));
+    if (!saved) {
         suite::ui::MessageBox::show(this, QMessageBox::Critical, Caption,
                                     suite::ui::PathText(saved.error()));
+        return;
+    }
+    // Written elsewhere than the button says: the player is told where.
+    if (!target.engine.empty()) {
+        const QString named = folder.empty() ? QString::fromLatin1(game::ConfigFile)
+                                             : suite::ui::PathText(folder) + QStringLiteral("\\") +
+                                                   QString::fromLatin1(game::ConfigFile);
+        suite::ui::MessageBox::show(
+            this, QMessageBox::Information, Caption,
+            QStringLiteral("Im aktuellen Ordner gibt es kein %1. Der Name steht jetzt in %2: dort "
+                           "liest %3 ihn.")
+                .arg(named, suite::ui::PathText(target.file.string()),
+                     QString::fromLatin1(target.engine)));
+    }
 }
 
 void CNicksetDlg::OnColour(char digit) {
     m_name->setText(suite::ui::FromCp1252(
-        appendColourCode(suite::ui::ToCp1252(m_name->text()), colourCode(digit))));
+        AppendColourCode(suite::ui::ToCp1252(m_name->text()), ColourCode(digit))));
 }
 
 void CNicksetDlg::OnSysCommand(int id) {

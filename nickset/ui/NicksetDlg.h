@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name writer's one dialog: a name field, seven colour buttons that append the game's colour
 // codes, and three buttons that append the name line to q3config.cfg in the current folder, in

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nickset/ui/Pictures.h"
 
 #include "game/Game.h"
+#include "platform/ui/DrawnIcon.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace nickset::ui {
 
@@ -24,15 +27,21 @@ QFont PictureFont(int pixels) {
 
 } // namespace
 
+void PaintNicksetIcon(QPainter& painter, qreal size) {
+    // A red "N" over a yellow line on black, drawn on a square of 32; the letter as its outline,
+    // so that a picture file of the icon needs no font.
+    painter.scale(size / 32, size / 32);
+    painter.fillRect(QRectF(0, 0, 32, 32), Qt::black);
+    QPainterPath letter;
+    letter.addText(0, 0, PictureFont(26), QStringLiteral("N"));
+    const QRectF bounds = letter.boundingRect();
+    letter.translate(16 - bounds.center().x(), 14 - bounds.center().y());
+    painter.fillPath(letter, GameColour('1'));
+    painter.fillRect(QRectF(4, 27, 24, 3), GameColour('3'));
+}
+
 QPixmap NicksetIcon() {
-    QPixmap icon(32, 32);
-    icon.fill(Qt::black);
-    QPainter painter(&icon);
-    painter.setFont(PictureFont(26));
-    painter.setPen(GameColour('1'));
-    painter.drawText(icon.rect(), Qt::AlignCenter, QStringLiteral("N"));
-    painter.fillRect(QRect(4, 27, 24, 3), GameColour('3'));
-    return icon;
+    return suite::ui::DrawnPixmap(PaintNicksetIcon, 32);
 }
 
 QPixmap Banner(QSize size) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/KeyStore.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -234,6 +235,47 @@ TEST_F(KeyStoreTest, ADamagedOrUnreadableFileIsReportedAndKept) {
     auto unreadable = KeyStore::Create("Software\\Gamerack");
     ASSERT_FALSE(unreadable.ok());
     EXPECT_EQ(unreadable.error(), "Cannot open file " + file().string() + ": Permission denied");
+}
+
+TEST_F(KeyStoreTest, ADamagedFileIsSetAsideWholeAndAnEmptyKeyTakesItsPlace) {
+    constexpr std::string_view Path = "Software\\Gamerack";
+    EXPECT_EQ(KeyStore::Damage(Path), std::nullopt); // missing
+    const std::string sound = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n\r\n";
+    WriteFile(file(), sound);
+    EXPECT_EQ(KeyStore::Damage(Path), std::nullopt);
+    auto nothing = KeyStore::SetDamagedFileAside(Path);
+    ASSERT_TRUE(nothing.ok()) << nothing.error();
+    EXPECT_EQ(*nothing, "");
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged"));
+
+    // Kept at its link's target, the key stays a link; each damaged file gets a name of its own.
+    testsupport::TempDir elsewhere;
+    fs::remove(file());
+    fs::create_symlink(elsewhere / "real.reg", file());
+    const std::string damaged[] = {"REGEDIT4\r\n\"cut off\r\n",
+                                   std::string("\0\xFF binary", 9) + std::string(3 << 20, 'x')};
+    for (int n = 0; n < 2; ++n) {
+        WriteFile(elsewhere / "real.reg", damaged[n]);
+        ASSERT_TRUE(KeyStore::Damage(Path));
+        EXPECT_TRUE(KeyStore::Damage(Path)->starts_with("Damaged key file " + file().string()));
+        auto kept = KeyStore::SetDamagedFileAside(Path);
+        ASSERT_TRUE(kept.ok()) << kept.error();
+        EXPECT_EQ(*kept, file().string() + (n == 0 ? ".damaged" : ".damaged.2"));
+        EXPECT_EQ(ReadFile(*kept), damaged[n]);
+        EXPECT_TRUE(fs::is_symlink(file()));
+        EXPECT_EQ(ReadFile(elsewhere / "real.reg"), sound);
+        EXPECT_TRUE(KeyStore::Create(Path).ok());
+    }
+
+    // A read-only file is refused before anything is copied.
+    fs::remove(file());
+    WriteFile(file(), damaged[0]);
+    testsupport::MakeReadOnly(file());
+    auto refused = KeyStore::SetDamagedFileAside(Path);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Cannot create file " + file().string() + ": Permission denied");
+    EXPECT_EQ(ReadFile(file()), damaged[0]);
+    EXPECT_FALSE(fs::exists(file().string() + ".damaged.3"));
 }
 
 TEST_F(KeyStoreTest, AConfigFolderThatCannotBeWrittenFailsTheCreate) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box as a user sees it: the texts it is given are shown as they stand, so that a
 // file named like markup ("<b>x</b>.cfg") reads as its name.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StartupEntry.h"
 
 #include "platform/testsupport/TestSupport.h"
@@ -20,6 +21,7 @@ TEST(StartupEntry, IsWrittenAndRemovedInTheAutostartFolder) {
                                             "Type=Application\n"
                                             "Name=Chromatag\n"
                                             "Exec=\"/opt/q3/chromatag\"\n"
+                                            "Icon=org.example.arena_dispatch.chromatag\n"
                                             "Terminal=false\n"
                                             "X-GNOME-Autostart-enabled=true\n");
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notification-area icon, driven by mouse message numbers as the shell sends them and by the
 // clicks the desktop reports; a notification area is stood in where a test needs one.
 

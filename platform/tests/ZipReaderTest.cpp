@@ -1,4 +1,6 @@
-// Reading the game's packages: the entries wanted, whole, and failures that name the archive.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the game's packages: the entries wanted, whole, or their names alone, and failures that
+// name the archive.
 
 #include "platform/ZipReader.h"
 
@@ -38,6 +40,10 @@ TEST(ZipReader, ReadsTheWantedEntriesWhole) {
     ASSERT_TRUE(some);
     ASSERT_EQ(some->size(), 1u);
     EXPECT_EQ((*some)[0].bytes, "a");
+
+    platform::Result<std::vector<std::string>> names = platform::ReadZipNames(dir / "pak0.pk3");
+    ASSERT_TRUE(names) << names.error();
+    EXPECT_EQ(*names, (std::vector<std::string>{"models/a.skin", "maps/b.bsp"}));
 }
 
 TEST(ZipReader, FailuresNameTheArchiveAndTheReason) {
@@ -48,6 +54,9 @@ TEST(ZipReader, FailuresNameTheArchiveAndTheReason) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(),
               "Cannot open file " + (dir / "damaged.pk3").string() + ": Not a zip archive");
+    platform::Result<std::vector<std::string>> names = platform::ReadZipNames(dir / "damaged.pk3");
+    ASSERT_FALSE(names);
+    EXPECT_EQ(names.error(), read.error());
 
     WriteArchive(dir / "big.pk3", {{"big.bin", std::string(101, 'x')}});
     read = platform::ReadZipEntries(dir / "big.pk3", 100);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real engine, for the tests whose point is what the game makes of what the suite hands it:
 // ioquake3's dedicated server with OpenArena's data, as Debian's packages install them. Those

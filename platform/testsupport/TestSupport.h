@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by every test program: a fresh folder per test, an isolated home and config
 // folder, a current folder that is put back, small file helpers, and files that refuse writes.

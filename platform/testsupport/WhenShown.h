@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Acting on a modal dialog from a window test while the dialog's own event loop runs: its exec()
 // keeps a timer going that finds the dialog on screen and runs the test's steps on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Player names carry the game's colour codes ("^1Bob^7"). The windows paint them as the game
 // does, in its eight colours with the codes hidden, while the text they hold stays the exact

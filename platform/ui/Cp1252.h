@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The programs keep text as bytes of the 8-bit code page (Windows-1252); the windows show
 // QString. These two functions are the only crossing between the two.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Dialogs.h"
 
 #include <QColorDialog>
@@ -7,10 +8,24 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace suite::ui {
 
 namespace {
+
+// The boxes open now, so that the system's end can close them.
+std::vector<QMessageBox*>& openBoxes() {
+    static std::vector<QMessageBox*> boxes;
+    return boxes;
+}
+
+void TellOnStandardError(const QString& caption, const QString& text, const QString& detail) {
+    QString line = caption + QStringLiteral(": ") + text;
+    if (!detail.isEmpty()) line += QStringLiteral(" (") + detail + QStringLiteral(")");
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 // Window tests run with SUITE_UNATTENDED set: a box or dialog that a test did not answer would
 // wait for a click that never comes, so it ends the test at once and says which one it was.
@@ -36,6 +51,10 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
                                              QMessageBox::StandardButton defaultButton,
                                              const QString& detail) {
     shown().push_back({icon, caption, text, buttons, defaultButton, detail});
+    if (systemEnding_) {
+        TellOnStandardError(caption, text, detail);
+        return defaultButton;
+    }
     if (!answers().empty()) {
         QMessageBox::StandardButton answer = answers().front();
         answers().pop_front();
@@ -52,7 +71,26 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
         for (QLabel* label : box.findChildren<QLabel*>())
             if (label->text() == detail) label->setTextFormat(Qt::PlainText);
     }
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    openBoxes().push_back(&box);
+    const int answer = box.exec();
+    std::erase(openBoxes(), &box);
+    if (systemEnding_) { // closed by the system's end, unread
+        TellOnStandardError(caption, text, detail);
+        return defaultButton;
+    }
+    return static_cast<QMessageBox::StandardButton>(answer);
+}
+
+bool MessageBox::systemEnding_ = false;
+
+void MessageBox::setSystemEnding(bool ending) {
+    systemEnding_ = ending;
+    if (ending)
+        for (QMessageBox* box : openBoxes())
+            box->done(QMessageBox::NoButton);
+}
+bool MessageBox::systemEnding() {
+    return systemEnding_;
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one door through which the windows open message boxes and the common file, colour and font
 // dialogs. A test queues the answer before it clicks; the box or dialog is then not shown, but
@@ -33,6 +34,13 @@ public:
          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
          const QString& detail = {});
 
+    // While the system ends the program (log-out, SIGTERM, Ctrl+C) nobody is there to click, and
+    // a box left open would hold the log-out: the boxes open then are closed, and from then on
+    // every box is written to standard error instead and answers its default button (NoButton
+    // when it has none). OrderlyShutdown turns this on.
+    static void setSystemEnding(bool ending);
+    static bool systemEnding();
+
     // Test side.
     static void setNextAnswer(QMessageBox::StandardButton answer);
     // Forgets the answers queued and not used.
@@ -43,6 +51,7 @@ public:
 private:
     static std::deque<QMessageBox::StandardButton>& answers();
     static std::vector<Shown>& shown();
+    static bool systemEnding_;
 };
 
 class FileDialog {

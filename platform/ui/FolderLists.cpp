@@ -1,123 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/FolderLists.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
-#include <QSortFilterProxyModel>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
-#include <QTimer>
+#include <QStyledItemDelegate>
 
 namespace suite::ui {
 
 namespace {
 
-bool IsWithin(const QString& path, const QString& folder) {
-    if (path == folder) return true;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.startsWith(prefix);
-}
+constexpr int PathRole = Qt::UserRole;
+constexpr int DepthRole = Qt::UserRole + 1;
+// Small, so that deep folders keep room for their names; a name wider than the list scrolls.
+constexpr int IndentPerLevel = 8;
 
-} // namespace
-
-// The folders of one drive, the drive's root the single top entry, the open folder marked.
-class FolderModel : public QSortFilterProxyModel {
+// Each folder drawn indented by its depth below the drive's root.
+class IndentedFolders : public QStyledItemDelegate {
 public:
-    explicit FolderModel(QObject* parent) : QSortFilterProxyModel(parent) {
-        files_ = new QFileSystemModel(this);
-        files_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
-        files_->setReadOnly(true);
-        setSourceModel(files_);
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + Indent(index));
+        QStyledItemDelegate::paint(painter, indented, index);
     }
 
-    void SetDrive(const QString& root) {
-        root_ = root;
-        files_->setRootPath(root);
-        invalidateFilter();
-    }
-
-    void SetOpen(const QString& folder) {
-        const QModelIndex before = Index(open_);
-        open_ = folder;
-        if (before.isValid()) emit dataChanged(before, before);
-        const QModelIndex now = Index(open_);
-        if (now.isValid()) emit dataChanged(now, now);
-    }
-
-    QModelIndex Index(const QString& path) const {
-        return path.isEmpty() ? QModelIndex() : mapFromSource(files_->index(path));
-    }
-    QString Path(const QModelIndex& index) const { return files_->filePath(mapToSource(index)); }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (index.column() == 0 && role == Qt::DecorationRole)
-            return QApplication::style()->standardIcon(
-                Path(index) == open_ ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
-        if (index.column() == 0 && role == Qt::FontRole && Path(index) == open_) {
-            QFont font = QApplication::font();
-            font.setBold(true);
-            font.setUnderline(true);
-            return font;
-        }
-        return QSortFilterProxyModel::data(index, role);
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (root_.isEmpty()) return false;
-        const QString path = files_->filePath(files_->index(row, 0, parent));
-        return IsWithin(path, root_) || IsWithin(root_, path);
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(Indent(index), 0);
     }
 
 private:
-    QFileSystemModel* files_;
-    QString root_;
-    QString open_;
+    static int Indent(const QModelIndex& index) {
+        return index.data(DepthRole).toInt() * IndentPerLevel;
+    }
 };
 
-FolderList::FolderList(QWidget* parent) : QTreeView(parent) {
-    folders_ = new FolderModel(this);
-    setModel(folders_);
-    setHeaderHidden(true);
-    for (int c = 1; c < folders_->columnCount(); ++c)
-        hideColumn(c);
-    setExpandsOnDoubleClick(false);
-    setAnimated(false);
-    setUniformRowHeights(true);
-    setIndentation(12);
-    // The folders are read in the background and arrive in batches, each moving the rows below
-    // it; the open folder is brought back into view after each, until the user takes the list
-    // in hand.
-    revealTimer_ = new QTimer(this);
-    revealTimer_->setSingleShot(true);
-    revealTimer_->setInterval(0);
-    connect(revealTimer_, &QTimer::timeout, this, &FolderList::Reveal);
-    auto moved = [this] {
-        if (revealing_) revealTimer_->start();
-    };
-    connect(folders_, &QAbstractItemModel::rowsInserted, this, moved);
-    connect(folders_, &QAbstractItemModel::layoutChanged, this, moved);
+} // namespace
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new IndentedFolders(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUniformItemSizes(false);
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderList::Fill);
 }
 
 void FolderList::Open(const QString& folder) {
     open_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const QString root = DriveList::DriveOf(open_);
-    if (root != drive_) {
-        drive_ = root;
-        folders_->SetDrive(root);
-        setRootIndex(folders_->Index(root).parent());
-    }
-    folders_->SetOpen(open_);
-    setCurrentIndex(folders_->Index(open_));
-    revealing_ = true;
-    Reveal();
+    drive_ = DriveList::DriveOf(open_);
+    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+    if (QFileInfo(open_).isDir()) watcher_->addPath(open_);
+    clear(); // a new folder starts highlighted on itself
+    Fill();
     emit Changed(open_);
 }
 
+// The chain from the drive's root down to the open folder, then the folders in it. Filled again
+// when a folder comes or goes in the open folder, the highlight and the scrolling kept.
+void FolderList::Fill() {
+    const QString highlighted = currentItem() ? PathOf(currentItem()) : open_;
+    const bool again = count() > 0;
+    const int scrolled = verticalScrollBar()->value();
+    clear();
+
+    QStringList chain{drive_};
+    for (const QString& name :
+         QDir(drive_).relativeFilePath(open_).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (name != QLatin1String(".")) chain << QDir(chain.last()).filePath(name);
+    QStringList paths = chain;
+    QDir opened(open_);
+    for (const QString& name : opened.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                QDir::Name | QDir::IgnoreCase))
+        paths << opened.filePath(name);
+
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (qsizetype row = 0; row < paths.size(); ++row) {
+        const QString& path = paths[row];
+        const bool inChain = row < chain.size();
+        auto* item =
+            new QListWidgetItem(inChain ? open : closed, row == 0 ? QDir::toNativeSeparators(path)
+                                                                  : QFileInfo(path).fileName());
+        item->setData(PathRole, path);
+        item->setData(DepthRole, static_cast<int>(std::min(row, chain.size())));
+        item->setToolTip(QDir::toNativeSeparators(path));
+        if (path == open_) {
+            QFont bold = font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+        addItem(item);
+    }
+
+    QListWidgetItem* current = item(static_cast<int>(chain.size() - 1));
+    for (int row = 0; row < count(); ++row)
+        if (PathOf(item(row)) == highlighted) current = item(row);
+    setCurrentItem(current);
+    if (again)
+        verticalScrollBar()->setValue(scrolled);
+    else
+        scrollToItem(item(static_cast<int>(chain.size() - 1)), PositionAtCenter);
+}
+
+QString FolderList::PathOf(const QListWidgetItem* item) const {
+    return item->data(PathRole).toString();
+}
+
 QModelIndex FolderList::IndexOf(const QString& path) const {
-    return folders_->Index(QDir::cleanPath(path));
+    const QString clean = QDir::cleanPath(path);
+    for (int row = 0; row < count(); ++row)
+        if (PathOf(item(row)) == clean) return indexFromItem(item(row));
+    return {};
 }
 
 QString FolderList::NearestExisting(const QString& path) {
@@ -130,39 +131,21 @@ QString FolderList::NearestExisting(const QString& path) {
     return folder;
 }
 
-void FolderList::Reveal() {
-    const QModelIndex index = folders_->Index(open_);
-    for (QModelIndex up = index; up.isValid(); up = up.parent())
-        expand(up);
-    scrollTo(index, QAbstractItemView::PositionAtCenter);
-}
-
 void FolderList::keyPressEvent(QKeyEvent* event) {
-    revealing_ = false;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter opens the highlighted folder and goes no further: it must not press a default
         // button as well.
-        if (currentIndex().isValid()) Open(folders_->Path(currentIndex()));
+        if (currentItem()) Open(PathOf(currentItem()));
         event->accept();
         return;
     }
-    QTreeView::keyPressEvent(event);
-}
-
-void FolderList::mousePressEvent(QMouseEvent* event) {
-    revealing_ = false;
-    QTreeView::mousePressEvent(event);
-}
-
-void FolderList::wheelEvent(QWheelEvent* event) {
-    revealing_ = false;
-    QTreeView::wheelEvent(event);
+    QListWidget::keyPressEvent(event);
 }
 
 void FolderList::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    QTreeView::mouseDoubleClickEvent(event);
-    if (index.isValid()) Open(folders_->Path(index));
+    QListWidgetItem* clicked = itemAt(event->position().toPoint());
+    QListWidget::mouseDoubleClickEvent(event);
+    if (clicked) Open(PathOf(clicked));
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
@@ -177,6 +160,10 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     }
     connect(this, &QComboBox::activated, this,
             [this](int item) { emit Chosen(itemData(item).toString()); });
+}
+
+void DriveList::AddPlace(const QString& folder, const QString& label) {
+    if (findData(folder) < 0) addItem(label, folder);
 }
 
 void DriveList::Show(const QString& root) {

@@ -1,23 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The drive, folder and file lists of the Windows forms, over the file system model: a drive is
-// a mounted volume, the folder list shows the folders of one drive as a tree with the open folder
-// marked, and the file list shows the files of one folder.
+// The drive, folder and file lists of the Windows forms: a drive is a mounted volume; the folder
+// list shows one folder, the chain of folders from its drive's root down to it and the folders in
+// it, nothing else; the file list shows the files of one folder.
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
-#include <QTreeView>
 
-class QTimer;
+class QFileSystemWatcher;
 
 namespace suite::ui {
 
-class FolderModel;
-
 // A folder list in which only an opened folder counts: a double click or Enter opens a folder, a
-// single click only highlights it.
-class FolderList : public QTreeView {
+// single click only highlights it. A folder that comes or goes in the open folder shows at once;
+// nothing elsewhere on the drive moves a row.
+class FolderList : public QListWidget {
     Q_OBJECT
 public:
     explicit FolderList(QWidget* parent = nullptr);
@@ -28,7 +27,7 @@ public:
     const QString& Folder() const { return open_; }
     // The root of the drive shown.
     const QString& Drive() const { return drive_; }
-    // The list's entry for a folder, for whoever wants to point at it.
+    // The list's entry for a folder, for whoever wants to point at it; none when it is not shown.
     QModelIndex IndexOf(const QString& path) const;
 
     // `path` if it is a folder, else the nearest folder above it that exists.
@@ -39,18 +38,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void Reveal();
+    void Fill();
+    QString PathOf(const QListWidgetItem* item) const;
 
-    FolderModel* folders_;
+    QFileSystemWatcher* watcher_;
     QString open_;
     QString drive_;
-    QTimer* revealTimer_;
-    bool revealing_ = false;
 };
 
 // The machine's drives: its mounted volumes, each by its root folder.
@@ -61,6 +57,8 @@ public:
 
     // Shows the drive whose root is `root`, adding it when the list lacks it.
     void Show(const QString& root);
+    // Offers `folder` after the drives under `label`: chosen, it opens as a drive's root would.
+    void AddPlace(const QString& folder, const QString& label);
     QString Drive() const { return currentData().toString(); }
 
     // The root of the volume that holds `path`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Windows forms were drawn with: 8 point "MS Sans Serif" and positions in twips. The
 // windows keep both, so that their texts fit their controls as they did.

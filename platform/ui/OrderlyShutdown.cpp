@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/OrderlyShutdown.h"
+
+#include "platform/ui/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -29,6 +32,14 @@ extern "C" void WakeOnSignal(int) {
     errno = saved;
 }
 
+void DefaultMeaning() {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int signal : EndSignals)
+        ::sigaction(signal, &fallback, nullptr);
+}
+
 sigset_t EndSignalSet() {
     sigset_t set;
     sigemptyset(&set);
@@ -50,7 +61,7 @@ OrderlyShutdown::OrderlyShutdown(std::function<void()> end, QObject* parent)
             char bytes[16];
             while (::read(wake_[0], bytes, sizeof bytes) > 0) {
             }
-            End();
+            End(true);
         });
         struct sigaction action {};
         action.sa_handler = WakeOnSignal;
@@ -64,19 +75,16 @@ OrderlyShutdown::OrderlyShutdown(std::function<void()> end, QObject* parent)
 #endif
     // The session manager asks first and may end the program afterwards; a program that is told
     // to quit by the platform gets its own quit command as well.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { End(); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &OrderlyShutdown::End);
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { End(true); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { End(false); });
 }
 
 OrderlyShutdown::~OrderlyShutdown() {
 #ifndef _WIN32
     if (wake_[0] < 0) return;
     delete notifier_;
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    for (int signal : EndSignals)
-        ::sigaction(signal, &fallback, nullptr);
+    DefaultMeaning();
     wakeFd = -1;
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -90,7 +98,13 @@ void OrderlyShutdown::HoldEndRequests() {
 #endif
 }
 
-void OrderlyShutdown::End() {
+void OrderlyShutdown::End(bool bySystem) {
+    if (bySystem) {
+        MessageBox::setSystemEnding(true);
+#ifndef _WIN32
+        DefaultMeaning();
+#endif
+    }
     if (ended_) return;
     ended_ = true;
     end_();

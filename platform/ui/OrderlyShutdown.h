@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A desktop ends its programs at log-out with SIGTERM (SIGHUP where their terminal goes away) or
 // through its session manager, and Ctrl+C in a terminal sends SIGINT. A program that keeps what
 // the user typed until it ends must then end the normal way too, so that its save at exit runs:
-// each of these requests runs the program's own quit command, once, from the event loop.
+// each of these requests runs the program's own quit command, once, from the event loop. Nobody
+// is there to answer a box then, and a box left open would hold the log-out: from a request of
+// the system on, the program's boxes (an exit write that failed) go to standard error, and a
+// second request ends the program at once.
 
 #include <QObject>
 #include <functional>
@@ -27,7 +31,8 @@ public:
     static void HoldEndRequests();
 
 private:
-    void End();
+    // `bySystem`: the system asked (a signal, the session's end), not the program's own quit.
+    void End(bool bySystem);
 
     std::function<void()> end_;
     bool ended_ = false;

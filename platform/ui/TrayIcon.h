@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program's icon in the desktop's notification area. The Windows shell reports the mouse on
 // such an icon as numbered messages to the window that owns it; the component keeps that model,

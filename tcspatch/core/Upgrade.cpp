@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcspatch/core/Upgrade.h"
 
 #include "platform/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Upgrading an installed Tagcraft Suite: the located executable is replaced by the data file
 // tcs.dat that ships beside this program, so that the executable is then version 4.27.

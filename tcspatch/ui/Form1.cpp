@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcspatch/ui/Form1.h"
 
 #include "platform/ui/Dialogs.h"
@@ -35,8 +36,8 @@ const QString Disclaimer = QStringLiteral(
 
 } // namespace
 
-Form1::Form1(QString programFolder, StartProgram start, QWidget* parent)
-    : QWidget(parent), programFolder_(std::move(programFolder)), start_(std::move(start)) {
+Form1::Form1(QString dataFolder, StartProgram start, QWidget* parent)
+    : QWidget(parent), dataFolder_(std::move(dataFolder)), start_(std::move(start)) {
     setFont(suite::ui::LegacyFont());
     setWindowTitle(QStringLiteral("Tagcraft Suite Upgrader v4.27"));
     setGeometry(Px(2064), Px(1548), Px(7380), Px(4356));
@@ -121,7 +122,7 @@ void Form1::Command2_Click() {
         return;
     }
     const std::filesystem::path target = PathBytes(Text1->text());
-    platform::Status upgraded = UpgradeExecutable(DataFilePath(PathBytes(programFolder_)), target);
+    platform::Status upgraded = UpgradeExecutable(DataFilePath(PathBytes(dataFolder_)), target);
     if (!upgraded) {
         MessageBox::show(this, QMessageBox::Critical, Title,
                          PathText(upgraded.error()) +

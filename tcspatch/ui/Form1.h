@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The upgrade window: the user locates the Tagcraft Suite executable, reads the disclaimer and
-// presses "Upgrade!"; the executable is then replaced by tcs.dat from this program's folder, TCS
+// presses "Upgrade!"; the executable is then replaced by tcs.dat from the program's data folder, TCS
 // may be started, and the program ends.
 
 #include "tcspatch/ui/StartProgram.h"
@@ -18,8 +19,8 @@ namespace tcspatch::ui {
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // `programFolder` holds tcs.dat; `start` starts the upgraded program.
-    Form1(QString programFolder, StartProgram start, QWidget* parent = nullptr);
+    // `dataFolder` holds tcs.dat; `start` starts the upgraded program.
+    Form1(QString dataFolder, StartProgram start, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QGroupBox* Frame1;
@@ -44,7 +45,7 @@ private:
     void Text1_Change();
     void EndProgram();
 
-    QString programFolder_;
+    QString dataFolder_;
     StartProgram start_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting the upgraded program: the window is handed a function, so that tests can see what
 // would be started without starting it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/wzzip/Wzzip.h"
 
 #include "platform/Ascii.h"
@@ -6,9 +7,9 @@
 #include "platform/Paths.h"
 #include "platform/Result.h"
 #include "platform/TextLines.h"
+#include "platform/ZipReader.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -25,6 +26,25 @@ using platform::Result;
 
 constexpr std::uint64_t MaxListSize = 64 << 20;
 constexpr std::string_view Usage = "usage: wzzip [-r] [-P] ARCHIVE NAME|@LISTFILE...";
+
+constexpr std::string_view Help =
+    "Usage: wzzip [-r] [-P] ARCHIVE NAME|@LISTFILE...\n"
+    "Adds files to the zip archive ARCHIVE (Deflate), creating it or updating the entries it\n"
+    "already has, with the command line of the WinZip Command Line tool.\n"
+    "\n"
+    "Options:\n"
+    "  -r         take folders whole, with everything below them\n"
+    "  -P         store each file under its path relative to the current folder, not under\n"
+    "             its name alone\n"
+    "  --help     print this help\n"
+    "  --version  print the version\n"
+    "\n"
+    "NAME may use \\ or / between folders and the patterns * and ?; @LISTFILE stands for the\n"
+    "names listed in LISTFILE, one a line. Names are found whatever their letter case.\n"
+    "\n"
+    "Exit status: 0 done, 1 a missing list or file, a pattern that matches nothing or an\n"
+    "archive that cannot be written (the old archive is left as it was), 2 a wrong command\n"
+    "line.\n";
 
 struct Options {
     bool recurse = false;
@@ -97,11 +117,15 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
 }
 
+bool IsPattern(std::string_view name) {
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
 // The entries of `folder` that `part` names: the entry spelled so if there is one, else every
 // entry it matches (a plain name then matches its other spellings).
 std::vector<std::string> EntriesNamed(const fs::path& folder, const std::string& part) {
     std::error_code ec;
-    const bool pattern = part.find_first_of("*?") != std::string::npos;
+    const bool pattern = IsPattern(part);
     if (!pattern && fs::exists(fs::symlink_status(folder / part, ec))) return {part};
     std::vector<std::string> found;
     for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
@@ -114,13 +138,34 @@ std::vector<std::string> EntriesNamed(const fs::path& folder, const std::string&
     return found;
 }
 
+// The files in `folder` (relative to `base`) and in every folder below it, in name order.
+Result<std::vector<std::string>> FilesBelow(const fs::path& base, const std::string& folder) {
+    std::vector<std::string> below;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(base / folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (!it->is_directory(ec))
+            below.push_back(Join(folder, it->path().lexically_relative(base / folder).string()));
+    if (ec) return Failure{ec.message()};
+    std::sort(below.begin(), below.end());
+    return below;
+}
+
 // The files that one listed name stands for.
 Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& workingFolder,
                                       const Options& options) {
     const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
     const fs::path base = absolute ? fs::path("/") : workingFolder;
+    std::vector<std::string> parts = Components(name);
+    // With -r, a pattern at the end of a name is matched in every folder below as well: "-r
+    // *.tga" takes the TGA files of the whole tree.
+    std::optional<std::string> deepPattern;
+    if (options.recurse && !parts.empty() && IsPattern(parts.back())) {
+        deepPattern = parts.back();
+        parts.pop_back();
+    }
     std::vector<std::string> paths = {""};
-    for (const std::string& part : Components(name)) {
+    for (const std::string& part : parts) {
         if (part == "..") return Failure{name + ": names may not go up out of their folder"};
         if (part == ".") continue;
         std::vector<std::string> next;
@@ -129,7 +174,20 @@ Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& w
                 next.push_back(Join(path, entry));
         paths = std::move(next);
     }
-    const bool pattern = name.find_first_of("*?") != std::string::npos;
+    std::error_code ec;
+    if (deepPattern) {
+        std::vector<std::string> matched;
+        for (const std::string& path : paths) {
+            if (!fs::is_directory(base / path, ec)) continue;
+            Result<std::vector<std::string>> below = FilesBelow(base, path);
+            if (!below) return Failure{name + ": " + below.error()};
+            for (std::string& file : *below)
+                if (Matches(*deepPattern, fs::path(file).filename().string()))
+                    matched.push_back(std::move(file));
+        }
+        paths = std::move(matched);
+    }
+    const bool pattern = IsPattern(name);
     if (paths.empty())
         return Failure{name + (pattern ? ": no file matches" : ": No such file or directory")};
 
@@ -138,7 +196,6 @@ Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& w
         files.push_back(
             {base / path, options.keepPaths ? path : fs::path(path).filename().string()});
     };
-    std::error_code ec;
     for (const std::string& path : paths) {
         if (!fs::is_directory(base / path, ec)) {
             add(path);
@@ -148,14 +205,9 @@ Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& w
             if (!pattern) return Failure{name + ": is a folder (add it with -r)"};
             continue;
         }
-        std::vector<std::string> below;
-        for (fs::recursive_directory_iterator it(base / path, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (!it->is_directory(ec))
-                below.push_back(Join(path, it->path().lexically_relative(base / path).string()));
-        if (ec) return Failure{name + ": " + ec.message()};
-        std::sort(below.begin(), below.end());
-        for (const std::string& file : below)
+        Result<std::vector<std::string>> below = FilesBelow(base, path);
+        if (!below) return Failure{name + ": " + below.error()};
+        for (const std::string& file : *below)
             add(file);
     }
     return files;
@@ -180,10 +232,6 @@ Result<std::vector<std::string>> ListedNames(const Options& options,
     return names;
 }
 
-struct DiscardArchive {
-    void operator()(zip_t* zip) const { zip_discard(zip); }
-};
-
 Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
     return {"cannot write archive " + archive.string() + ": " + reason};
 }
@@ -192,15 +240,9 @@ Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
 // old one and renames it into place, so a failure leaves the old archive as it was.
 platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToAdd>& files,
                               std::vector<std::string>& report) {
-    int code = 0;
-    std::unique_ptr<zip_t, DiscardArchive> zip(zip_open(archive.c_str(), ZIP_CREATE, &code));
-    if (!zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        Failure failure = ArchiveFailure(archive, zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return failure;
-    }
+    Result<platform::ZipArchive> opened = platform::OpenZip(archive, ZIP_CREATE);
+    if (!opened) return ArchiveFailure(archive, opened.error());
+    platform::ZipArchive& zip = *opened;
     for (const FileToAdd& file : files) {
         zip_source_t* source = zip_source_file(zip.get(), file.disk.c_str(), 0, -1);
         if (!source)
@@ -224,7 +266,7 @@ platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToA
         report.push_back((update ? "  updating: " : "  adding: ") + file.stored);
     }
     if (zip_close(zip.get()) != 0) return ArchiveFailure(archive, zip_strerror(zip.get()));
-    zip.release(); // closed
+    static_cast<void>(zip.release()); // closed
     return {};
 }
 
@@ -232,6 +274,14 @@ platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToA
 
 int Run(const std::vector<std::string>& args, const fs::path& workingFolder, std::ostream& out,
         std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << Help;
+        return ExitDone;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "wzzip " << WZZIP_VERSION << "\n";
+        return ExitDone;
+    }
     const std::optional<Options> options = ParseOptions(args);
     if (!options) {
         err << Usage << "\n";
@@ -263,9 +313,21 @@ int Run(const std::vector<std::string>& args, const fs::path& workingFolder, std
         if (!found) return fail(found.error());
         for (FileToAdd& file : *found) {
             if (fs::equivalent(file.disk, archive, ec)) continue; // never the archive into itself
-            // A name listed twice is added once, where it was first listed.
-            auto same = [&](const FileToAdd& other) { return other.stored == file.stored; };
-            if (std::none_of(files.begin(), files.end(), same)) files.push_back(std::move(file));
+            // The archive tells its names apart without regard to case, as the game does.
+            auto same = [&](const FileToAdd& other) {
+                return platform::EqualIgnoringAsciiCase(other.stored, file.stored);
+            };
+            const auto earlier = std::find_if(files.begin(), files.end(), same);
+            if (earlier == files.end()) {
+                files.push_back(std::move(file));
+                continue;
+            }
+            // A file listed twice is added once, where it was first listed; two files under one
+            // name would lose one of them.
+            if (!fs::equivalent(earlier->disk, file.disk, ec))
+                return fail(earlier->disk.string() + " and " + file.disk.string() +
+                            " would both be stored as " + file.stored +
+                            (options->keepPaths ? "" : " (-P keeps their folders)"));
         }
     }
 

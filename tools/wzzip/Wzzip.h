@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // wzzip ARCHIVE NAMES...: adds files to a zip archive, creating it or updating the entries it
 // already has. The command line is that of the WinZip Command Line tool as far as the suite uses
 // it: options "-r" (take folders whole) and "-P" (store each file under its path relative to the
 // working folder, not under its name alone), then the archive, then the names, where "@FILE"
 // stands for the names listed in FILE, one a line. Names may use "\" or "/" and hold the patterns
-// "*" and "?"; they are found whatever their letter case, as on Windows.
+// "*" and "?"; they are found whatever their letter case, as on Windows. With "-r" a pattern at
+// the end of a name is matched in every folder below too. Two files that would be stored under
+// one name are refused, naming both.
 
 #include <filesystem>
 #include <ostream>

@@ -1,8 +1,11 @@
-// The package tool run on real files: the archive is read back with libzip, names and bytes.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The package tool run on real files: the archive is read back with libzip, names and bytes, and by
+// the engine.
 
 #include "tools/wzzip/Wzzip.h"
 
 #include "platform/ZipReader.h"
+#include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <cstdlib>
@@ -100,6 +103,38 @@ TEST_F(WzzipTool, FoldersAreTakenWholeWithR) {
     EXPECT_EQ(Entries("flat.zip").count("icon_blue.tga"), 1u);
 }
 
+TEST_F(WzzipTool, APatternWithRIsMatchedInEveryFolderBelow) {
+    WriteFile(dir / "top.tga", "top");
+    ASSERT_EQ(Run({"-rP", "tga.zip", "*.tga"}), wzzip::ExitDone) << err.str();
+    EXPECT_EQ(Entries("tga.zip"),
+              (std::map<std::string, std::string>{{"top.tga", "top"},
+                                                  {"models/players/sarge/icon_blue.tga", "blue"},
+                                                  {"models/players/sarge/icon_red.TGA", Binary}}));
+    // Below a folder of the name only; without -r in that folder alone.
+    ASSERT_EQ(Run({"-rP", "skins.zip", "models\\*.skin"}), wzzip::ExitDone) << err.str();
+    EXPECT_EQ(Entries("skins.zip").size(), 1u);
+    EXPECT_EQ(Run({"-P", "none.zip", "models\\*.skin"}), wzzip::ExitFailed);
+    EXPECT_EQ(err.str(), "wzzip: models\\*.skin: no file matches\n");
+}
+
+TEST_F(WzzipTool, TwoFilesUnderOneNameAreRefusedNamingBoth) {
+    fs::create_directories(dir / "other");
+    WriteFile(dir / "other/ICON_BLUE.tga", "another blue");
+    const std::string sarge = "models/players/sarge/icon_blue.tga";
+    EXPECT_EQ(Run({"flat.zip", sarge, "other/ICON_BLUE.tga"}), wzzip::ExitFailed);
+    EXPECT_EQ(err.str(), "wzzip: " + (dir / sarge).string() + " and " +
+                             (dir / "other/ICON_BLUE.tga").string() +
+                             " would both be stored as ICON_BLUE.tga (-P keeps their folders)\n");
+    EXPECT_FALSE(fs::exists(dir / "flat.zip"));
+    ASSERT_EQ(Run({"-P", "kept.zip", sarge, "other/ICON_BLUE.tga"}), wzzip::ExitDone) << err.str();
+    EXPECT_EQ(Entries("kept.zip").size(), 2u);
+
+    // One file named twice, in two spellings, is one entry.
+    ASSERT_EQ(Run({"flat.zip", sarge, "MODELS/players/SARGE/icon_blue.tga"}), wzzip::ExitDone)
+        << err.str();
+    EXPECT_EQ(Entries("flat.zip"), (std::map<std::string, std::string>{{"icon_blue.tga", "blue"}}));
+}
+
 TEST_F(WzzipTool, AFailureIsOneLineAndLeavesTheOldArchive) {
     WriteFile(dir / "list.txt", "models/players/sarge/icon_blue.tga\r\n");
     ASSERT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitDone);
@@ -151,6 +186,29 @@ TEST_F(WzzipTool, AnArchiveKeptAsALinkStaysALink) {
         << err.str();
     EXPECT_TRUE(fs::is_symlink(dir / "skin.pk3"));
     EXPECT_EQ(Entries("store/real.pk3").size(), 1u);
+}
+
+// The engine itself reads the package and finds each file in it, whatever the letter case it
+// asks in.
+TEST_F(WzzipTool, TheEngineReadsThePackage) {
+    SKIP_WITHOUT_ENGINE(engine);
+    testsupport::IsolatedHome home;
+    WriteFile(dir / "filelist.txt", "models\\players\\sarge\\head_red.skin\r\n"
+                                    "models\\players\\sarge\\icon_red.*\r\n");
+    const fs::path baseoa = home.home() / ".openarena" / "baseoa";
+    fs::create_directories(baseoa);
+    ASSERT_EQ(Run({"-rP", (baseoa / "skin_red.PK3").string(), "@filelist.txt"}), wzzip::ExitDone)
+        << err.str();
+    const std::string output =
+        testsupport::RunEngine(engine, home.home(),
+                               {"+which", "models/players/sarge/head_red.skin", "+which",
+                                "models/players/sarge/icon_red.tga", "+quit"});
+    for (const char* file : {"head_red.skin", "icon_red.tga"})
+        EXPECT_NE(output.find(std::string("File \"models/players/sarge/") + file +
+                              "\" found in \"" + (baseoa / "skin_red.PK3").string() + "\""),
+                  std::string::npos)
+            << file << "\n"
+            << output;
 }
 
 TEST_F(WzzipTool, TheProgramTakesAnArchiveNameWithABlank) {

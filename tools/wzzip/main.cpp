@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wzzip: the suite's zip tool; see Wzzip.h for its command line.
 
 #include "tools/wzzip/Wzzip.h"

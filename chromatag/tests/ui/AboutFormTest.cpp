@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: its credits file, the scrolling driven through its timers' handlers, the click
 // that pauses and resumes, and the file gone when the box closes.
 
@@ -5,9 +6,11 @@
 #include "chromatag/ui/FMAbout.h"
 #include "platform/testsupport/Screenshot.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <memory>
@@ -26,12 +29,14 @@ private slots:
 
     void theCreditsScrollPauseAndStartAgain();
     void aClickPausesAndASecondResumes();
+    void theKeyboardReachesCloseAndThePause();
     void closingScrollsBackStopsAndRemovesTheFile();
     void creditsThatCannotBeWrittenLeaveTheFallbackText();
     void theBoxAsAUserSeesIt();
 
 private:
     void open();
+    bool textInView() const;
     void tick(int times);
 
     std::unique_ptr<TestProgram> t;
@@ -63,6 +68,19 @@ void AboutFormTest::tick(int times) {
         form->Timer1Timer();
 }
 
+// Some line of text lies in the scroll area: the box is not blank.
+bool AboutFormTest::textInView() const {
+    const QTextDocument* credits = form->RichEdit1->document();
+    const QPoint origin = form->RichEdit1->pos() + form->RichEdit1->viewport()->pos();
+    for (QTextBlock block = credits->begin(); block.isValid(); block = block.next()) {
+        if (block.text().trimmed().isEmpty()) continue;
+        const QRect line =
+            credits->documentLayout()->blockBoundingRect(block).toRect().translated(origin);
+        if (line.intersects(form->ScrollBox1->rect())) return true;
+    }
+    return false;
+}
+
 void AboutFormTest::theCreditsScrollPauseAndStartAgain() {
     open();
     QVERIFY(fs::exists(t->program.files.aboutBoxFile));
@@ -71,21 +89,29 @@ void AboutFormTest::theCreditsScrollPauseAndStartAgain() {
     QVERIFY(form->Timer1->isActive());
     QVERIFY(!form->Timer2->isActive());
 
-    tick(722);
-    QCOMPARE(form->RichEdit1->y(), -709);
-    QVERIFY(form->Timer1->isActive());
-    tick(1); // the first pass: 723 pixels
-    QCOMPARE(form->RichEdit1->y(), -710);
-    QVERIFY(!form->Timer1->isActive());
-    QVERIFY(form->Timer2->isActive());
+    // The pass ends when the last line has come up to the top, never below -710.
+    const int end = form->PassEnd();
+    QVERIFY2(end >= TAboutForm::LowestTop && end < 13 - form->ScrollBox1->height(),
+             qPrintable(QString::number(end)));
+    for (int pass = 0; pass < 2; ++pass) {
+        while (form->Timer1->isActive()) {
+            QVERIFY2(textInView(),
+                     qPrintable(QStringLiteral("blank at %1").arg(form->RichEdit1->y())));
+            form->Timer1Timer();
+        }
+        QCOMPARE(form->RichEdit1->y(), end);
+        QVERIFY(textInView()); // the last line, through the pause
+        QVERIFY(form->Timer2->isActive());
 
-    form->Timer2Timer(); // 3.5 s later
-    QCOMPARE(form->RichEdit1->y(), 8);
-    QVERIFY(form->Timer1->isActive());
-    QVERIFY(!form->Timer2->isActive());
-    tick(718); // every later pass: 718 pixels
-    QCOMPARE(form->RichEdit1->y(), -710);
-    QVERIFY(form->Timer2->isActive());
+        form->Timer2Timer(); // 3.5 s later, from the top again
+        QCOMPARE(form->RichEdit1->y(), 8);
+        QVERIFY(form->Timer1->isActive());
+        QVERIFY(!form->Timer2->isActive());
+    }
+
+    // Credits long enough to pass -710 stop there, as they always did.
+    form->RichEdit1->setPlainText(QStringList(200, QStringLiteral("credit")).join(u'\n'));
+    QCOMPARE(form->PassEnd(), TAboutForm::LowestTop);
 }
 
 void AboutFormTest::aClickPausesAndASecondResumes() {
@@ -98,6 +124,18 @@ void AboutFormTest::aClickPausesAndASecondResumes() {
     form->RichEdit1->move(form->RichEdit1->x(), 200); // uncover the scroll area below the text
     QTest::mouseClick(form->ScrollBox1, Qt::LeftButton, {}, QPoint(100, 50));
     QVERIFY(!form->Timer1->isActive());
+}
+
+void AboutFormTest::theKeyboardReachesCloseAndThePause() {
+    open();
+    QVERIFY(form->Button1->hasFocus());
+    QCOMPARE(chromatag::testing::TabStops(form->Button1), QList<QWidget*>{form->ScrollBox1});
+    QCOMPARE(chromatag::testing::SpokenName(form->ScrollBox1), QStringLiteral("Credits"));
+    form->ScrollBox1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->ScrollBox1, Qt::Key_Space);
+    QVERIFY(!form->Timer1->isActive());
+    QTest::keyClick(form->ScrollBox1, Qt::Key_Space);
+    QVERIFY(form->Timer1->isActive());
 }
 
 void AboutFormTest::closingScrollsBackStopsAndRemovesTheFile() {

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chromatag as real processes: a second start tells the running one and ends without a window,
 // the running one stays and shows its window, the lock of a crashed instance does not keep the
-// next one from starting, and the desktop's end writes the settings and the last name.
+// next one from starting, and the desktop's end writes the settings and the last name, or, where
+// they cannot be written, says so on standard error and ends all the same.
 
 #include "chromatag/ui/Instance.h"
 
@@ -27,6 +29,7 @@ private slots:
     void aSecondStartEndsAndTheFirstStays();
     void theRunningInstanceShowsItsWindow();
     void theDesktopsEndWritesTheSettingsAndTheLastName();
+    void anExitWriteThatFailsAtTheDesktopsEndHoldsNothing();
 
 private:
     QString Chromatag;
@@ -105,6 +108,26 @@ void InstanceTest::theDesktopsEndWritesTheSettingsAndTheLastName() {
     QVERIFY2(written.find("[Position]") != std::string::npos, written.c_str());
     QVERIFY(written.find("Quake3Folder=") != std::string::npos);
     QVERIFY(fs::exists(t->dir / "LastUsedName.dat"));
+}
+
+void InstanceTest::anExitWriteThatFailsAtTheDesktopsEndHoldsNothing() {
+    const fs::path settings = t->dir / "Chromatag.ini";
+    testsupport::WriteFile(settings, "[General]\r\n");
+    testsupport::MakeReadOnly(settings);
+    QProcess running;
+    running.start(Chromatag, {});
+    QVERIFY(running.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(runtime->path() / "Chromatag Previous Instance"), 15000);
+    running.terminate();
+    // A box would wait for a click at log-out (here, as in every window test, it would end the
+    // program with an error instead).
+    QVERIFY(running.waitForFinished(15000));
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running.exitCode(), 0);
+    const QString told = QString::fromLocal8Bit(running.readAllStandardError());
+    QVERIFY2(told.contains(QStringLiteral("Chromatag 1.0: Unable to write to ") + Q(settings)),
+             qPrintable(told));
+    QCOMPARE(testsupport::ReadFile(settings), std::string("[General]\r\n"));
 }
 
 QTEST_MAIN(InstanceTest)

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher, driven as a user drives it: the pickers answered through the file dialog's seam,
 // Launch recorded by the desktop instead of starting the game.
 
+#include "chromatag/core/FMLaunch.h"
 #include "chromatag/tests/ui/TestProgram.h"
 #include "chromatag/ui/FMLaunch.h"
 #include "platform/testsupport/Screenshot.h"
@@ -45,6 +47,7 @@ private slots:
     void pickedMapsAndCfgFilesLeadTheirLists();
     void theGamePickerSetsTheFoldersAtOnce();
     void closingHandsTheValuesBackButNotTheTypedTexts();
+    void everyCommandIsReachedByTheKeyboard();
     void theWindowAsAUserSeesIt();
 
 private:
@@ -101,9 +104,17 @@ void LaunchFormTest::launchStartsTheGameWithTheComposedArguments() {
     form->ComboBox1->setEditText(QStringLiteral("typed map"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QCOMPARE(t->started[1].arguments,
-             (QStringList{"+map", "typed", "map", "+exec", "mycfg.cfg", "+set", "fs_game", "osp",
+             (QStringList{"+devmap", "typed", "map", "+exec", "mycfg.cfg", "+set", "fs_game", "osp",
                           "+set", "cheats", "1"}));
     QVERIFY(t->Boxes().isEmpty());
+
+    // Cheats without a map: the game would start without them, so it is not started.
+    form->ComboBox1->setEditText(QString());
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(t->started.size(), size_t(2));
+    QCOMPARE(t->Boxes(), QStringList{QString::fromLatin1(CheatsNeedAMap)});
+    QVERIFY(form->isVisible());
 }
 
 void LaunchFormTest::theProgramTheSettingNamesStandsInForQuake3Exe() {
@@ -208,6 +219,25 @@ void LaunchFormTest::closingHandsTheValuesBackButNotTheTypedTexts() {
     QCOMPARE(s.Parameters, std::string("+set r_fullscreen 0"));
     QCOMPARE(s.Maps, (std::vector<std::string>{"q3dm17"}));
     QCOMPARE(s.CfgFiles, (std::vector<std::string>{"a.cfg"}));
+}
+
+void LaunchFormTest::everyCommandIsReachedByTheKeyboard() {
+    open();
+    const QList<QWidget*> commands{form->SpeedButton1, form->ComboBox1,    form->SpeedButton2,
+                                   form->ComboBox2,    form->SpeedButton3, form->Edit2,
+                                   form->CheckBox1,    form->Button1,      form->Button2};
+    QCOMPARE(chromatag::testing::TabStops(form->Edit1), commands);
+    for (QWidget* command : commands)
+        QVERIFY2(!chromatag::testing::SpokenName(command).isEmpty(),
+                 qPrintable(command->objectName()));
+    QCOMPARE(chromatag::testing::SpokenName(form->SpeedButton2),
+             QStringLiteral("Select the map to run"));
+    // Space presses a picture button.
+    FileDialog::setNextFileName(QString());
+    form->SpeedButton3->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->SpeedButton3, Qt::Key_Space);
+    QCOMPARE(FileDialog::history().back().caption,
+             QStringLiteral("Find a cfg file to execute when launching Quake3"));
 }
 
 void LaunchFormTest::theWindowAsAUserSeesIt() {

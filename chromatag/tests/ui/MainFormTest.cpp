@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, driven as a user drives it: palette clicks and typing into the name editor,
 // Save and Open through the file dialog's seam, the title toggle through its timer's handler,
 // the tray icon through its mouse messages.
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -49,7 +52,18 @@ namespace {
 
 enum Panel { Black, Red, Green, Yellow, Blue, Cyan, Magenta, White };
 
-const std::string E = "\x1B";
+const std::string E = "^";
+
+// What a label shows when none of its text is cut: every line within its width, every line
+// within its height. The text with its lines joined by blanks.
+QString ShownWhole(const QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split(u'\n');
+    for (const QString& line : lines)
+        if (metrics.horizontalAdvance(line) > label->width()) return QStringLiteral("cut: ") + line;
+    if (lines.size() * metrics.lineSpacing() > label->height()) return QStringLiteral("cut below");
+    return lines.join(u' ');
+}
 
 } // namespace
 
@@ -72,6 +86,7 @@ private slots:
     void theStartUpBackupReportsACopyThatCannotBeMade();
     void theLastNameComesBackWithItsColours();
     void theNameCheckTellsWhatTheGameMakesOfIt();
+    void codesWithTheEscapeByteAreWrittenAndToldAsRawBytes();
     void theHomePathConfigurationIsTheOneTheNameGoesTo();
     void theWindowKeepsItsPositionAndItsSettings();
     void minusMinLeavesOnlyTheTrayIcon_data();
@@ -81,6 +96,7 @@ private slots:
     void setupCancelLeavesTheFileAndTheWindowAsTheyWere();
     void aBackgroundPictureIsTiledUntilItIsCleared();
     void f9OpensTheLauncher();
+    void everyCommandIsReachedByTheKeyboard();
     void theWindowAsAUserSeesIt();
 
 private:
@@ -392,13 +408,66 @@ void MainFormTest::theNameCheckTellsWhatTheGameMakesOfIt() {
     type("ab");
     click(Red);
     type("     c");
-    QCOMPARE(form->NameCheck->text(),
-             QStringLiteral("14 of 35 bytes, 8 without colour codes; black does not show in the "
-                            "game; the game keeps three blanks in a row"));
-    QCOMPARE(form->GameName->Name(), QStringLiteral("ab   \x1B"
-                                                    "1c\x1B"
-                                                    "7"));
+    const QString told = QStringLiteral("14 of 35 bytes, 8 without colour codes; black does not "
+                                        "show in the game; the game keeps three blanks in a row");
+    QCOMPARE(ShownWhole(form->NameCheck), told);
+    QCOMPARE(form->NameCheck->toolTip(), told);
+    QCOMPARE(form->GameName->Name(), QStringLiteral("ab   ^1c^7"));
     QCOMPARE(form->FunCode(), std::string()); // what is written is not touched
+
+    // Every warning at once: what does not fit two lines ends in "…", the tooltip has it all.
+    t->program.settings.EscapeColorCodes = true; // and a caret code typed into the name
+    form->FunName->selectAll();
+    click(Red);
+    type("^0ab    ");
+    click(Blue);
+    type("cdefghij");
+    click(Green);
+    type("klmnopqrstuv");
+    const QString all = QStringLiteral(
+        "36 of 35 bytes, 34 without colour codes; the game cuts it; black does not show in the "
+        "game; the game keeps three blanks in a row; the game shows the escape bytes raw, not as "
+        "colours");
+    QCOMPARE(form->NameCheck->toolTip(), all);
+    const QString shown = ShownWhole(form->NameCheck);
+    QVERIFY2(shown == all || (shown.endsWith(u'\u2026') && all.startsWith(shown.chopped(1))),
+             qPrintable(shown));
+}
+
+void MainFormTest::codesWithTheEscapeByteAreWrittenAndToldAsRawBytes() {
+    const fs::path cfg = t->dir / "q3config.cfg";
+    t->program.settings.EscapeColorCodes = true;
+    start();
+    click(Red);
+    type("Fr");
+    QCOMPARE(ShownWhole(form->NameCheck),
+             QStringLiteral("6 of 35 bytes, 6 without colour codes; the game shows the escape "
+                            "bytes raw, not as colours"));
+    QCOMPARE(form->GameName->Name(), QStringLiteral("\u241B1Fr\u241B7"));
+    FileDialog::setNextFileName(Q(cfg));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(ReadFile(cfg), "seta name \"\x1B"
+                            "1Fr\x1B"
+                            "7\"\r\n");
+    // The box shows carets: what is copied from it is typed into the console.
+    QCOMPARE(form->Edit1->text(), QStringLiteral("^1Fr^7"));
+
+    // Back to the caret in the setup dialog: the next Save writes caret codes.
+    testsupport::WhenModalShown<TSetupForm>([&](TSetupForm& setup) {
+        QCOMPARE(setup.CheckBox4->text(),
+                 QStringLiteral("Write colour codes with the escape byte"));
+        QVERIFY(setup.CheckBox4->isChecked());
+        setup.CheckBox4->setChecked(false);
+        QTest::mouseClick(setup.Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(ShownWhole(form->NameCheck), QStringLiteral("6 of 35 bytes, 2 without colour codes"));
+    QCOMPARE(form->GameName->Name(), QStringLiteral("^1Fr^7"));
+    FileDialog::setNextFileName(Q(cfg));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(ReadFile(cfg), std::string("seta name \"^1Fr^7\"\r\n"));
+    QVERIFY(ReadFile(t->program.files.settingsFile).find("EscapeColorCodes=0") !=
+            std::string::npos);
 }
 
 void MainFormTest::theHomePathConfigurationIsTheOneTheNameGoesTo() {
@@ -407,6 +476,19 @@ void MainFormTest::theHomePathConfigurationIsTheOneTheNameGoesTo() {
     start();
     QCOMPARE(form->GameConfig->toolTip(), QString::fromStdString(game + "baseq3/q3config.cfg"));
     form.reset();
+
+    // However long the path, the sentence stays whole: only the path gives way.
+    const fs::path deep = t->dir / std::string(120, 'q') / "Quake III Arena";
+    fs::create_directories(deep / "baseq3");
+    WriteFile(deep / "baseq3" / "q3config.cfg", "install");
+    t->program.settings.Quake3Folder = deep.string() + "/";
+    start();
+    const QString line = ShownWhole(form->GameConfig);
+    QVERIFY2(line.startsWith(QStringLiteral("The game reads the name from /")), qPrintable(line));
+    QVERIFY2(line.endsWith(QStringLiteral("/q3config.cfg")), qPrintable(line));
+    QCOMPARE(form->GameConfig->toolTip(), Q(deep / "baseq3" / "q3config.cfg"));
+    form.reset();
+    t->program.settings.Quake3Folder = game;
 
     const fs::path home = t->home.home() / ".q3a" / "baseq3";
     fs::create_directories(home);
@@ -422,18 +504,65 @@ void MainFormTest::theHomePathConfigurationIsTheOneTheNameGoesTo() {
     FileDialog::setNextFileName(QString());
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QCOMPARE(FileDialog::history().back().folder, Q(home / "q3config.cfg"));
+    form.reset();
+
+    // OpenArena's home too: both are told, both backed up, Save starts on the first.
+    const fs::path openArena = t->home.home() / ".openarena" / "baseoa";
+    fs::create_directories(openArena);
+    WriteFile(openArena / "q3config.cfg", "seta name \"oa\"\r\n");
+    start();
+    QCOMPARE(form->GameConfig->toolTip(),
+             Q(home / "q3config.cfg") + QStringLiteral("\n") + Q(openArena / "q3config.cfg"));
+    QVERIFY(form->GameConfig->text().endsWith(QStringLiteral(" and 1 more")));
+    QCOMPARE(ReadFile(openArena / "Q3Config.old"), std::string("seta name \"oa\"\r\n"));
+    FileDialog::setNextFileName(QString());
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(FileDialog::history().back().folder, Q(home / "q3config.cfg"));
 }
 
 void MainFormTest::theWindowKeepsItsPositionAndItsSettings() {
-    WriteFile(t->program.files.settingsFile,
-              "[Position]\r\nMainLeft=50\r\nMainTop=60\r\nMainWidth=411\r\nMainHeight=234\r\n");
+    start(); // nothing stored: the designed size, centred on the screen
+    const QSize designed = form->size();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred = screen.center() - QPoint(designed.width() / 2, designed.height() / 2);
+    QCOMPARE(form->pos(), centred);
+    form.reset();
+
+    const struct {
+        const char* what;
+        WindowPosition stored;
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {"as stored",
+         {designed.width(), designed.height() + 10, 60, 50},
+         designed + QSize(0, 10),
+         {50, 60}},
+        // A window that could not be resized and lay off every screen.
+        {"too small and off the screen", {30, 10, 60, -3000}, designed, centred},
+        {"beyond the screen's edge",
+         {designed.width(), designed.height(), 60, screen.right() - 20},
+         designed,
+         centred},
+    };
+    for (const auto& c : cases) {
+        WriteFile(t->program.files.settingsFile, "");
+        QVERIFY(WritePosition(t->program.files.settingsFile, c.stored).ok());
+        start();
+        QCOMPARE(form->size(), c.size);
+        QCOMPARE(form->pos(), c.at);
+        form.reset();
+        // What it opened with is stored back.
+        QCOMPARE(ReadPosition(t->program.files.settingsFile, {}),
+                 (WindowPosition{c.size.width(), c.size.height(), c.at.y(), c.at.x()}));
+    }
+
     start();
-    QCOMPARE(form->pos(), QPoint(50, 60));
-    QCOMPARE(form->size(), QSize(411, 234));
     form->move(70, 80);
     t->program.settings.Parameters = "+set fs_game osp";
     form.reset();
-    QCOMPARE(ReadPosition(t->program.files.settingsFile, {}), (WindowPosition{411, 234, 80, 70}));
+    QCOMPARE(ReadPosition(t->program.files.settingsFile, {}),
+             (WindowPosition{designed.width(), designed.height(), 80, 70}));
     QCOMPARE(ReadSettings(t->program.files.settingsFile)->Parameters,
              std::string("+set fs_game osp"));
     QCOMPARE(t->played.back(), QString()); // no shut-down sound set
@@ -586,11 +715,46 @@ void MainFormTest::f9OpensTheLauncher() {
     QCOMPARE(caption, QStringLiteral("Launch Quake3 - Chromatag"));
 }
 
+void MainFormTest::everyCommandIsReachedByTheKeyboard() {
+    start();
+    QList<QWidget*> commands{form->Button1, form->Button2, form->Button3,
+                             form->Button4, form->Button5, form->Label1};
+    for (QFrame* panel : form->ColorPanels)
+        commands << panel;
+    QCOMPARE(chromatag::testing::TabStops(form->FunName), commands);
+    for (QWidget* command : commands)
+        QVERIFY2(!chromatag::testing::SpokenName(command).isEmpty(),
+                 qPrintable(command->objectName()));
+    QCOMPARE(chromatag::testing::SpokenName(form->ColorPanels[Magenta]), QStringLiteral("Magenta"));
+
+    // Space on a panel colours what is typed next, as a click does; Enter shows the FunCode.
+    form->ColorPanels[Red]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->ColorPanels[Red], Qt::Key_Space);
+    form->FunName->setFocus(Qt::TabFocusReason);
+    type("ab");
+    QTest::keyClick(form->FunName, Qt::Key_Return);
+    QCOMPARE(form->FunCode(), E + "1ab" + E + "7");
+    QCOMPARE(form->FunName->document()->blockCount(), 1);
+
+    // The title opens the makers' page while it is the link.
+    form->Timer1->stop();
+    form->Label1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Label1, Qt::Key_Return);
+    QVERIFY(t->opened.empty());
+    form->ChangeTitle();
+    QTest::keyClick(form->Label1, Qt::Key_Return);
+    QCOMPARE(t->opened, std::vector<QUrl>{QUrl(QString::fromLatin1(WebPage))});
+    testsupport::SaveScreenshot(*form, "chromatag-main-form-keyboard");
+}
+
 void MainFormTest::theWindowAsAUserSeesIt() {
     WriteFile(t->MakeGame() + "baseq3/q3config.cfg", "");
     start();
     QCOMPARE(form->windowTitle(), QStringLiteral("Chromatag 1.0"));
-    QCOMPARE(form->size(), QSize(411, 234));
+    QCOMPARE(form->width(), 411);
+    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isWindow() && control->isVisible())
+            QVERIFY2(form->rect().contains(control->geometry()), qPrintable(control->objectName()));
     QVERIFY(form->FunName->hasFocus());
     QStringList captions;
     for (QPushButton* button :

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog, driven as a user drives it: its pages filled from the settings, the pickers,
 // colour and font dialogs answered through their seam, OK writing the settings file and Cancel
 // leaving everything as it was.
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +49,7 @@ private slots:
     void aSettingsFileThatCannotBeWrittenIsToldAndTheDialogCloses();
     void theHeaderRampRunsFromButtonShadowToButtonFace();
     void theAnimatedNamePageIsDisabled();
+    void everyCommandIsReachedByTheKeyboard();
     void everyPageAsAUserSeesIt();
 
 private:
@@ -290,6 +293,44 @@ void SetupFormTest::theAnimatedNamePageIsDisabled() {
     QVERIFY(!form->ComboBoxEx1->isEnabled());
     QVERIFY(!form->Edit5->isEnabled());
     QCOMPARE(form->ComboBoxEx1->count(), 0);
+}
+
+void SetupFormTest::everyCommandIsReachedByTheKeyboard() {
+    open();
+    using Commands = QList<QWidget*>;
+    const std::pair<int, Commands> pages[] = {
+        {TSetupForm::GeneralPage, {form->CheckBox1, form->CheckBox2, form->CheckBox3}},
+        {TSetupForm::Quake3Page,
+         {form->Edit1, form->SpeedButton5, form->Edit2, form->ComboBox1, form->SpeedButton2,
+          form->ComboBox2, form->SpeedButton8, form->CheckBox4}},
+        {TSetupForm::SoundsPage,
+         {form->SoundEdits[0], form->SoundSelects[0], form->SoundPlays[0], form->SoundEdits[1],
+          form->SoundSelects[1], form->SoundPlays[1], form->SoundEdits[2], form->SoundSelects[2],
+          form->SoundPlays[2]}},
+        {TSetupForm::StylePage,
+         {form->SpeedButton11, form->Edit13, form->SpeedButton7, form->SpeedButton9,
+          form->SpeedButton10}},
+    };
+    for (const auto& [page, commands] : pages) {
+        form->PageControl1->setCurrentIndex(page);
+        const QList<QWidget*> stops = chromatag::testing::TabStops(form->Button2);
+        QVERIFY(stops.contains(form->Button1));
+        QVERIFY(stops.contains(form->PageControl1)); // its tabs: the arrow keys turn the pages
+        for (QWidget* command : commands) {
+            QVERIFY2(stops.contains(command), qPrintable(form->PageControl1->tabText(page)));
+            QVERIFY2(!chromatag::testing::SpokenName(command).isEmpty(),
+                     qPrintable(form->PageControl1->tabText(page)));
+        }
+    }
+    QCOMPARE(chromatag::testing::SpokenName(form->SoundPlays[1]),
+             QStringLiteral("Play Sound File: Program Shutsdown"));
+    QCOMPARE(chromatag::testing::SpokenName(form->SpeedButton9),
+             QStringLiteral("Select the FunNames background color"));
+
+    form->PageControl1->setCurrentIndex(TSetupForm::GeneralPage);
+    form->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->PageControl1->tabBar(), Qt::Key_Right);
+    QCOMPARE(form->PageControl1->currentIndex(), int(TSetupForm::Quake3Page));
 }
 
 void SetupFormTest::everyPageAsAUserSeesIt() {

@@ -1,13 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A chromatag for window tests: its files in a fresh folder, an isolated home (whose .q3a is the
-// game's home path), and a desktop that records what it is asked to start, open and play.
+// A chromatag for window tests: its files in a fresh folder, an isolated home (where a test makes
+// the engines' home folders, .q3a and .openarena), and a desktop that records what it is asked to
+// start, open and play.
 
 #include "chromatag/ui/Program.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,8 +30,7 @@ public:
     TestProgram() {
         const std::filesystem::path folder = dir.path();
         program.files = {folder / "chromatag", folder / "Chromatag.ini",
-                         folder / "LastUsedName.dat", folder / "AboutBox.rtf",
-                         (home.home() / ".q3a").string() + "/"};
+                         folder / "LastUsedName.dat", folder / "AboutBox.rtf"};
         program.desktop = {
             [this](const QString& p, const QStringList& a) {
                 started.push_back({p, a});
@@ -66,6 +71,28 @@ public:
 
 inline QString Q(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
+}
+
+// The controls the Tab key reaches from `start`, in its order, until it comes back to `start`
+// (an editable drop-down list counts as itself, not as its text field).
+inline QList<QWidget*> TabStops(QWidget* start) {
+    QList<QWidget*> stops;
+    start->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 100; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now && now->parentWidget() && now->parentWidget()->focusProxy() == now)
+            now = now->parentWidget();
+        if (!now || now == start || stops.contains(now)) break;
+        stops << now;
+    }
+    return stops;
+}
+
+// What a screen reader says a control is.
+inline QString SpokenName(QWidget* control) {
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+    return spoken ? spoken->text(QAccessible::Name) : QString();
 }
 
 } // namespace chromatag::testing

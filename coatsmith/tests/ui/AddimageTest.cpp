@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image window driven as a user would: the model folder's images, one OK per image with its
 // prompt, and the skin files written after the last one.
 
@@ -22,7 +23,7 @@ using testsupport::ReadFile;
 namespace {
 
 // The image window for sarge, reached through the model window.
-Addimage* OpenImages(Desk& desk, const QString& skin = QStringLiteral("red")) {
+Addimage* OpenImages(Desk& desk, const QString& skin = QStringLiteral("rusty")) {
     desk.Configure();
     coatsmith::ui::Mainform* form = desk.program->ShowMainform();
     form->Dir1->Open(Q(desk.sarge));
@@ -79,9 +80,10 @@ void AddimageTest::asksForEachImageAndWritesTheSkinFiles() {
     QTest::keyClick(images->Command1, Qt::Key_Return);
     QTRY_VERIFY(!images);
     QVERIFY(desk.Current<coatsmith::ui::Final>());
-    QCOMPARE(ReadFile(desk.sarge / "head_red.skin"),
+    QCOMPARE(ReadFile(desk.sarge / "head_rusty.skin"),
              "h_head,models/players/sarge/face.tga\r\ntag_head\r\n");
-    QCOMPARE(ReadFile(desk.sarge / "upper_red.skin"), "u_torso,models/players/sarge/body.JPG\r\n");
+    QCOMPARE(ReadFile(desk.sarge / "upper_rusty.skin"),
+             "u_torso,models/players/sarge/body.JPG\r\n");
 }
 
 void AddimageTest::aModelWithoutImagesStillTakesOneFile() {
@@ -94,7 +96,7 @@ void AddimageTest::aModelWithoutImagesStillTakesOneFile() {
     coatsmith::testing::Select(images->File1, QStringLiteral("face.tga"));
     QTest::mouseClick(images->Command1, Qt::LeftButton);
     QTRY_VERIFY(!images);
-    QCOMPARE(ReadFile(desk.sarge / "head_red.skin"), "tag_head\r\n");
+    QCOMPARE(ReadFile(desk.sarge / "head_rusty.skin"), "tag_head\r\n");
 }
 
 void AddimageTest::anUnwritableModelFolderKeepsTheLastImage() {
@@ -108,7 +110,7 @@ void AddimageTest::anUnwritableModelFolderKeepsTheLastImage() {
     MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(images->Command1, Qt::LeftButton);
     QCOMPARE(MessageBox::history().size(), size_t(1));
-    QVERIFY2(MessageBox::history()[0].text.contains(QStringLiteral("head_red.skin")),
+    QVERIFY2(MessageBox::history()[0].text.contains(QStringLiteral("head_rusty.skin")),
              qPrintable(MessageBox::history()[0].text));
     QCOMPARE(desk.Current<Addimage>(), images);
     QCOMPARE(desk.program->State().imagesdone, 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A desk for driving coatsmith's windows: a working folder, a game folder with a model whose
 // folder holds the user's images, and the suite's own package tool.
@@ -52,7 +53,9 @@ struct Desk {
         testsupport::WriteFile(sarge / "icon.TGA", Tga());
         testsupport::WriteFile(sarge / "notes.txt", "not an image");
         suite::ui::MessageBox::clearHistory();
-        program = std::make_unique<coatsmith::ui::Program>(work, data);
+        // A package underway in the same folder is waited for briefly, not for seconds.
+        program =
+            std::make_unique<coatsmith::ui::Program>(work, data, std::chrono::milliseconds(100));
     }
 
     // coatz.cfg with the game folder and, when given, the package tool's folder.
@@ -75,21 +78,15 @@ struct Desk {
     template <class W> W* Current() const { return qobject_cast<W*>(program->Current()); }
 };
 
-// Opens a folder in a folder list as the user does, by a double click on it.
+// Opens a folder that the folder list shows as the user does, by a double click on it.
 inline void OpenFolder(suite::ui::FolderList* list, const fs::path& folder) {
-    for (int tries = 0; tries < 300; ++tries) {
-        const QModelIndex index = list->IndexOf(Q(folder));
-        if (index.isValid()) {
-            list->scrollTo(index);
-            const QRect place = list->visualRect(index);
-            if (place.isValid() && list->indexAt(place.center()) == index) {
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
-                return;
-            }
-        }
-        QTest::qWait(10);
+    const QModelIndex index = list->IndexOf(Q(folder));
+    if (!index.isValid()) {
+        qWarning("folder %s not shown", folder.c_str());
+        return;
     }
-    qWarning("folder %s not shown", folder.c_str());
+    list->scrollTo(index);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
 }
 
 // Selects a file of a file list with a click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The completion window driven as a user would: the icon, the read-me and a package built by the
 // suite's own wzzip and read back, the end of the program or another skin, and every failure.
 
@@ -71,6 +72,7 @@ private slots:
     void aPackageUnderwayInTheSameFolderIsWaitedForThenTold();
     void theCloseBoxWaitsForTheTool();
     void anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo();
+    void anIconOfTheGamesOwnSizeIsTakenWithoutAQuestion();
 };
 
 void FinalTest::createWithNoBoxCheckedWritesOnlyTheIconAndEnds() {
@@ -96,7 +98,7 @@ void FinalTest::createWithNoBoxCheckedWritesOnlyTheIconAndEnds() {
     QTest::mouseClick(final->Command1, Qt::LeftButton);
     QTRY_VERIFY(!final);
     QVERIFY(!desk.program->Current());
-    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.TGA"), coatsmith::testing::Tga());
+    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.tga"), coatsmith::testing::Tga());
     QVERIFY(!std::filesystem::exists(desk.sarge / "readme_red baron.txt"));
     QVERIFY(!std::filesystem::exists(desk.q3 / "filelist.txt"));
 }
@@ -129,7 +131,7 @@ void FinalTest::makesTheReadmeAndThePackageWithWzzip() {
     const std::map<std::string, std::string> package = Package(desk.q3 / "skin_red baron.PK3");
     const std::string folder = "models/players/sarge/";
     QCOMPARE(package.size(), size_t(6));
-    QCOMPARE(package.at(folder + "icon_red baron.TGA"), coatsmith::testing::Tga());
+    QCOMPARE(package.at(folder + "icon_red baron.tga"), coatsmith::testing::Tga());
     QCOMPARE(package.at(folder + "body.JPG"), std::string("jpeg"));
     QCOMPARE(package.at(folder + "head_red baron.skin"),
              ReadFile(desk.sarge / "head_red baron.skin"));
@@ -159,13 +161,13 @@ void FinalTest::anotherSkinGoesBackToTheModelWindow() {
     Final* final = OpenFinal(desk);
     QVERIFY(final);
     // The icon picked may be the icon file of an earlier run with the same name.
-    testsupport::WriteFile(desk.sarge / "icon_red baron.TGA", coatsmith::testing::Tga());
+    testsupport::WriteFile(desk.sarge / "icon_red baron.tga", coatsmith::testing::Tga());
     final->File1->SetFolder(final->File1->Folder());
-    coatsmith::testing::Select(final->File1, QStringLiteral("icon_red baron.TGA"));
+    coatsmith::testing::Select(final->File1, QStringLiteral("icon_red baron.tga"));
     final->Check3->setChecked(true);
     QTest::mouseClick(final->Command1, Qt::LeftButton);
     QTRY_VERIFY(desk.Current<coatsmith::ui::Mainform>());
-    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.TGA"), coatsmith::testing::Tga());
+    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.tga"), coatsmith::testing::Tga());
     QVERIFY(desk.Current<coatsmith::ui::Mainform>()->Text1->text().isEmpty());
     QVERIFY(MessageBox::history().empty());
 }
@@ -185,7 +187,7 @@ void FinalTest::withoutWinzipItWarnsAndStillEnds() {
              QStringLiteral("You have not set up Winzip Command line. Please run the setup "
                             "program. No PK3 files have been generated"));
     QTRY_VERIFY(!final);
-    QVERIFY(std::filesystem::exists(desk.sarge / "icon_red baron.TGA"));
+    QVERIFY(std::filesystem::exists(desk.sarge / "icon_red baron.tga"));
     QVERIFY(!std::filesystem::exists(desk.q3 / "filelist.txt"));
 }
 
@@ -272,7 +274,7 @@ void FinalTest::theCloseBoxWaitsForTheTool() {
 
 void FinalTest::anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo() {
     Desk desk;
-    testsupport::WriteFile(desk.sarge / "big.tga", coatsmith::testing::Tga(128, 128));
+    testsupport::WriteFile(desk.sarge / "big.tga", coatsmith::testing::Tga(96, 96));
     QPointer<Final> final = OpenFinal(desk);
     QVERIFY(final);
     coatsmith::testing::Select(final->File1, QStringLiteral("big.tga"));
@@ -281,15 +283,27 @@ void FinalTest::anIconOfAnotherSizeIsUsedOnlyWhenTheUserSaysSo() {
     QCOMPARE(MessageBox::history().size(), size_t(1));
     QCOMPARE(MessageBox::history()[0].text,
              Q(desk.sarge / "big.tga") +
-                 QStringLiteral(" is 128 x 128 pixels; the game shows icons of 64 x 64 pixels, "
-                                "and shows this one badly.\nUse it anyway?"));
+                 QStringLiteral(" is 96 x 96 pixels; the game shows icons of 64 x 64 or 128 x 128 "
+                                "pixels, and shows this one badly.\nUse it anyway?"));
     QVERIFY(final);
-    QVERIFY(!std::filesystem::exists(desk.sarge / "icon_red baron.TGA"));
+    QVERIFY(!std::filesystem::exists(desk.sarge / "icon_red baron.tga"));
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QTest::mouseClick(final->Command1, Qt::LeftButton);
     QTRY_VERIFY(!final);
-    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.TGA"), coatsmith::testing::Tga(128, 128));
+    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.tga"), coatsmith::testing::Tga(96, 96));
+}
+
+void FinalTest::anIconOfTheGamesOwnSizeIsTakenWithoutAQuestion() {
+    Desk desk;
+    testsupport::WriteFile(desk.sarge / "game.tga", coatsmith::testing::Tga(128, 128));
+    QPointer<Final> final = OpenFinal(desk);
+    QVERIFY(final);
+    coatsmith::testing::Select(final->File1, QStringLiteral("game.tga"));
+    QTest::mouseClick(final->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!final);
+    QVERIFY(MessageBox::history().empty());
+    QCOMPARE(ReadFile(desk.sarge / "icon_red baron.tga"), coatsmith::testing::Tga(128, 128));
 }
 
 QTEST_MAIN(FinalTest)

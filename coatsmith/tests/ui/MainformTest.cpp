@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model window driven as a user would: the model taken from the opened folder, Next's checks
 // in their order, and the model file made from the model's default skin.
 
@@ -34,6 +35,7 @@ private slots:
     void theModelIsTheOpenedFolderBelowPlayers();
     void nextChecksTheModelFileFirstThenTheName();
     void aSkinNameWithAPathIsRefused();
+    void aNameOfTheModelsOwnSkinIsAskedAbout();
     void makesAModelFileFromTheDefaultSkin();
     void aMissingPlayersFolderShowsTheNearestFolderAbove();
     void cancelEnds();
@@ -53,7 +55,6 @@ void MainformTest::opensAtThePlayersFolderWithNoneSelectedInRed() {
     QCOMPARE(TextColour(form->selectedmodel), QColor(255, 0, 0));
     QVERIFY(form->Text1->text().isEmpty());
     QCOMPARE(desk.program->State().startdir, desk.work.string());
-    QTest::qWait(1000);
     testsupport::SaveScreenshot(*form, QStringLiteral("coatsmith-mainform"));
 
     // Nothing is open below players: Next does nothing and says nothing.
@@ -125,6 +126,31 @@ void MainformTest::aSkinNameWithAPathIsRefused() {
              QStringLiteral("The skin name \"../../evil\" cannot be used: it becomes part of file "
                             "names, which cannot hold a / or \\."));
     QCOMPARE(desk.Current<Mainform>(), form);
+}
+
+void MainformTest::aNameOfTheModelsOwnSkinIsAskedAbout() {
+    Desk desk;
+    desk.Configure();
+    desk.SargeModel();
+    Mainform* form = desk.program->ShowMainform();
+    form->Dir1->Open(Q(desk.sarge));
+    QTest::keyClicks(form->Text1, QStringLiteral("Red"));
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& asked = MessageBox::history()[0];
+    QCOMPARE(asked.icon, QMessageBox::Question);
+    QCOMPARE(asked.text, QStringLiteral("The name \"Red\" is that of sarge's own skin for the red "
+                                        "team: a skin of that name takes its place in the game. "
+                                        "Use the name anyway?"));
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QCOMPARE(desk.Current<Mainform>(), form);
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTRY_VERIFY(desk.Current<coatsmith::ui::Addimage>());
+    QCOMPARE(desk.program->State().skinname, std::string("Red"));
 }
 
 void MainformTest::makesAModelFileFromTheDefaultSkin() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up window driven as a user would: the first start, OK with and without a WinZip
 // folder, re-running the set-up, and values the file cannot take.
 
@@ -25,6 +26,8 @@ class SetupTest : public QObject {
 private slots:
     void firstStartShowsEmptySetupAndCancelEnds();
     void okWithoutAWinzipFolderStoresTheWorkingFolder();
+    void theEnginesHomeFolderIsOffered();
+    void aStoredWinzipFlagWithoutItsFolderIsNoWinzipFolder();
     void rerunningSetupShowsAndKeepsTheStoredValues();
     void aValueWithADoubleQuoteIsRefused();
     void anUnwritableConfigurationIsReported();
@@ -47,7 +50,6 @@ void SetupTest::firstStartShowsEmptySetupAndCancelEnds() {
     for (QLineEdit* text : {setup->Text1, setup->Text2, setup->Text3})
         QVERIFY(text->text().isEmpty());
     QVERIFY(setup->Command1->isDefault());
-    QTest::qWait(1000); // the folder lists read the folders above in the background
     testsupport::SaveScreenshot(*setup, QStringLiteral("coatsmith-setup"));
 
     QTest::mouseClick(setup->Command2, Qt::LeftButton);
@@ -73,6 +75,49 @@ void SetupTest::okWithoutAWinzipFolderStoresTheWorkingFolder() {
     QCOMPARE(ReadFile(desk.work / "coatz.cfg"),
              "\"" + desk.q3.string() + "\"\r\n\"0\"\r\n\"" + desk.work.string() +
                  "\"\r\n\"Bob, the builder\"\r\n\"\"\r\n\"\"\r\n");
+}
+
+void SetupTest::theEnginesHomeFolderIsOffered() {
+    Desk desk;
+    const std::filesystem::path baseoa = desk.home.home() / ".openarena" / "baseoa";
+    std::filesystem::create_directories(baseoa);
+    std::filesystem::create_directories(desk.home.home() / ".q3a"); // no baseq3 in it yet
+    desk.program->Start();
+    QPointer<Setup> setup = desk.Current<Setup>();
+    QVERIFY(setup);
+    setup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(setup));
+    // A first start opens it, and the drive list keeps it beside the drives.
+    QCOMPARE(setup->Dir1->Folder(), Q(baseoa));
+    QCOMPARE(setup->Dir2->Folder(), Q(desk.work));
+    const int place = setup->Drive1->findData(Q(baseoa));
+    QVERIFY(place > 0);
+    QCOMPARE(setup->Drive1->itemText(place), Q(baseoa) + QStringLiteral(" [OpenArena]"));
+    QCOMPARE(setup->Drive1->findData(Q(desk.home.home() / ".q3a" / "baseq3")), -1);
+    QCOMPARE(setup->Drive2->findData(Q(baseoa)), -1);
+
+    // Chosen in the drive list, it opens again.
+    setup->Dir1->Open(Q(desk.work));
+    setup->Drive1->setCurrentIndex(place - 1);
+    QTest::keyClick(setup->Drive1, Qt::Key_Down);
+    QCOMPARE(setup->Dir1->Folder(), Q(baseoa));
+    QTest::mouseClick(setup->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!setup);
+    QVERIFY(ReadFile(desk.work / "coatz.cfg").starts_with("\"" + baseoa.string() + "\"\r\n"));
+}
+
+void SetupTest::aStoredWinzipFlagWithoutItsFolderIsNoWinzipFolder() {
+    Desk desk;
+    testsupport::WriteFile(desk.work / "coatz.cfg", "\"" + desk.q3.string() + "\"\r\n\"1\"\r\n");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    Setup* setup = desk.program->ShowSetup();
+    QCOMPARE(MessageBox::history().size(), size_t(1)); // the short file is told
+    QCOMPARE(setup->Dir1->Folder(), Q(desk.q3));
+    QCOMPARE(setup->Dir2->Folder(), Q(desk.work));
+    QTest::mouseClick(setup->Command1, Qt::LeftButton);
+    QCOMPARE(ReadFile(desk.work / "coatz.cfg"), "\"" + desk.q3.string() + "\"\r\n\"0\"\r\n\"" +
+                                                    desk.work.string() +
+                                                    "\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
 }
 
 void SetupTest::rerunningSetupShowsAndKeepsTheStoredValues() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """fragtally's site and exports as their readers take them: the pages parsed as XML, their
 numbers against what `fragtally game` and `fragtally totals` say of the stored games, every link
 followed; a browser's picture of them; a reader walking the site while it is written again; the

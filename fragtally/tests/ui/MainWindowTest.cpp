@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window, driven as a user drives it: first start, Parse Log, browsing, Options,
 // and the boxes that report what went wrong.
 
@@ -108,10 +109,10 @@ class MainWindowTest : public QObject {
 
 public slots:
     // Stands in for the web browser.
-    void openUrl(const QUrl& url) { opened << url; }
+    void openUrl(const QUrl& url) { browsed << url; }
 
 private:
-    QList<QUrl> opened;
+    QList<QUrl> browsed;
 
 private slots:
     void percentText_data();
@@ -131,6 +132,7 @@ private slots:
     void anotherCopyUsingTheFolderIsReported();
     void newNameWhileAnotherCopyHoldsTheFolder();
     void passWhoseTotalsCannotBeWritten();
+    void staleTotalsAreNeverShown();
     void trendsChartTheConfiguredPlayer();
     void exportSiteWritesItAndOpensIt();
     void exportSiteLeavesOthersFilesAlone();
@@ -382,23 +384,25 @@ void MainWindowTest::newNameRebuildsLifetimeGridsOnly() {
 void MainWindowTest::sameNameRebuildsNothing() {
     Desk desk;
     TForm1& form = desk.OpenParsed();
-    // A hand-changed totals.dat shows whether the window rebuilt it.
-    const std::string marker(76, '\x02');
-    testsupport::WriteFile(desk.data / "totals.dat", marker);
+    // A rebuilt totals.dat would be a new file.
+    const platform::FileStamp written = platform::StampOf(desk.data / "totals.dat").value;
     const fs::path other = desk.root / "other";
     fs::create_directories(other);
     testsupport::WhenShown(form.SetupForm, [&] {
         fragtally::TSetupForm& setup = *form.SetupForm;
-        const QString folder = QString::fromStdString(other.string());
-        QTRY_VERIFY(setup.FolderIndex(folder).isValid());
-        setup.DirBox->scrollTo(setup.FolderIndex(folder));
-        const QRect place = setup.DirBox->visualRect(setup.FolderIndex(folder));
-        QTest::mouseDClick(setup.DirBox->viewport(), Qt::LeftButton, {}, place.center());
-        QCOMPARE(setup.OpenFolder(), folder);
+        // The folder list shows the logs folder's chain: the folder above it, then "other" in it.
+        for (const fs::path& opened : {desk.root.path(), other}) {
+            const QString folder = QString::fromStdString(opened.string());
+            QVERIFY(setup.FolderIndex(folder).isValid());
+            setup.DirBox->scrollTo(setup.FolderIndex(folder));
+            const QRect place = setup.DirBox->visualRect(setup.FolderIndex(folder));
+            QTest::mouseDClick(setup.DirBox->viewport(), Qt::LeftButton, {}, place.center());
+            QCOMPARE(setup.OpenFolder(), folder);
+        }
         QTest::mouseClick(setup.ok, Qt::LeftButton);
     });
     form.DoOptions->trigger();
-    QCOMPARE(testsupport::ReadFile(desk.data / "totals.dat"), marker);
+    QVERIFY(platform::StampOf(desk.data / "totals.dat").value == written);
     QCOMPARE(QString::fromStdString(form.Setup().LogDirectory),
              QString::fromStdString(other.string()));
     // The next pass reads from the new folder.
@@ -639,6 +643,31 @@ void MainWindowTest::passWhoseTotalsCannotBeWritten() {
     QCOMPARE(Row(*form.KillGrid, 1), bobs);
 }
 
+// A crash between a pass and the rewrite of totals.dat leaves the totals of before the pass; a
+// totals.dat cut short or made by another program holds anything. The lifetime grids never show
+// figures that do not fit the stored games: they sum the games until totals.dat is rebuilt.
+void MainWindowTest::staleTotalsAreNeverShown() {
+    const QStringList bobs = {"1", "0", "0", "0", "0", "0", "1", "0", "0", "0", "1"};
+    for (const std::string& stale : {std::string(76, '\0'), std::string(10, '\x01')}) {
+        Desk desk;
+        desk.OpenParsed();
+        desk.form.reset();
+        testsupport::WriteFile(desk.data / "totals.dat", stale);
+        TForm1& form = desk.Open();
+        QCOMPARE(Row(*form.KillGrid, 1), bobs);
+        QCOMPARE(form.KillGrid->Cells(0, 2), Percent("33", "3"));
+        QVERIFY(MessageBox::history().empty());
+        // The next OK writes the totals that were owed.
+        testsupport::WhenShown(form.SetupForm,
+                               [&] { QTest::mouseClick(form.SetupForm->ok, Qt::LeftButton); });
+        form.DoOptions->trigger();
+        const std::string totals = testsupport::ReadFile(desk.data / "totals.dat");
+        QCOMPARE(totals.size(), size_t(76));
+        QCOMPARE(int(totals[0]), 1); // Gauntlet
+        QCOMPARE(Row(*form.KillGrid, 1), bobs);
+    }
+}
+
 void MainWindowTest::trendsChartTheConfiguredPlayer() {
     Desk desk;
     TForm1& form = desk.OpenParsed();
@@ -679,7 +708,7 @@ void MainWindowTest::exportSiteWritesItAndOpensIt() {
     const fs::path site = desk.root / "site";
     fs::create_directories(site);
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-    opened.clear();
+    browsed.clear();
     FileDialog::clearHistory();
     FileDialog::setNextFileName(QString::fromStdString(site.string()));
     MessageBox::setNextAnswer(QMessageBox::Open);
@@ -700,7 +729,7 @@ void MainWindowTest::exportSiteWritesItAndOpensIt() {
     QCOMPARE(box.defaultButton, QMessageBox::Open);
     const QList<QUrl> index{
         QUrl::fromLocalFile(QString::fromStdString((site / "index.html").string()))};
-    QCOMPARE(opened, index);
+    QCOMPARE(browsed, index);
     // The fixture's three games and ^1Bob's page.
     for (const char* page :
          {"index.html", "style.css", "games/1.html", "games/3.html", "players/_5e1-bob.html"})
@@ -713,7 +742,7 @@ void MainWindowTest::exportSiteWritesItAndOpensIt() {
     form.ExportSite->trigger();
     QCOMPARE(FileDialog::history().back().folder, QString::fromStdString(site.string()));
     QCOMPARE(MessageBox::history().size(), size_t(2));
-    QCOMPARE(opened, index);
+    QCOMPARE(browsed, index);
 
     // Cancel in the folder dialog does nothing.
     FileDialog::setNextFileName(QString());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog, driven with clicks and typing: only an opened folder counts, the name is
 // cut to 60 characters, OK writes fragtally.ini, Cancel writes nothing.
 
@@ -104,9 +105,11 @@ void SetupDialogTest::showsTheStoredSettings() {
     QCOMPARE(setup.OpenFolder(), Text(desk.logs));
     QCOMPARE(setup.LogDir->text(), QDir::toNativeSeparators(Text(desk.logs)));
     QCOMPARE(Files(*setup.FileBox), QStringList({"qconsole.log", "readme.txt"}));
-    // The drive list stands on the volume that holds the open folder.
-    QCOMPARE(setup.DriveBox->currentData().toString(), QStorageInfo(Text(desk.logs)).rootPath());
-    QTest::qWait(1500); // the folder list reads the folders above in the background
+    // The drive list stands on the volume that holds the open folder (the root folder where the
+    // system lists no volume for it, as in a chroot).
+    const QString volume = QStorageInfo(Text(desk.logs)).rootPath();
+    QCOMPARE(setup.DriveBox->currentData().toString(),
+             volume.isEmpty() ? QDir::rootPath() : volume);
     testsupport::SaveScreenshot(setup, QStringLiteral("fragtally-setup"));
 }
 
@@ -136,6 +139,12 @@ void SetupDialogTest::doubleClickAndEnterOpen() {
     QCOMPARE(setup.LogDir->text(), QDir::toNativeSeparators(Text(desk.logs / "baseq3")));
     QCOMPARE(Files(*setup.FileBox), QStringList());
 
+    // The list shows the open folder's chain and what is in it: the folder above opens from its
+    // row, and then the data folder beside the logs shows.
+    QVERIFY(!setup.FolderIndex(Text(desk.data)).isValid());
+    QTest::mouseDClick(setup.DirBox->viewport(), Qt::LeftButton, {},
+                       PlaceOf(setup, desk.root.path()));
+    QCOMPARE(setup.OpenFolder(), Text(desk.root.path()));
     // Highlight the data folder with a click, open it with Enter; Enter does not press OK.
     QTest::mouseClick(setup.DirBox->viewport(), Qt::LeftButton, {}, PlaceOf(setup, desk.data));
     QTest::keyClick(setup.DirBox, Qt::Key_Return);
@@ -222,7 +231,6 @@ void SetupDialogTest::missingFolderOpensNearestAbove() {
     QCOMPARE(setup.LogDir->text(), QDir::toNativeSeparators(Text(desk.logs)) + "   (" +
                                        QDir::toNativeSeparators("gone/deeper") + " not found)");
     QCOMPARE(Files(*setup.FileBox), QStringList({"qconsole.log", "readme.txt"}));
-    QTest::qWait(1500); // the folder list reads the folders above in the background
     testsupport::SaveScreenshot(setup, QStringLiteral("fragtally-setup-missing-folder"));
     // OK stores the folder that is open now.
     QTest::mouseClick(setup.ok, Qt::LeftButton);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving fragtally's windows from a test: acting on a modal dialog while its own event loop
 // runs (testsupport::WhenShown), and writing the settings file a test starts from.

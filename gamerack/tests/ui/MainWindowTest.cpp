@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gamerack's main window, clicked and typed into as a user would, on a key file in an isolated
 // config folder; the locate dialog and the boxes are answered through their seam, and the game
 // is a script in a folder whose name has blanks, started for real.
 
-#include "gamerack/tests/Driver.h"
+#include "gamerack/tests/ui/Driver.h"
 #include "gamerack/ui/Look.h"
 #include "gamerack/ui/Unit1.h"
 #include "gamerack/ui/Unit2.h"
+#include "gamerack/ui/Unit3.h"
 #include "platform/KeyStore.h"
 #include "platform/testsupport/Screenshot.h"
 #include "platform/testsupport/TestSupport.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -26,6 +30,7 @@
 #include <csignal>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace fs = std::filesystem;
 using gamerack::testing::StoreFile;
@@ -62,7 +67,10 @@ private slots:
     void aTypedCommandSurvivesARestart();
     void untouchedTextsInAnotherEncodingGoBackUnchanged();
     void aDwordMod3StopsTheLoadAtSlot3();
-    void aDamagedStoreIsReportedAndKept();
+    void aDamagedStoreIsOfferedToBeSetAsideAndKeptWhenDeclined();
+    void aDamagedStoreSetAsideStartsAnEmptyTable();
+    void aDamagedStoreSetAsideAtTheEndKeepsWhatWasTyped();
+    void twoCopiesKeepEachOthersChanges();
     void browseThenCancelEmptiesTheCommand();
     void browseOkWithAnEmptyFolderIsLikeCancel();
     void browseOkComposesTheCommand();
@@ -75,7 +83,10 @@ private slots:
     void playHidesTheFirstRowOnlyWithANotificationArea();
     void playOnACommandThatNamesNoProgramSaysSo();
     void theTrayIconAndItsMenu();
+    void tabReachesEveryCommandRowByRow();
+    void theKeyboardRunsEveryCommand();
     void sigtermSavesTheRows();
+    void sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEnds();
 
 private:
     std::unique_ptr<Tmain> Start();
@@ -244,10 +255,7 @@ void MainWindowTest::aTypedCommandSurvivesARestart() {
     const std::string longCommand = "/q3/quake3 +set game " + std::string(40000, 'x');
     gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod9\"=\"" + longCommand + "\"\r\n");
     main = Start();
-    // The command boxes take the keyboard in the rows' order.
-    main->rows[4].moddir->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), main->rows[5].moddir);
+    main->rows[5].moddir->setFocus();
     const QString typed = QStringLiteral("  \"%1\" +set game x +connect 10.0.0.1 ").arg(Q(game));
     QTest::keyClicks(QApplication::focusWidget(), typed);
     Restart();
@@ -299,21 +307,91 @@ void MainWindowTest::aDwordMod3StopsTheLoadAtSlot3() {
     QCOMPARE(StoredTexts().at("modname2"), "name2");
 }
 
-void MainWindowTest::aDamagedStoreIsReportedAndKept() {
+void MainWindowTest::aDamagedStoreIsOfferedToBeSetAsideAndKeptWhenDeclined() {
     const std::string damaged = gamerack::testing::StoreHead + "\"mod0\"=\"cut off\r\n";
     testsupport::WriteFile(StoreFile(*home), damaged);
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setNextAnswer(QMessageBox::No);
     main = Start();
     QCOMPARE(MessageBox::history().size(), size_t(1));
-    QVERIFY2(MessageBox::history().front().text.contains(Q(StoreFile(*home))),
-             qPrintable(MessageBox::history().front().text));
+    const MessageBox::Shown& asked = MessageBox::history().front();
+    QCOMPARE(asked.icon, QMessageBox::Warning);
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Damaged key file ") + Q(StoreFile(*home))) &&
+                 asked.text.endsWith(QStringLiteral("Keep this file as it is under a new name, "
+                                                    "and start with an empty table?")),
+             qPrintable(asked.text));
     QVERIFY(FileDialog::history().empty());
     QTest::keyClicks(main->rows[0].moddir, QStringLiteral("typed"));
-    MessageBox::setNextAnswer(QMessageBox::Ok);
-    main.reset(); // the save is refused, and says so
+    MessageBox::setNextAnswer(QMessageBox::No);
+    main.reset(); // asked again, and declined: nothing is written
     QCOMPARE(MessageBox::history().size(), size_t(2));
-    QVERIFY(MessageBox::history().back().text.contains(QStringLiteral("Damaged key file")));
+    QVERIFY2(MessageBox::history().back().text.endsWith(
+                 QStringLiteral("and store this table in a new one?")),
+             qPrintable(MessageBox::history().back().text));
     QCOMPARE(testsupport::ReadFile(StoreFile(*home)), damaged);
+    QVERIFY(!fs::exists(StoreFile(*home).string() + ".damaged"));
+}
+
+void MainWindowTest::aDamagedStoreSetAsideStartsAnEmptyTable() {
+    const std::string damaged = gamerack::testing::StoreHead + "\"mod0\"=\"cut off\r\n";
+    testsupport::WriteFile(StoreFile(*home), damaged);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    FileDialog::setNextFileName(Q(game)); // the game's path was in the damaged file
+    main = Start();
+    const fs::path kept = StoreFile(*home).string() + ".damaged";
+    QCOMPARE(MessageBox::history().size(), size_t(2));
+    QCOMPARE(MessageBox::history().back().icon, QMessageBox::Information);
+    QCOMPARE(MessageBox::history().back().text,
+             QStringLiteral("The damaged file was kept as %1.").arg(Q(kept)));
+    QCOMPARE(testsupport::ReadFile(kept), damaged);
+    QCOMPARE(FileDialog::history().size(), size_t(1));
+    QCOMPARE(main->rows[0].moddir->text(), QString());
+    QTest::keyClicks(main->rows[3].moddir, QStringLiteral("typed"));
+    main.reset();
+    QCOMPARE(StoredTexts().at("mod3"), "typed");
+    QCOMPARE(StoredTexts().at("Quake3"), game.string());
+    QCOMPARE(StoredTexts().size(), size_t(32)); // the thirty, firstrun and Quake3
+}
+
+void MainWindowTest::aDamagedStoreSetAsideAtTheEndKeepsWhatWasTyped() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod2\"=\"kept\"\r\n");
+    main = Start();
+    QTest::keyClicks(main->rows[5].moddir, QStringLiteral("typed"));
+    const std::string damaged = "not a key file at all";
+    testsupport::WriteFile(StoreFile(*home), damaged); // damaged while the program ran
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    main.reset();
+    QCOMPARE(testsupport::ReadFile(StoreFile(*home).string() + ".damaged"), damaged);
+    QCOMPARE(StoredTexts().at("mod5"), "typed");
+    QCOMPARE(StoredTexts().at("mod2"), "kept");
+}
+
+void MainWindowTest::twoCopiesKeepEachOthersChanges() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"Top\"=\"10\"\r\n\"Left\"=\"20\"\r\n"
+                                                       "\"mod1\"=\"one\"\r\n\"mod2\"=\"two\"\r\n");
+    main = Start();
+    std::unique_ptr<Tmain> second = Start();
+    main->rows[1].moddir->end(false);
+    QTest::keyClicks(main->rows[1].moddir, QStringLiteral(" +edited in the first"));
+    main->move(30, 40);
+    second->rows[2].moddir->clear();
+    BrowseRow(9, [](gamerack::ui::Taddmod& addmod) {
+        QTest::keyClicks(addmod.modnameEdit, "Named in the first");
+        QTest::keyClicks(addmod.moddirnameEdit, "x");
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    main.reset();   // the first to quit
+    second.reset(); // the last to quit keeps what the first changed
+    const std::map<std::string, std::string> texts = StoredTexts();
+    QCOMPARE(texts.at("mod1"), "one +edited in the first");
+    QCOMPARE(texts.at("modname9"), "Named in the first");
+    QCOMPARE(texts.at("mod2"), "");
+    QCOMPARE(texts.at("Top"), "40");
+    QCOMPARE(texts.at("Left"), "30");
+    QVERIFY(MessageBox::history().empty());
 }
 
 void MainWindowTest::browseThenCancelEmptiesTheCommand() {
@@ -348,7 +426,7 @@ void MainWindowTest::browseOkComposesTheCommand() {
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
     QCOMPARE(main->rows[6].modname->text(), QString());
-    QCOMPARE(main->rows[6].moddir->text(), Q(game) + QStringLiteral(" +set game baseq3"));
+    QCOMPARE(main->rows[6].moddir->text(), Q(game) + QStringLiteral(" +set fs_game baseq3"));
 
     BrowseRow(7, [](gamerack::ui::Taddmod& addmod) {
         QTest::keyClicks(addmod.modnameEdit, "Rocket Arena 3");
@@ -356,7 +434,8 @@ void MainWindowTest::browseOkComposesTheCommand() {
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
     QCOMPARE(main->rows[7].modname->text(), QStringLiteral("Rocket Arena 3"));
-    QCOMPARE(main->rows[7].moddir->text(), Q(game) + QStringLiteral(" +set game  arena "));
+    // A folder with blanks reaches the game as one argument.
+    QCOMPARE(main->rows[7].moddir->text(), Q(game) + QStringLiteral(" +set fs_game \" arena \""));
     // Nothing reaches the store before the program ends.
     QVERIFY(!StoredTexts().contains("mod6"));
     testsupport::SaveScreenshot(*main, "gamerack-main");
@@ -368,7 +447,7 @@ void MainWindowTest::theCloseBoxOnTheFirstBrowseKeepsTheFlagSet() {
     main = Start();
     BrowseRow(1, [](gamerack::ui::Taddmod& addmod) { addmod.close(); });
     QCOMPARE(main->rows[1].modname->text(), QString());
-    QCOMPARE(main->rows[1].moddir->text(), Q(game) + QStringLiteral(" +set game "));
+    QCOMPARE(main->rows[1].moddir->text(), Q(game) + QStringLiteral(" +set fs_game "));
 
     // After a Cancel, the close box means Cancel.
     BrowseRow(2, [](gamerack::ui::Taddmod& addmod) {
@@ -399,24 +478,63 @@ void MainWindowTest::aGamePathOfAnotherTypeStopsBrowseAfterTheName() {
 
 void MainWindowTest::browseOffersTheGamesModFolders() {
     const fs::path folder = game.parent_path();
-    for (const char* mod : {"missionpack", "Action", "docs"})
+    for (const char* mod : {"missionpack", "Action", "docs", "osp2"})
         fs::create_directories(folder / mod);
     testsupport::WriteFile(folder / "baseq3" / "pak0.pk3", "");
     testsupport::WriteFile(folder / "missionpack" / "pak0.pk3", "");
     testsupport::WriteFile(folder / "Action" / "action.PK3", "");
+    testsupport::WriteFile(folder / "osp2" / "zz-osp2.pk3", "");
+    // The player's own mods, with the text the game's mod menu shows.
+    const fs::path defrag = home->home() / ".q3a" / "defrag";
+    fs::create_directories(defrag);
+    fs::create_directories(home->home() / ".openarena" / "baseoa");
+    testsupport::WriteFile(defrag / "zz-defrag.pk3", "");
+    testsupport::WriteFile(defrag / "description.txt", "^2De^7FRaG\n");
+    testsupport::WriteFile(home->home() / ".openarena" / "baseoa" / "pak0.pk3", "");
     gamerack::testing::WriteStore(*home, NotFirstRun + "\"Quake3\"=\"" + game.string() + "\"\r\n");
     main = Start();
     QStringList offered;
     BrowseRow(0, [&](gamerack::ui::Taddmod& addmod) {
         for (int i = 0; i < addmod.moddirnameEdit->count(); ++i)
-            offered << addmod.moddirnameEdit->itemText(i);
+            offered << addmod.moddirnameEdit->itemData(i, Qt::DisplayRole).toString();
         QCOMPARE(addmod.ModDirName(), QString()); // nothing chosen for the user
-        addmod.moddirnameEdit->setCurrentIndex(0);
+        // The offer is only an offer: what is typed stays as typed.
+        addmod.moddirnameEdit->setFocus();
+        QTest::keyClicks(addmod.moddirnameEdit->lineEdit(), "osp");
+        QCOMPARE(addmod.ModDirName(), QStringLiteral("osp"));
+        addmod.moddirnameEdit->lineEdit()->clear();
+        addmod.moddirnameEdit->setCurrentIndex(
+            int(offered.indexOf(QStringLiteral("DeFRaG (defrag)"))));
+        QCOMPARE(addmod.ModDirName(), QStringLiteral("defrag"));
+        QCOMPARE(
+            addmod.moddirnameEdit->itemData(addmod.moddirnameEdit->currentIndex(), Qt::ToolTipRole),
+            QVariant(Q(defrag)));
         testsupport::SaveScreenshot(addmod, "gamerack-addmod");
+        addmod.moddirnameEdit->showPopup();
+        QWidget* list = addmod.moddirnameEdit->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        testsupport::SaveScreenshot(*list, "gamerack-addmod-offered");
+        addmod.moddirnameEdit->hidePopup();
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
-    QCOMPARE(offered, (QStringList{"Action", "missionpack"}));
-    QCOMPARE(main->rows[0].moddir->text(), Q(game) + QStringLiteral(" +set game Action"));
+    // The game's and the player's mods, base games aside (the installed games may add theirs).
+    QStringList ours;
+    for (const QString& mod : offered)
+        if (QStringList{"Action", "DeFRaG (defrag)", "missionpack", "osp2"}.contains(mod))
+            ours << mod;
+    QCOMPARE(ours, (QStringList{"Action", "DeFRaG (defrag)", "missionpack", "osp2"}));
+    QVERIFY(!offered.contains(QStringLiteral("baseq3")) &&
+            !offered.contains(QStringLiteral("baseoa")));
+    QCOMPARE(main->rows[0].moddir->text(), Q(game) + QStringLiteral(" +set fs_game defrag"));
+
+    // Typed, Ok: the folder as typed, though a longer one is offered.
+    BrowseRow(1, [](gamerack::ui::Taddmod& addmod) {
+        addmod.moddirnameEdit->setFocus();
+        QTest::keyClicks(addmod.moddirnameEdit->lineEdit(), "osp");
+        QTest::keyClick(addmod.moddirnameEdit->lineEdit(), Qt::Key_Return);
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    QCOMPARE(main->rows[1].moddir->text(), Q(game) + QStringLiteral(" +set fs_game osp"));
 }
 
 void MainWindowTest::setupChangesNoRowButTheNextBrowse() {
@@ -431,7 +549,16 @@ void MainWindowTest::setupChangesNoRowButTheNextBrowse() {
         QTest::keyClicks(addmod.moddirnameEdit, "b");
         QTest::mouseClick(addmod.okButton, Qt::LeftButton);
     });
-    QCOMPARE(main->rows[1].moddir->text(), QStringLiteral("/new/ioquake3 +set game b"));
+    QCOMPARE(main->rows[1].moddir->text(), QStringLiteral("/new/ioquake3 +set fs_game b"));
+
+    // A program named as Quake II's gets Quake II's word.
+    FileDialog::setNextFileName(QStringLiteral("/q2/Quake2.exe"));
+    QTest::mouseClick(main->setup_label, Qt::LeftButton);
+    BrowseRow(2, [](gamerack::ui::Taddmod& addmod) {
+        QTest::keyClicks(addmod.moddirnameEdit, "action");
+        QTest::mouseClick(addmod.okButton, Qt::LeftButton);
+    });
+    QCOMPARE(main->rows[2].moddir->text(), QStringLiteral("/q2/Quake2.exe +set game action"));
 }
 
 void MainWindowTest::playStartsTheGameInAFolderWithBlanks() {
@@ -550,6 +677,100 @@ void MainWindowTest::theTrayIconAndItsMenu() {
     QVERIFY(!main->isVisible());
 }
 
+void MainWindowTest::tabReachesEveryCommandRowByRow() {
+    gamerack::testing::WriteStore(*home, NotFirstRun);
+    main = Start();
+    QList<QWidget*> expected;
+    for (const Tmain::Row& row : main->rows)
+        expected << row.moddir << row.browse << row.play;
+    expected << main->setup_label << main->about_label << main->quit_label;
+
+    main->rows[0].moddir->setFocus();
+    QList<QWidget*> reached{QApplication::focusWidget()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    QCOMPARE(reached, expected);
+    testsupport::SaveScreenshot(*main, "gamerack-main-keyboard"); // Quit underlined
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), main->rows[0].moddir); // and round again
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), main->quit_label);
+
+    // Screen readers tell the fourteen rows apart, and know the links for links.
+    for (int n : {0, 13}) {
+        const Tmain::Row& row = main->rows[size_t(n)];
+        const QString number = QString::number(n + 1);
+        for (const auto& [control, name, role] :
+             {std::tuple<QWidget*, QString, QAccessible::Role>{
+                  row.moddir, "Execute Command, row " + number, QAccessible::EditableText},
+              {row.browse, "Browse, row " + number, QAccessible::Link},
+              {row.play, "Play, row " + number, QAccessible::Link}}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+            QCOMPARE(accessible->role(), role);
+        }
+    }
+    QAccessibleInterface* quit = QAccessible::queryAccessibleInterface(main->quit_label);
+    QCOMPARE(quit->text(QAccessible::Name), QStringLiteral("Quit"));
+    QCOMPARE(quit->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    // A mouse click leaves the focus where it was.
+    main->rows[2].moddir->setFocus();
+    FileDialog::setNextFileName(QString());
+    QTest::mouseClick(main->setup_label, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), main->rows[2].moddir);
+}
+
+void MainWindowTest::theKeyboardRunsEveryCommand() {
+    gamerack::testing::WriteStore(*home, NotFirstRun + "\"Quake3\"=\"" + game.string() +
+                                             "\"\r\n\"mod4\"=\"old\"\r\n");
+    main = Start();
+    // Space on Browse opens the add-mod dialog.
+    WhenShown(main->addmod, [this] {
+        QTest::keyClicks(main->addmod->moddirnameEdit, "action");
+        QTest::keyClick(main->addmod->okButton, Qt::Key_Return);
+    });
+    main->rows[4].browse->setFocus();
+    QTest::keyClick(main->rows[4].browse, Qt::Key_Space);
+    QCOMPARE(main->rows[4].moddir->text(), Q(game) + QStringLiteral(" +set fs_game action"));
+
+    // Enter on Play starts the row's game.
+    main->rows[4].play->setFocus();
+    QTest::keyClick(main->rows[4].play, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(output), 10000);
+    QVERIFY(testsupport::ReadFile(output).ends_with("\n+set\nfs_game\naction\n"));
+
+    // A screen reader's press is a click too.
+    FileDialog::setNextFileName(QString());
+    QAccessible::queryAccessibleInterface(main->setup_label)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(FileDialog::history().size(), size_t(1));
+    FileDialog::setNextFileName(QString());
+    main->setup_label->setFocus();
+    QTest::keyClick(main->setup_label, Qt::Key_Enter);
+    QCOMPARE(FileDialog::history().size(), size_t(2));
+
+    bool aboutShown = false;
+    WhenShown(main->about_window, [this, &aboutShown] {
+        aboutShown = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // webpage to Close
+        QCOMPARE(QApplication::focusWidget(), main->about_window->closeLabel);
+        QTest::keyClick(main->about_window->closeLabel, Qt::Key_Space);
+    });
+    main->about_label->setFocus();
+    QTest::keyClick(main->about_label, Qt::Key_Space);
+    QVERIFY(aboutShown);
+    QVERIFY(!main->about_window->isVisible());
+
+    main->quit_label->setFocus();
+    QTest::keyClick(main->quit_label, Qt::Key_Return);
+    QVERIFY(!main->isVisible());
+}
+
 void MainWindowTest::sigtermSavesTheRows() {
     gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod5\"=\"typed +set x\"\r\n"
                                                        "\"modname5\"=\"Five\"\r\n");
@@ -575,6 +796,35 @@ void MainWindowTest::sigtermSavesTheRows() {
     QCOMPARE(texts.size(), size_t(31));
     QCOMPARE(texts.at("mod5"), "typed +set x");
     QCOMPARE(texts.at("modname5"), "Five");
+}
+
+void MainWindowTest::sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEnds() {
+    gamerack::testing::WriteStore(*home, NotFirstRun);
+    testsupport::MakeReadOnly(StoreFile(*home));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &term, nullptr);
+    });
+    program.start(QStringLiteral(GAMERACK_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    // A box would wait for a click at log-out (here, as in every window test, it would end the
+    // program with an error instead).
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString told = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(told.contains(QStringLiteral("Gamerack: Failed to set data for 'Top': Cannot create "
+                                          "file ") +
+                           Q(StoreFile(*home)) + QStringLiteral(": Permission denied")),
+             qPrintable(told));
+    QCOMPARE(testsupport::ReadFile(StoreFile(*home)), gamerack::testing::StoreHead + NotFirstRun);
 }
 
 QTEST_MAIN(MainWindowTest)

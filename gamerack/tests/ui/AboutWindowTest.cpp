@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window: the scrolling driven tick by tick through the timers' handlers, and once
 // by the real timers; the links answered by a handler that stands in for the desktop's.
 
@@ -5,6 +6,7 @@
 #include "gamerack/ui/Unit3.h"
 #include "platform/testsupport/Screenshot.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,7 @@ private slots:
     void closedAnotherWayTheTextScrollsOn();
     void theLinksOpenWithTheDesktopsHandler();
     void theLinksTurnBlueUnderThePointerAndGreenOverTheGround();
+    void theKeyboardReachesAndPressesTheLinks();
 
 private:
     void Open();
@@ -163,6 +166,25 @@ void AboutWindowTest::theLinksTurnBlueUnderThePointerAndGreenOverTheGround() {
     QCOMPARE(Colour(about->webpage), gamerack::ui::Green);
     QCOMPARE(Colour(about->mail), gamerack::ui::Green);
     QCOMPARE(Colour(about->closeLabel), QColor(Qt::white));
+}
+
+void AboutWindowTest::theKeyboardReachesAndPressesTheLinks() {
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+    Open();
+    QCOMPARE(QApplication::focusWidget(), about->webpage);
+    QTest::keyClick(about->webpage, Qt::Key_Return);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.org"))});
+    for (QWidget* next :
+         {static_cast<QWidget*>(about->closeLabel), static_cast<QWidget*>(about->mail),
+          static_cast<QWidget*>(about->webpage)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(about->webpage, Qt::Key_Backtab);
+    QTest::keyClick(about->mail, Qt::Key_Backtab);
+    QTest::keyClick(about->closeLabel, Qt::Key_Space);
+    QVERIFY(!about->isVisible());
 }
 
 QTEST_MAIN(AboutWindowTest)

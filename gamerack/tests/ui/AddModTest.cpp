@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-mod dialog on its own: its accepted flag across uses, the fields emptied whenever it
 // becomes active, its focus and keys.
 
-#include "gamerack/tests/Driver.h"
 #include "gamerack/ui/Unit2.h"
 #include "platform/testsupport/WhenShown.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ private slots:
 
     void theFlagLastsAcrossUses();
     void theFieldsAreEmptiedWheneverTheDialogBecomesActive();
-    void okHasTheFocusAndTabGoesOkCancelNameFolder();
+    void okHasTheFocusTabGoesOkCancelNameFolderAndTheLabelsNameTheFields();
     void enterAndEscapeAloneDoNothing();
 
 private:
@@ -96,7 +97,7 @@ void AddModTest::theFieldsAreEmptiedWheneverTheDialogBecomesActive() {
     QCOMPARE(dialog->ModDirName(), QString());
 }
 
-void AddModTest::okHasTheFocusAndTabGoesOkCancelNameFolder() {
+void AddModTest::okHasTheFocusTabGoesOkCancelNameFolderAndTheLabelsNameTheFields() {
     dialog->show();
     dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
@@ -107,6 +108,11 @@ void AddModTest::okHasTheFocusAndTabGoesOkCancelNameFolder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+    // The labels name the fields.
+    for (const auto& [field, name] :
+         {std::pair<QWidget*, QString>{dialog->modnameEdit, "What should I call this mod:"},
+          {dialog->moddirnameEdit, "The mods dirrectory name:"}})
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), name);
 }
 
 void AddModTest::enterAndEscapeAloneDoNothing() {

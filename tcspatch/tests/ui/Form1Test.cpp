@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upgrade window, clicked as a user would; the Open dialog and the message boxes are answered
 // through their seam, and the "start the program" seam records instead of starting.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name writer's dialog, clicked and typed into as a user would, with the three target files
 // in a fresh folder that is the current folder for each test.
 
@@ -46,6 +47,7 @@ private slots:
     void lastLineWithAndWithoutLineEnd();
     void twoSavesInARowFollowOneAnother();
     void aMissingFileIsNotCreatedAndGetsTheErrorBox();
+    void aFileOnlyAnEnginesHomeFolderHoldsIsWrittenThereAndNamed();
     void aColourButtonAppendsBehindASelection();
     void aLongNameIsKeptWhole();
     void theFileIsFoundWhateverItsLetterCase();
@@ -60,12 +62,14 @@ private:
     void showDialog();
     QPushButton* button(int id) { return dialog->button(id); }
 
+    std::unique_ptr<testsupport::IsolatedHome> home;
     std::unique_ptr<testsupport::TempDir> dir;
     std::unique_ptr<testsupport::ScopedCurrentDir> here;
     std::unique_ptr<CNicksetDlg> dialog;
 };
 
 void NicksetDlgTest::init() {
+    home = std::make_unique<testsupport::IsolatedHome>();
     dir = std::make_unique<testsupport::TempDir>();
     here = std::make_unique<testsupport::ScopedCurrentDir>(dir->path());
     fs::create_directories(dir->path() / "baseq3");
@@ -80,6 +84,7 @@ void NicksetDlgTest::cleanup() {
     dialog.reset();
     here.reset();
     dir.reset();
+    home.reset();
 }
 
 void NicksetDlgTest::showDialog() {
@@ -149,6 +154,25 @@ void NicksetDlgTest::aMissingFileIsNotCreatedAndGetsTheErrorBox() {
     QVERIFY2(box.text.contains(QStringLiteral("No such file or directory")), qPrintable(box.text));
     QCOMPARE(dialog->m_name->text(), QStringLiteral("abc"));
     QVERIFY(dialog->isVisible());
+}
+
+void NicksetDlgTest::aFileOnlyAnEnginesHomeFolderHoldsIsWrittenThereAndNamed() {
+    const fs::path config = home->home() / ".q3a" / "baseq3" / "q3config.cfg";
+    fs::create_directories(config.parent_path());
+    WriteFile(config, Original);
+    fs::remove(dir->path() / "baseq3" / "q3config.cfg");
+    QTest::keyClicks(dialog->m_name, "Neo");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(button(1003), Qt::LeftButton); // baseq3
+    QCOMPARE(ReadFile(config), Original + "seta name \"Neo\";");
+    QVERIFY(!fs::exists(dir->path() / "baseq3" / "q3config.cfg"));
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QCOMPARE(MessageBox::history().front().icon, QMessageBox::Information);
+    QCOMPARE(MessageBox::history().front().text,
+             QStringLiteral("Im aktuellen Ordner gibt es kein baseq3\\q3config.cfg. Der Name steht "
+                            "jetzt in ") +
+                 QString::fromStdString(config.string()) +
+                 QStringLiteral(": dort liest ioquake3 ihn."));
 }
 
 void NicksetDlgTest::aColourButtonAppendsBehindASelection() {

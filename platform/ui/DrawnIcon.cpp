@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/DrawnIcon.h"
+
+#include <QPainter>
+
+namespace suite::ui {
+
+QPixmap DrawnPixmap(IconPainter paint, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, size);
+    return pixmap;
+}
+
+QIcon DrawnIcon(IconPainter paint) {
+    QIcon icon;
+    for (int size : {16, 22, 32, 48, 64, 128})
+        icon.addPixmap(DrawnPixmap(paint, size));
+    return icon;
+}
+
+} // namespace suite::ui
