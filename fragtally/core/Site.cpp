@@ -129,7 +129,7 @@ SiteReport WriteSite(GameStore& store, const std::filesystem::path& folder, std:
         std::function<std::string()> render;
     };
     std::vector<Planned> others; // the style, index and player pages
-    others.push_back({"style.css", Digest().Add(css).Value(), [&] { return css; }});
+    others.push_back({"style.css", Digest().Add(css).Value(), [&] { return std::string(css); }});
     for (std::size_t i = 0; i < orders.size(); ++i)
         others.push_back({IndexPagePath(orders[i]), Digest(base).Add(site->digest).Add(i).Value(),
                           [&, i] { return IndexPage(*site, look, orders[i]); }});

@@ -47,6 +47,22 @@ platform::Status WriteNew(const fs::path& path, std::string_view bytes) {
     return platform::CannotCreate(path.string(), error);
 }
 
+// A new or old folder of an earlier run cut off; anything else of that name is the user's.
+bool Leftover(const fs::path& path, std::string& message) {
+    Io<platform::FileStamp> stamp = platform::StampOf(path);
+    if (stamp.error == std::errc::no_such_file_or_directory) return true;
+    std::error_code error;
+    if (stamp && stamp.value.folder &&
+        (fs::is_empty(path, error) || platform::StampOf(path / SiteManifest))) {
+        fs::remove_all(path, error);
+        if (!error) return true;
+        message = platform::CannotCreate(path.string(), error).message;
+        return false;
+    }
+    message = path.string() + " is in the way of the site's new folder; move it elsewhere";
+    return false;
+}
+
 bool Unsupported(std::error_code error) {
     return error == std::errc::invalid_argument || error == std::errc::function_not_supported;
 }
@@ -149,22 +165,6 @@ platform::Status SiteFolder::Begin(std::initializer_list<std::string_view> subfo
         if (!fs::create_directory(fresh_ / subfolder, error) || error)
             return platform::CannotCreate((fresh_ / subfolder).string(), error);
     return {};
-}
-
-// A new or old folder of an earlier run cut off; anything else of that name is the user's.
-bool SiteFolder::Leftover(const fs::path& path, std::string& message) {
-    Io<platform::FileStamp> stamp = platform::StampOf(path);
-    if (stamp.error == std::errc::no_such_file_or_directory) return true;
-    std::error_code error;
-    if (stamp && stamp.value.folder &&
-        (fs::is_empty(path, error) || platform::StampOf(path / SiteManifest))) {
-        fs::remove_all(path, error);
-        if (!error) return true;
-        message = platform::CannotCreate(path.string(), error).message;
-        return false;
-    }
-    message = path.string() + " is in the way of the site's new folder; move it elsewhere";
-    return false;
 }
 
 void SiteFolder::Listed(const std::string& page, std::uint64_t key, std::size_t& count) {

@@ -58,7 +58,6 @@ public:
     std::size_t Written() const { return written_; }
 
 private:
-    bool Leftover(const std::filesystem::path& path, std::string& message);
     platform::Status Copy(const std::string& page);
     void Listed(const std::string& page, std::uint64_t key, std::size_t& count);
 

@@ -156,6 +156,7 @@ void LifetimeGrid(std::string& out, const Totals& totals) {
     out += "</tr>\n";
     CloseTable(out);
     std::vector<std::string> suicides;
+    suicides.reserve(SuicideCount);
     for (Suicide s : SuicideColumns)
         suicides.emplace_back(SuicideTitles[s]);
     OpenTable(out);
@@ -221,7 +222,8 @@ void Chart(std::string& out, const std::vector<TrendPoint>& games) {
 
     out += "<svg class=\"chart\" viewBox=\"0 0 800 260\" role=\"img\" aria-label=\"Kills and "
            "deaths per game\">\n";
-    for (double line = 0; line <= top + step / 2; line += step) {
+    for (int k = 0; k * step <= top + step / 2; ++k) {
+        const double line = k * step;
         out += "<line class=\"grid\" x1=\"" + at(Left) + "\" x2=\"" + at(Width - Right) +
                "\" y1=\"" + at(y(line)) + "\" y2=\"" + at(y(line)) + "\"/>";
         out += "<text class=\"axis\" x=\"" + at(Left - 6) + "\" y=\"" + at(y(line) + 4) +
