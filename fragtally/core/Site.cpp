@@ -11,7 +11,6 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace fragtally {
@@ -144,7 +143,7 @@ SiteReport WriteSite(GameStore& store, const std::filesystem::path& folder, std:
             .Add(site->gameDigests[static_cast<std::size_t>(n) - 1])
             .Value();
     };
-    std::unordered_map<std::string, std::uint64_t> planned;
+    PageKeys planned;
     for (const Planned& page : others)
         planned.emplace(page.path, page.key);
     for (std::int32_t n = 1; n <= games; ++n)

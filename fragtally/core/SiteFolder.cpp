@@ -17,26 +17,6 @@ using platform::OpenMode;
 
 namespace {
 
-constexpr std::string_view ManifestHeader = "fragtally site 1\n";
-
-// The manifest's lines: the key in 16 hex digits, a space, the page's path.
-std::unordered_map<std::string, std::uint64_t> ReadManifest(std::string_view text) {
-    std::unordered_map<std::string, std::uint64_t> pages;
-    if (text.substr(0, ManifestHeader.size()) != ManifestHeader) return pages;
-    text.remove_prefix(ManifestHeader.size());
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        std::uint64_t key = 0;
-        if (line.size() < 18 || line[16] != ' ') continue;
-        auto [at, error] = std::from_chars(line.data(), line.data() + 16, key, 16);
-        if (error != std::errc() || at != line.data() + 16) continue;
-        pages.emplace(std::string(line.substr(17)), key);
-    }
-    return pages;
-}
-
 platform::Status WriteNew(const fs::path& path, std::string_view bytes) {
     Io<File> file = File::Open(path, OpenMode::CreateNew);
     if (!file) return platform::CannotCreate(path.string(), file.error);
@@ -68,6 +48,31 @@ bool Unsupported(std::error_code error) {
 }
 
 } // namespace
+
+PageKeys ReadManifest(std::string_view text) {
+    PageKeys pages;
+    if (text.substr(0, ManifestHeader.size()) != ManifestHeader) return pages;
+    text.remove_prefix(ManifestHeader.size());
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        std::uint64_t key = 0;
+        if (line.size() < 18 || line[16] != ' ') continue;
+        auto [at, error] = std::from_chars(line.data(), line.data() + 16, key, 16);
+        if (error != std::errc() || at != line.data() + 16) continue;
+        pages.emplace(std::string(line.substr(17)), key);
+    }
+    return pages;
+}
+
+void AppendManifestLine(std::string& manifest, std::string_view page, std::uint64_t key) {
+    char hex[16];
+    auto [end, error] = std::to_chars(hex, hex + sizeof hex, key, 16);
+    (void)error; // 16 hex digits always fit
+    const auto digits = static_cast<std::size_t>(end - hex);
+    manifest.append(16 - digits, '0').append(hex, digits).append(" ").append(page) += '\n';
+}
 
 SiteFolder::SiteFolder(const fs::path& folder) {
     std::error_code error;
@@ -140,7 +145,7 @@ SiteFolder::Opened SiteFolder::Open(std::chrono::milliseconds patience, std::str
     return Opened::Ready;
 }
 
-bool SiteFolder::Holds(const std::unordered_map<std::string, std::uint64_t>& pages) const {
+bool SiteFolder::Holds(const PageKeys& pages) const {
     if (pages.size() != before_.size()) return false;
     for (const auto& [page, key] : pages) {
         const auto before = before_.find(page);
@@ -168,12 +173,8 @@ platform::Status SiteFolder::Begin(std::initializer_list<std::string_view> subfo
 }
 
 void SiteFolder::Listed(const std::string& page, std::uint64_t key, std::size_t& count) {
-    char hex[16];
-    auto [end, error] = std::to_chars(hex, hex + sizeof hex, key, 16);
-    (void)error; // 16 hex digits always fit
-    const std::size_t digits = static_cast<std::size_t>(end - hex);
     std::lock_guard lock(mutex_);
-    manifest_.append(16 - digits, '0').append(hex, digits).append(" ").append(page) += '\n';
+    AppendManifestLine(manifest_, page, key);
     ++count;
 }
 

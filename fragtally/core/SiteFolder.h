@@ -25,6 +25,15 @@ namespace fragtally {
 
 inline constexpr std::string_view SiteManifest = ".fragtally-site";
 
+// A site's pages, by their paths in it, and the keys of what each was made from.
+using PageKeys = std::unordered_map<std::string, std::uint64_t>;
+
+// The manifest's text: a first line that names it, then a line per page, its key in 16 hex
+// digits, a space and its path. Lines that do not read so are passed over.
+inline constexpr std::string_view ManifestHeader = "fragtally site 1\n";
+PageKeys ReadManifest(std::string_view text);
+void AppendManifestLine(std::string& manifest, std::string_view page, std::uint64_t key);
+
 class SiteFolder {
 public:
     enum class Opened { Ready, Busy, Refused, Failed };
@@ -40,7 +49,7 @@ public:
     Opened Open(std::chrono::milliseconds patience, std::string& message);
 
     // Whether the site there is made of exactly these pages, each from its key.
-    bool Holds(const std::unordered_map<std::string, std::uint64_t>& pages) const;
+    bool Holds(const PageKeys& pages) const;
 
     // Makes the new folder, with `subfolders`.
     platform::Status Begin(std::initializer_list<std::string_view> subfolders);
@@ -66,9 +75,9 @@ private:
     bool existed_ = false;
     bool opened_ = false;
     bool committed_ = false;
-    std::unordered_map<std::string, std::uint64_t> before_; // the pages there now, by name
-    std::mutex mutex_;                                      // for the three below
-    std::string manifest_;                                  // of the new site
+    PageKeys before_;      // the pages there now
+    std::mutex mutex_;     // for the three below
+    std::string manifest_; // of the new site
     std::size_t kept_ = 0, written_ = 0;
 };
 
