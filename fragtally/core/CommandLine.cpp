@@ -25,8 +25,11 @@ constexpr std::string_view UsageHead =
 constexpr std::string_view UsageTail =
     "\n"
     "Commands:\n"
-    "  parse [LOGFOLDER]            read qconsole.log from LOGFOLDER (default: the log folder\n"
-    "                               of fragtally.ini), store its games, rebuild the totals\n"
+    "  parse [LOG-OR-FOLDER...]     read each log in turn, a folder's qconsole.log or a log\n"
+    "                               file (default: the log folder of fragtally.ini), store its\n"
+    "                               games, rebuild the totals. A player's console log is\n"
+    "                               archived; a server's log is read on from where the last\n"
+    "                               parse stopped, and a game stored before is passed over\n"
     "  games                        print the number of stored games\n"
     "  game N [--format FORMAT]     print game N: every player's counters and who killed whom\n"
     "  totals [NAME] [--format FORMAT]\n"
@@ -44,6 +47,7 @@ constexpr std::string_view UsageTail =
     "                               write the stored games (N to N): ndjson, a game a line, to\n"
     "                               standard output or PATH; csv as two files, PATH-players.csv\n"
     "                               and PATH-pairs.csv (PATH: games by default)\n"
+    "  sources [--format FORMAT]    print every log read: how far, and the games it gave\n"
     "  --help                       print this help\n"
     "  --version                    print the version\n"
     "FORMAT is text (the default), csv or json.\n"
@@ -65,13 +69,14 @@ struct Entry {
     Run run;
 };
 
-constexpr std::array<Entry, 8> Table{{
+constexpr std::array<Entry, 9> Table{{
     {"parse", false, {}, &Commands::RunParse},
     {"games", false, {}, &Commands::RunGames},
     {"game", true, {}, &Commands::RunGame},
     {"totals", true, {}, &Commands::RunTotals},
     {"trends", true, {}, &Commands::RunTrends},
     {"repair", false, {}, &Commands::RunRepair},
+    {"sources", true, {}, &Commands::RunSources},
     {"report", false, {"title"}, &Commands::RunReport},
     {"export", false, {"format", "from", "to", "output"}, &Commands::RunExport},
 }};

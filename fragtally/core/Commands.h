@@ -45,6 +45,7 @@ public:
     std::optional<CommandFailed> RunRepair(const CommandArguments& a);
     std::optional<CommandFailed> RunReport(const CommandArguments& a);
     std::optional<CommandFailed> RunExport(const CommandArguments& a);
+    std::optional<CommandFailed> RunSources(const CommandArguments& a);
 
 private:
     static CommandFailed Usage(std::string message) { return {ExitUsage, std::move(message)}; }

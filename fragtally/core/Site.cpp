@@ -137,11 +137,13 @@ SiteReport WriteSite(GameStore& store, const std::filesystem::path& folder, std:
                           Digest(base).Add(player.name).Add(player.digest).Value(),
                           [&] { return PlayerPage(*site, look, player); }});
     auto gameKey = [&](std::int32_t n) {
-        return Digest(base)
-            .Add(static_cast<std::uint64_t>(n))
-            .Add(static_cast<std::uint64_t>(n == games))
-            .Add(site->gameDigests[static_cast<std::size_t>(n) - 1])
-            .Value();
+        Digest key = Digest(base)
+                         .Add(static_cast<std::uint64_t>(n))
+                         .Add(static_cast<std::uint64_t>(n == games))
+                         .Add(site->gameDigests[static_cast<std::size_t>(n) - 1]);
+        if (const GameIdentity* identity = site->Identity(n))
+            key.Add(identity->server).Add(identity->map).Add(identity->timestamp);
+        return key.Value();
     };
     PageKeys planned;
     for (const Planned& page : others)
@@ -179,12 +181,12 @@ SiteReport WriteSite(GameStore& store, const std::filesystem::path& folder, std:
                 }
                 const bool last = n == games;
                 // The record lies in a buffer that the next one takes over: the page keeps a copy.
-                status =
-                    pages.Add(GamePagePath(n), gameKey(n),
-                              [&look, n, last, players = record.Players(),
-                               bytes = std::string(record.Bytes())] {
-                                  return GamePage(look, n, RecordView(bytes.data(), players), last);
-                              });
+                status = pages.Add(GamePagePath(n), gameKey(n),
+                                   [&look, &site, n, last, players = record.Players(),
+                                    bytes = std::string(record.Bytes())] {
+                                       return GamePage(look, n, RecordView(bytes.data(), players),
+                                                       last, site->Identity(n));
+                                   });
             });
         if (!read) status = read;
         if (status) status = pages.Flush();

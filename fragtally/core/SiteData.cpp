@@ -74,6 +74,13 @@ private:
 
 } // namespace
 
+const GameIdentity* SiteData::Identity(std::int32_t game) const {
+    const auto found = std::lower_bound(
+        identities.begin(), identities.end(), game,
+        [](const StoredIdentity& stored, std::int32_t n) { return stored.game < n; });
+    return found != identities.end() && found->game == game ? &found->identity : nullptr;
+}
+
 platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games) {
     SiteData site;
     PlayerNumbers numbers;
@@ -122,6 +129,14 @@ platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games) {
             if (n > games - LatestGames) site.latest.push_back(summary);
         });
     if (!read) return platform::Failure{read.error()};
+    auto identities = ReadGameIdentities(store.GamesPath().parent_path(), site.games);
+    if (!identities) return platform::Failure{identities.error()};
+    site.identities = std::move(*identities);
+    for (const StoredIdentity& stored : site.identities)
+        all.Add(static_cast<std::uint64_t>(stored.game))
+            .Add(stored.identity.server)
+            .Add(stored.identity.map)
+            .Add(stored.identity.timestamp);
     pairs.Hand(site.players);
     for (std::size_t i = 0; i < site.players.size(); ++i)
         site.players[i].digest = digests[i].Value();

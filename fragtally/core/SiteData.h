@@ -4,6 +4,7 @@
 // lifetime figures, his games and his rivals, the latest games, and a digest of what each page
 // is made from, so that a page whose games did not change need not be written again.
 
+#include "fragtally/core/GameIdentity.h"
 #include "fragtally/core/GameStore.h"
 #include "fragtally/core/Records.h"
 
@@ -37,12 +38,18 @@ struct SiteData {
     std::vector<SitePlayer> players;        // in the order they first played
     std::vector<std::uint64_t> gameDigests; // of each game's record, by its number less 1
     std::vector<GameSummary> latest;        // the newest games, newest first
-    std::uint64_t digest = 0;               // of every game
+    // Where a server's log told them, the server, map and start of games, in their order.
+    std::vector<StoredIdentity> identities;
+    std::uint64_t digest = 0; // of every game and every identity
+
+    // Game n's identity, or null where its log told none.
+    const GameIdentity* Identity(std::int32_t game) const;
 };
 
 inline constexpr std::int32_t LatestGames = 20;
 
-// The whole games 1 to `games` of the store; check the store's Damage() afterwards.
+// The whole games 1 to `games` of the store and their identities; check the store's Damage()
+// afterwards.
 platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games);
 
 } // namespace fragtally

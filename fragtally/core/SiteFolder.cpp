@@ -5,7 +5,6 @@
 #include "platform/FolderSwap.h"
 
 #include <charconv>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -44,7 +43,8 @@ bool Leftover(const fs::path& path, std::string& message) {
 }
 
 bool Unsupported(std::error_code error) {
-    return error == std::errc::invalid_argument || error == std::errc::function_not_supported;
+    return error == std::errc::invalid_argument || error == std::errc::function_not_supported ||
+           error == std::errc::not_supported;
 }
 
 } // namespace
@@ -98,25 +98,17 @@ SiteFolder::Opened SiteFolder::Open(std::chrono::milliseconds patience, std::str
     old_ = parent / ("." + name + ".old");
     lockPath_ = parent / ("." + name + ".lock");
 
-    Io<File> lock = File::Open(lockPath_, OpenMode::CreateNew);
-    if (lock.error == std::errc::file_exists) lock = File::Open(lockPath_, OpenMode::Read);
-    if (!lock) {
-        message = platform::CannotCreate(lockPath_.string(), lock.error).message;
-        return Opened::Failed;
+    // The lock is a folder of its own, which stays: a folder lock of the platform's is taken on it.
+    std::error_code made;
+    fs::create_directory(lockPath_, made);
+    Io<platform::FolderLock> lock = platform::FolderLock::Acquire(lockPath_, patience);
+    if (lock.error == std::errc::operation_would_block) {
+        message = "Another fragtally is writing the site " + shown + "; try again later";
+        return Opened::Busy;
     }
-    const auto until = std::chrono::steady_clock::now() + patience;
-    for (;;) {
-        const std::error_code locked = lock.value.LockAlone();
-        if (!locked) break;
-        if (locked != std::errc::operation_would_block) {
-            message = platform::CannotOpen(lockPath_.string(), locked).message;
-            return Opened::Failed;
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            message = "Another fragtally is writing the site " + shown + "; try again later";
-            return Opened::Busy;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!lock) {
+        message = platform::CannotCreate(lockPath_.string(), made ? made : lock.error).message;
+        return Opened::Failed;
     }
     lock_ = std::move(lock.value);
 

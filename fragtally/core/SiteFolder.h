@@ -6,7 +6,8 @@
 // before is not written again: the new folder gets the old page itself (a second name for the
 // same file), so its time and its place on the disk stay as they were.
 //
-// Beside the folder lies ".<name>.lock", which two runs writing the same site take in turn. The
+// Beside the folder lies the folder ".<name>.lock", which two runs writing the same site take in
+// turn. The
 // folder holds ".fragtally-site", the list of its pages and what each was made from; a folder
 // that is neither empty nor such a site is never written.
 
@@ -71,7 +72,7 @@ private:
     void Listed(const std::string& page, std::uint64_t key, std::size_t& count);
 
     std::filesystem::path target_, fresh_, old_, lockPath_;
-    platform::File lock_;
+    platform::FolderLock lock_;
     bool existed_ = false;
     bool opened_ = false;
     bool committed_ = false;

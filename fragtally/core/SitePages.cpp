@@ -265,6 +265,24 @@ void Chart(std::string& out, const std::vector<TrendPoint>& games) {
     out += "</p>\n";
 }
 
+// "Map oa_dm2, server ^3Frag^7Yard, started 2026-12-21 19:57:58", of what the log told.
+void Where(std::string& out, const GameIdentity& identity) {
+    std::string sep;
+    out += "<p class=\"where\">";
+    if (!identity.map.empty()) {
+        out += "Map <b>" + Html(identity.map) + "</b>";
+        sep = ", ";
+    }
+    if (!identity.server.empty()) {
+        out += sep + (sep.empty() ? "Server " : "server ");
+        AppendName(out, identity.server);
+        sep = ", ";
+    }
+    if (!identity.timestamp.empty())
+        out += sep + (sep.empty() ? "Started " : "started ") + Html(identity.timestamp);
+    out += "</p>\n";
+}
+
 // The others he killed most, or who killed him most.
 void Rivals(std::string& out, const SiteData& site,
             std::vector<std::pair<std::uint32_t, std::int64_t>> rivals, std::string_view title) {
@@ -354,6 +372,8 @@ std::string StyleSheet() {
         "th.sorted{background:#3a3f48}\n"
         "tbody tr:nth-child(even) td{background:#22252a}\n"
         "td.z{color:#6b6f76}\n"
+        "td.t,th.t{text-align:left}\n"
+        ".where .name{font-weight:normal}\n"
         "tr.share td{color:#a8acb3}\n"
         "td.n,th.n{text-align:left;position:sticky;left:0;background:#484848}\n"
         "tbody tr:nth-child(even) td.n{background:#484848}\n"
@@ -441,9 +461,14 @@ std::string IndexPage(const SiteData& site, const SiteLook& look, const IndexOrd
     if (site.latest.empty()) {
         out += "<p>No game is stored yet.</p>\n";
     } else {
+        // Where a server's log told of them, where and when they were played.
+        const bool told = std::any_of(site.latest.begin(), site.latest.end(),
+                                      [&](const GameSummary& g) { return site.Identity(g.game); });
         OpenTable(out);
         out += "<thead><tr><th>Game</th><th>Players</th><th class=\"n\">Most kills</th>"
-               "<th>Kills</th></tr></thead>\n<tbody>\n";
+               "<th>Kills</th>";
+        if (told) out += "<th class=\"t\">Map</th><th class=\"t\">Server</th><th>Started</th>";
+        out += "</tr></thead>\n<tbody>\n";
         for (const GameSummary& game : site.latest) {
             const std::string& best = site.players[game.best].name;
             out += "<tr><td><a href=\"" + GamePagePath(game.game) + "\">" + Number(game.game) +
@@ -451,6 +476,13 @@ std::string IndexPage(const SiteData& site, const SiteLook& look, const IndexOrd
             Cell(out, game.players);
             NameCell(out, best, PlayerPagePath(best));
             Cell(out, game.bestKills);
+            if (told) {
+                const GameIdentity* identity = site.Identity(game.game);
+                out += "<td class=\"t\">" + (identity ? Html(identity->map) : "") +
+                       "</td><td class=\"t\">";
+                if (identity && !identity->server.empty()) AppendName(out, identity->server);
+                out += "</td><td>" + (identity ? Html(identity->timestamp) : "") + "</td>";
+            }
             out += "</tr>\n";
         }
         CloseTable(out);
@@ -497,7 +529,8 @@ std::string PlayerPage(const SiteData& site, const SiteLook& look, const SitePla
     return page.Finish();
 }
 
-std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& record, bool last) {
+std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& record, bool last,
+                     const GameIdentity* identity) {
     Page page(look, "../", "Game " + Number(game));
     std::string& out = page.Out();
     const std::size_t players = record.Players();
@@ -510,6 +543,7 @@ std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& 
             "<a href=\"" + Number(game + 1) + ".html\">game " + Number(game + 1) + " &#8594;</a>";
     out += "</nav>\n<h1>Game " + Number(game) + "</h1>\n<p>" +
            Plural(static_cast<std::int64_t>(players), "player", "players") + "</p>\n";
+    if (identity) Where(out, *identity);
 
     std::vector<std::string> links(players);
     for (std::size_t p = 0; p < players; ++p)

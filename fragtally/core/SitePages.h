@@ -45,7 +45,9 @@ std::string IndexPagePath(const IndexOrder& order);
 std::string StyleSheet();
 std::string IndexPage(const SiteData& site, const SiteLook& look, const IndexOrder& order);
 std::string PlayerPage(const SiteData& site, const SiteLook& look, const SitePlayer& player);
-// Game `game`, whose record is `record`; `last` when no later game is stored.
-std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& record, bool last);
+// Game `game`, whose record is `record`; `last` when no later game is stored; `identity` where a
+// server's log told the server, map and start of it.
+std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& record, bool last,
+                     const GameIdentity* identity);
 
 } // namespace fragtally

@@ -197,10 +197,9 @@ TEST_F(SiteFolderTest, WhatACutOffRunLeftIsTakenAwayAndNothingElse) {
 
 TEST_F(SiteFolderTest, AnotherRunWritingTheSameSite) {
     Write(site_);
-    platform::Io<platform::File> lock =
-        platform::File::Open(root_ / ".site.lock", platform::OpenMode::Read);
+    platform::Io<platform::FolderLock> lock =
+        platform::FolderLock::Acquire(root_ / ".site.lock", std::chrono::milliseconds(0));
     ASSERT_TRUE(lock);
-    ASSERT_FALSE(lock.value.LockAlone());
     AddGame();
     const SiteReport report = Write(site_, std::chrono::milliseconds(50));
     EXPECT_EQ(report.outcome, Outcome::Busy);
@@ -210,6 +209,7 @@ TEST_F(SiteFolderTest, AnotherRunWritingTheSameSite) {
 }
 
 TEST_F(SiteFolderTest, AFullDiskLeavesTheSiteAsItWas) {
+    SKIP_WITHOUT_POSIX("a limit on the size of files");
     ASSERT_EQ(Write(site_).outcome, Outcome::Written);
     const std::string index = ReadFile(site_ / "index.html");
     AddGame();
@@ -227,6 +227,7 @@ TEST_F(SiteFolderTest, AFullDiskLeavesTheSiteAsItWas) {
 }
 
 TEST_F(SiteFolderTest, ASiteKeptAsALinkStaysALink) {
+    SKIP_WITHOUT_POSIX("symbolic links");
     const fs::path real = root_ / "real";
     fs::create_directories(real);
     const fs::path link = root_ / "link";

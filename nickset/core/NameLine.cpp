@@ -28,12 +28,10 @@ std::string NameRecord(std::string_view name) {
 
 platform::Status SaveNameLine(const std::filesystem::path& path, std::string_view name) {
     // Never created nor truncated: a missing file is a wrong folder, not a file to make.
-    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Write);
-    if (!file) return platform::CannotOpen(path.string(), file.error);
     // Opened with no sharing: a second nickset saving at the same moment is refused, so that two
     // records never land on the same end of the file.
-    if (std::error_code held = file.value.LockAlone())
-        return platform::CannotOpen(path.string(), held);
+    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::WriteAlone);
+    if (!file) return platform::CannotOpen(path.string(), file.error);
 
     platform::Io<platform::FileStamp> stamp = file.value.Stamp();
     std::error_code error = stamp.error;

@@ -384,7 +384,8 @@ class Export(Fixture):
         expected = []
         for game in stored:
             for player in game["players"]:
-                row = {"Game": str(game["game"]), "Name": player["name"]}
+                row = {"Game": str(game["game"]), "Server": "", "Map": "", "Timestamp": "",
+                       "Name": player["name"]}
                 titles = list(player["kills"]) + [t + " (self)" if t in player["kills"] else t
                                                   for t in player["suicides"]]
                 values = list(player["kills"].values()) + list(player["suicides"].values())
@@ -394,6 +395,50 @@ class Export(Fixture):
         self.assertIn({"Game": "2", "Killer": "Ren\u00e9 \u20ac", "Victim": text(ZOE), "Kills": "2"},
                       pairs)
         self.assertEqual(len(pairs), sum(1 for g in stored for row in g["victims"] for n in row if n))
+
+
+class ServerGames(Fixture):
+    """Games read from a dedicated server's log, which tells where and when each was played."""
+
+    def setUp(self):
+        super().setUp()
+        recorded = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data",
+                                "server", "dm", "games.log")
+        run(self.data, "parse", recorded)
+        self.report()
+        self.games = [json.loads(line) for line in run(self.data, "export").stdout.splitlines()]
+
+    def test_game_pages_and_the_index_say_where_and_when(self):
+        told = [g for g in self.games if "map" in g]
+        self.assertGreater(len(told), 1)
+        self.assertTrue(all("map" not in g for g in self.games[:3]))  # the console log's games
+        for game in told:
+            where = page(self.site, f"games/{game['game']}.html").find(".//p[@class='where']")
+            server = where.find("span[@class='name']")
+            self.assertEqual(server.get("title"), game["server"])
+            self.assertEqual("".join(where.itertext()),
+                             f"Map {game['map']}, server {''.join(server.itertext())}, "
+                             f"started {game['timestamp']}")
+        self.assertIsNone(page(self.site, "games/1.html").find(".//p[@class='where']"))
+        latest = section_tables(page(self.site, "index.html"), "Latest games")[0]
+        self.assertEqual(cells(latest.find("thead/tr"))[4:], ["Map", "Server", "Started"])
+        rows = {int(cells(r)[0]): r for r in table_rows(latest)}
+        for game in self.games:
+            row = rows[game["game"]]
+            self.assertEqual(cells(row)[4], game.get("map", ""))
+            self.assertEqual(name_of(row[5]), game.get("server"))
+            self.assertEqual(cells(row)[6], game.get("timestamp", ""))
+
+    def test_the_csv_export_carries_them(self):
+        stem = os.path.join(self.root, "server")
+        run(self.data, "export", "--format", "csv", "--output", stem)
+        with open(stem + "-players.csv", newline="", encoding="cp1252") as f:
+            rows = list(csv.DictReader(f))
+        for game in self.games:
+            for row in (r for r in rows if r["Game"] == str(game["game"])):
+                self.assertEqual((row["Server"], row["Map"], row["Timestamp"]),
+                                 (game.get("server", ""), game.get("map", ""),
+                                  game.get("timestamp", "")))
 
 
 class Screenshots(Fixture):

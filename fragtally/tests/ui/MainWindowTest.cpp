@@ -137,6 +137,7 @@ private slots:
     void exportSiteWritesItAndOpensIt();
     void exportSiteLeavesOthersFilesAlone();
     void bigSiteShowsProgress();
+    void serverLogInTheFolderIsReadAsItGrows();
 };
 
 void MainWindowTest::percentText_data() {
@@ -797,6 +798,32 @@ void MainWindowTest::bigSiteShowsProgress() {
     QVERIFY(!form.findChild<QProgressDialog*>());
     QCOMPARE(MessageBox::history().size(), size_t(1));
     QVERIFY(fs::is_regular_file(site / "games/3000.html"));
+}
+
+void MainWindowTest::serverLogInTheFolderIsReadAsItGrows() {
+    // A dedicated server's console log in the configured folder, as a clan's admin keeps it.
+    const fs::path recorded = fs::path(SUITE_TEST_DATA_DIR) / ".." / ".." / "data" / "server";
+    Desk desk;
+    desk.Settings("^5Major");
+    fs::copy_file(recorded / "crash" / "qconsole-first.log", desk.logs / "qconsole.log");
+    TForm1& form = desk.Open();
+    form.RunParse->trigger();
+    QVERIFY(MessageBox::history().empty());
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("1"));
+    QVERIFY(fs::exists(desk.logs / "qconsole.log"));
+    QVERIFY(!fs::exists(desk.logs / "qconsole000.log"));
+    QCOMPARE(form.GameGrid->RowCount(), 4);
+
+    // The server started again and wrote its log anew: its new games join, none twice.
+    testsupport::WriteFile(desk.logs / "qconsole.log",
+                           testsupport::ReadFile(recorded / "crash" / "qconsole.log"));
+    form.RunParse->trigger();
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    form.RunParse->trigger();
+    QVERIFY(MessageBox::history().empty());
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("3"));
+    QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^5Major"));
 }
 
 QTEST_MAIN(MainWindowTest)

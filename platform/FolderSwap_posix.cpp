@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Folders put in place on POSIX systems: renameat2 swaps two names, link(2) gives a file a second
+// name, syncfs(2) waits for a whole file system.
+
 #include "platform/FolderSwap.h"
 
 #include <cerrno>
