@@ -16,7 +16,7 @@ namespace {
 
 // The usage text, in three pieces around the data folder's options.
 constexpr std::string_view UsageHead =
-    "Usage: fragtally [--data DIR | --user-data] [COMMAND]\n"
+    "Usage: fragtally [--data DIR | --user-data] [--by-plain-name] [COMMAND]\n"
     "Without a command fragtally opens its window, which needs a display. The data files\n"
     "(games.dat, totals.dat, fragtally.ini) are those of the current folder unless an option\n"
     "names another; it goes before or after the command, and the window takes it too.\n"
@@ -146,7 +146,7 @@ std::optional<CommandFailed> RunCommand(const std::vector<std::string>& args,
     if (!arguments) return CommandFailed{ExitUsage, command + ": " + error};
     auto folder = OpenDataFolder(data, workingFolder);
     if (!folder) return CommandFailed{ExitFileError, folder.error()};
-    Commands commands(*folder, lockPatience, out);
+    Commands commands(*folder, lockPatience, out, data.byPlainName);
     return (commands.*entry->run)(*arguments);
 }
 

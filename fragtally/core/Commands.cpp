@@ -31,9 +31,16 @@ std::string GamesText(std::int32_t n) {
 } // namespace
 
 Commands::Commands(const fs::path& dataFolder, std::chrono::milliseconds lockPatience,
-                   std::ostream& out)
+                   std::ostream& out, bool byPlainName)
     : dataFolder_(dataFolder), lockPatience_(lockPatience), store_(dataFolder, lockPatience),
-      settings_(dataFolder), out_(out) {}
+      settings_(dataFolder), out_(out), byPlainName_(byPlainName) {}
+
+std::optional<CommandFailed> Commands::ReadNameRule() {
+    platform::Result<NameRule> rule = NameRule::Read(dataFolder_, byPlainName_);
+    if (!rule) return CommandFailed{ExitDamaged, rule.error()};
+    store_.SetNameRule(std::move(*rule));
+    return std::nullopt;
+}
 
 // The log a word of the command line names: a file, or the console log of a folder.
 std::string LogNamed(const std::string& word) {
@@ -58,6 +65,7 @@ void PrintPass(std::ostream& out, const ParseResult& result) {
 std::optional<CommandFailed> Commands::RunParse(const CommandArguments& a) {
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     std::vector<std::string> logs;
     for (const std::string& word : a.words)
         logs.push_back(LogNamed(word));
@@ -131,6 +139,7 @@ std::optional<CommandFailed> Commands::RunTotals(const CommandArguments& a) {
     if (a.words.size() > 1) return Usage("totals takes at most one name");
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
     auto [count, failed] = Count();
     if (failed) return failed;
@@ -155,6 +164,7 @@ std::optional<CommandFailed> Commands::RunTrends(const CommandArguments& a) {
     if (a.words.size() > 1) return Usage("trends takes at most one name");
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
     auto [count, failed] = Count();
     if (failed) return failed;
@@ -186,6 +196,7 @@ std::optional<CommandFailed> Commands::RunRepair(const CommandArguments& a) {
 
 std::optional<CommandFailed> Commands::RunReport(const CommandArguments& a) {
     if (a.words.size() != 1) return Usage("report needs one folder to write the site into");
+    if (auto wrong = ReadNameRule()) return wrong;
     const auto title = a.options.find("title");
     SiteReport site =
         WriteSite(store_, a.words[0], title == a.options.end() ? DefaultSiteTitle : title->second,

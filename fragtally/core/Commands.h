@@ -34,8 +34,9 @@ struct CommandArguments {
 
 class Commands {
 public:
+    // `byPlainName`: names equal once their colour codes are dropped are one player's (NameRule.h).
     Commands(const std::filesystem::path& dataFolder, std::chrono::milliseconds lockPatience,
-             std::ostream& out);
+             std::ostream& out, bool byPlainName = false);
 
     std::optional<CommandFailed> RunParse(const CommandArguments& a);
     std::optional<CommandFailed> RunGames(const CommandArguments& a);
@@ -62,12 +63,16 @@ private:
         return std::nullopt;
     }
     std::pair<std::int32_t, std::optional<CommandFailed>> Count();
+    // Which names are one player's, from the aliases file and the option, for the commands that
+    // ask for a player's figures.
+    std::optional<CommandFailed> ReadNameRule();
 
     std::filesystem::path dataFolder_;
     std::chrono::milliseconds lockPatience_;
     GameStore store_;
     SettingsFile settings_;
     std::ostream& out_;
+    bool byPlainName_;
 };
 
 } // namespace fragtally

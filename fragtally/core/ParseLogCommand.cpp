@@ -8,12 +8,19 @@ namespace fragtally {
 
 namespace {
 
+// Adds the configured player's figures in a game, under every name that is his.
+void AddFigures(Totals& added, const PlayerIndex& game, PlayerMatch& his) {
+    ForEachPlayer(game, [&](const PlayerEntry& player) {
+        if (his(player.Name)) AddTotals(added, {player.Kills, player.Suicides});
+    });
+}
+
 // A chunk's whole games, finished on a worker thread: laid out as records for the pass to write
 // as they are, with the configured player's figures in them summed.
 class PassBatch : public GameBatch {
 public:
     PassBatch(GameStore& store, std::string_view playerName, Totals& added)
-        : store_(store), playerName_(CutName(playerName)), added_(added) {}
+        : store_(store), his_(store.Names(), playerName), added_(added) {}
 
     void Clear() override {
         records_.clear();
@@ -25,7 +32,7 @@ public:
         EncodeSection(game, records_);
         players_.push_back(static_cast<std::int32_t>(game.players.size()));
         for (const SectionPlayer& player : game.players)
-            if (player.name == playerName_) AddTotals(totals_, {player.kills, player.suicides});
+            if (his_(player.name)) AddTotals(totals_, {player.kills, player.suicides});
     }
     platform::Status Hand() override {
         platform::Status stored = store_.AppendRecords(records_, players_);
@@ -35,7 +42,7 @@ public:
 
 private:
     GameStore& store_;
-    std::string_view playerName_;
+    PlayerMatch his_; // the batch's own: it runs on a worker thread
     Totals& added_;
     std::string records_;
     std::vector<std::int32_t> players_;
@@ -62,14 +69,13 @@ std::string AbsolutePath(const std::string& path) {
 class PassTally : public GameTally {
 public:
     PassTally(GameStore& store, LogBook& book, std::string_view playerName, Totals& added)
-        : GameTally([&store, playerName, &added](const PlayerIndex& game, int players) {
-              platform::Status stored = store.AppendGame(game, players);
-              if (!stored) return stored;
-              if (const PlayerEntry* player = FindPlayer(game, playerName))
-                  AddTotals(added, {player->Kills, player->Suicides});
+        : GameTally([this](const PlayerIndex& game, int players) {
+              platform::Status stored = store_.AppendGame(game, players);
+              if (stored) AddFigures(added_, game, his_);
               return stored;
           }),
-          store_(store), book_(book), playerName_(playerName), added_(added) {}
+          store_(store), book_(book), playerName_(playerName), his_(store.Names(), playerName),
+          added_(added) {}
 
     std::unique_ptr<GameBatch> MakeBatch() override {
         return std::make_unique<PassBatch>(store_, playerName_, added_);
@@ -92,6 +98,7 @@ private:
     GameStore& store_;
     LogBook& book_;
     std::string_view playerName_;
+    PlayerMatch his_;
     Totals& added_;
 };
 
@@ -101,7 +108,8 @@ class ServerPassSink : public ServerSink {
 public:
     ServerPassSink(GameStore& store, LogBook& book, std::int32_t before,
                    std::string_view playerName, Totals& added)
-        : store_(store), book_(book), before_(before), playerName_(playerName), added_(added) {}
+        : store_(store), book_(book), before_(before), his_(store.Names(), playerName),
+          added_(added) {}
 
     platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
                                   int players) override {
@@ -112,8 +120,7 @@ public:
         }
         if (platform::Status stored = store_.AppendGame(game, players); !stored) return stored;
         book_.Add(before_ + store_.PassGames(), identity);
-        if (const PlayerEntry* player = FindPlayer(game, playerName_))
-            AddTotals(added_, {player->Kills, player->Suicides});
+        AddFigures(added_, game, his_);
         return {};
     }
 
@@ -124,7 +131,7 @@ private:
     GameStore& store_;
     LogBook& book_;
     std::int32_t before_;
-    std::string_view playerName_;
+    PlayerMatch his_;
     Totals& added_;
     std::int32_t read_ = 0, known_ = 0;
 };

@@ -118,7 +118,9 @@ SiteReport WriteSite(GameStore& store, const std::filesystem::path& folder, std:
 
     // Every page and what it is made from: the layout, the program, the title, and its games.
     const SiteLook look{std::string(title), FRAGTALLY_VERSION};
-    const Digest base = Digest().Add(PageLayout).Add(look.version).Add(look.title);
+    // The name rule too: with other aliases, other players.
+    const Digest base =
+        Digest().Add(PageLayout).Add(look.version).Add(look.title).Add(store.Names().MarkOf({}));
     const std::string css = StyleSheet();
     const std::vector<IndexOrder> orders = IndexOrders();
     const std::int32_t games = site->games;
@@ -182,10 +184,10 @@ SiteReport WriteSite(GameStore& store, const std::filesystem::path& folder, std:
                 const bool last = n == games;
                 // The record lies in a buffer that the next one takes over: the page keeps a copy.
                 status = pages.Add(GamePagePath(n), gameKey(n),
-                                   [&look, &site, n, last, players = record.Players(),
+                                   [&look, &site, &store, n, last, players = record.Players(),
                                     bytes = std::string(record.Bytes())] {
                                        return GamePage(look, n, RecordView(bytes.data(), players),
-                                                       last, site->Identity(n));
+                                                       last, site->Identity(n), store.Names());
                                    });
             });
         if (!read) status = read;

@@ -2,6 +2,7 @@
 #include "fragtally/core/SiteData.h"
 
 #include "fragtally/core/Digest.h"
+#include "fragtally/core/NameRule.h"
 
 #include <algorithm>
 #include <functional>
@@ -83,7 +84,8 @@ const GameIdentity* SiteData::Identity(std::int32_t game) const {
 
 platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games) {
     SiteData site;
-    PlayerNumbers numbers;
+    const NameRule& rule = store.Names();
+    PlayerNumbers numbers, players; // a stored name's player, and a player's place
     PairCounts pairs;
     std::vector<Digest> digests; // of each player's games
     std::vector<std::uint32_t> ids;
@@ -101,29 +103,46 @@ platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games) {
                 const std::string_view name = record.Name(p);
                 auto at = numbers.find(name);
                 if (at == numbers.end()) {
-                    at = numbers.emplace(name, static_cast<std::uint32_t>(site.players.size()))
-                             .first;
-                    site.players.push_back({});
-                    site.players.back().name = name;
-                    digests.emplace_back();
+                    const std::string player =
+                        rule.Exact() ? std::string(name) : rule.PlayerOf(name);
+                    auto place = players.find(player);
+                    if (place == players.end()) {
+                        place =
+                            players.emplace(player, static_cast<std::uint32_t>(site.players.size()))
+                                .first;
+                        site.players.push_back({});
+                        site.players.back().name = player;
+                        digests.emplace_back();
+                    }
+                    site.players[place->second].names.emplace_back(name);
+                    at = numbers.emplace(name, place->second).first;
                 }
                 ids[p] = at->second;
             }
-            GameSummary summary{n, static_cast<std::int32_t>(count), ids[0], -1};
+            // A player who played under two of his names counts once in the game, with both
+            // rows, and his kills of himself under the other name are his own.
+            GameSummary summary{n, 0, ids[0], -1};
             for (std::size_t p = 0; p < count; ++p) {
                 SitePlayer& player = site.players[ids[p]];
                 AddTotals(player.lifetime, record.Row(p));
                 const TrendPoint point = TrendPointOf(record, p, n);
                 player.kills += point.kills;
                 player.deaths += point.deaths;
-                player.games.push_back(point);
-                digests[ids[p]].Add(static_cast<std::uint64_t>(n)).Add(digest);
-                if (point.kills > summary.bestKills) {
+                if (player.games.empty() || player.games.back().game != n) {
+                    player.games.push_back(point);
+                    digests[ids[p]].Add(static_cast<std::uint64_t>(n)).Add(digest);
+                    ++summary.players;
+                } else {
+                    player.games.back().kills += point.kills;
+                    player.games.back().deaths += point.deaths;
+                }
+                if (player.games.back().kills > summary.bestKills) {
                     summary.best = ids[p];
-                    summary.bestKills = point.kills;
+                    summary.bestKills = player.games.back().kills;
                 }
                 for (std::size_t v = 0; v < count; ++v)
-                    if (const std::int32_t kills = record.Victim(p, v); v != p && kills != 0)
+                    if (const std::int32_t kills = record.Victim(p, v);
+                        ids[v] != ids[p] && kills != 0)
                         pairs.Add(ids[p], ids[v], kills);
             }
             if (n > games - LatestGames) site.latest.push_back(summary);

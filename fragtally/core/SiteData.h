@@ -16,7 +16,8 @@
 namespace fragtally {
 
 struct SitePlayer {
-    std::string name;
+    std::string name;               // as the store's name rule names him
+    std::vector<std::string> names; // the names he played under, as the games spell them
     Totals lifetime;
     std::int64_t kills = 0, deaths = 0; // as the chart counts them (TrendPoint)
     std::vector<TrendPoint> games;      // each game he played, oldest first
@@ -28,8 +29,8 @@ struct SitePlayer {
 
 struct GameSummary {
     std::int32_t game = 0;
-    std::int32_t players = 0;
-    std::uint32_t best = 0; // the player with the most kills (the first in name order of equals)
+    std::int32_t players = 0; // the players, each once however many of his names played
+    std::uint32_t best = 0;   // the player with the most kills (the first in name order of equals)
     std::int64_t bestKills = 0;
 };
 
@@ -48,8 +49,8 @@ struct SiteData {
 
 inline constexpr std::int32_t LatestGames = 20;
 
-// The whole games 1 to `games` of the store and their identities; check the store's Damage()
-// afterwards.
+// The whole games 1 to `games` of the store and their identities, the players as the store's
+// name rule tells them; check the store's Damage() afterwards.
 platform::Result<SiteData> GatherSite(GameStore& store, std::int32_t games);
 
 } // namespace fragtally

@@ -503,6 +503,14 @@ std::string PlayerPage(const SiteData& site, const SiteLook& look, const SitePla
                "</a>)";
     out += ", " + Plural(player.kills, "kill", "kills") + ", " +
            Plural(player.deaths, "death", "deaths") + "</p>\n";
+    if (player.names.size() > 1 || (!player.names.empty() && player.names[0] != player.name)) {
+        out += "<p class=\"names\">Played as ";
+        for (std::size_t i = 0; i < player.names.size(); ++i) {
+            if (i) out += ", ";
+            AppendName(out, player.names[i]);
+        }
+        out += "</p>\n";
+    }
 
     out += "<h2>Lifetime</h2>\n";
     LifetimeGrid(out, player.lifetime);
@@ -530,7 +538,7 @@ std::string PlayerPage(const SiteData& site, const SiteLook& look, const SitePla
 }
 
 std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& record, bool last,
-                     const GameIdentity* identity) {
+                     const GameIdentity* identity, const NameRule& names) {
     Page page(look, "../", "Game " + Number(game));
     std::string& out = page.Out();
     const std::size_t players = record.Players();
@@ -547,7 +555,8 @@ std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& 
 
     std::vector<std::string> links(players);
     for (std::size_t p = 0; p < players; ++p)
-        links[p] = "../" + PlayerPagePath(record.Name(p));
+        links[p] = "../" + PlayerPagePath(names.Exact() ? std::string(record.Name(p))
+                                                        : names.PlayerOf(record.Name(p)));
 
     out += "<h2>Kills - Captures - Suicides</h2>\n";
     OpenTable(out);

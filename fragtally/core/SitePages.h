@@ -10,6 +10,7 @@
 //   games/<n>.html            a game: every player's counters and who killed whom
 //   style.css
 
+#include "fragtally/core/NameRule.h"
 #include "fragtally/core/Records.h"
 #include "fragtally/core/SiteData.h"
 
@@ -46,8 +47,9 @@ std::string StyleSheet();
 std::string IndexPage(const SiteData& site, const SiteLook& look, const IndexOrder& order);
 std::string PlayerPage(const SiteData& site, const SiteLook& look, const SitePlayer& player);
 // Game `game`, whose record is `record`; `last` when no later game is stored; `identity` where a
-// server's log told the server, map and start of it.
+// server's log told the server, map and start of it. Each name leads to its player's page, as
+// `names` tells the players.
 std::string GamePage(const SiteLook& look, std::int32_t game, const RecordView& record, bool last,
-                     const GameIdentity* identity);
+                     const GameIdentity* identity, const NameRule& names);
 
 } // namespace fragtally

@@ -259,6 +259,36 @@ class SiteContent(Fixture):
         self.assertEqual(sorted(a.get("href") for a in chart.findall("a")),
                          ["../games/1.html", "../games/3.html"])
 
+    def test_one_player_several_names(self):
+        # Bob plays as ^4Bob too, once under both names in one game, where one kills the other.
+        parse_log(self.data, self.logs, [GAME_START, kill(ALICE, RAILED, b"^4Bob"),
+                                         kill(b"^4Bob", RAILED, BOB)])
+        with open(os.path.join(self.data, "aliases"), "wb") as aliases:
+            aliases.write(BOB + b"\t" + BOB + b"\t^4Bob\n")
+        self.report()
+        root = page(self.site, "index.html")
+        table = root.find(".//table[@class='players']")
+        rows = {name_of(row[0]): [int(c) for c in cells(row)[1:]] for row in table_rows(table)}
+        self.assertNotIn("^4Bob", rows)
+        totals, trends = self.json("totals", BOB), self.json("trends", BOB)["trends"]
+        self.assertEqual(rows["^1Bob"], [len(trends), sum(p["kills"] for p in trends),
+                                         sum(p["deaths"] for p in trends)] +
+                         list(totals["kills"].values()) + list(totals["suicides"].values()))
+        self.assertEqual(rows["^1Bob"][0], 3)
+        latest = section_tables(root, "Latest games")[0]
+        self.assertEqual(cells(table_rows(latest)[0])[:2], ["4", "2"])
+        bob = page(self.site, "players/_5e1-bob.html")
+        played = bob.find(".//p[@class='names']")
+        self.assertEqual([e.get("title") for e in played], ["^1Bob", "^4Bob"])
+        victims = section_tables(bob, "Kills most")[0]
+        self.assertEqual([(name_of(r[0]), cells(r)[1]) for r in table_rows(victims)],
+                         [("Alice", "4"), (text(ZOE), "1")])
+        # Both of his names in the game lead to his page.
+        game = page(self.site, "games/4.html")
+        links = {e.get("title"): e.get("href") for e in game.iter() if e.get("class") == "name"}
+        self.assertEqual(links["^4Bob"], "../players/_5e1-bob.html")
+        self.assertFalse(os.path.exists(os.path.join(self.site, "players/_5e4-bob.html")))
+
     def test_names_in_the_games_colours(self):
         with open(os.path.join(self.site, "style.css")) as css:
             style = css.read()

@@ -138,6 +138,7 @@ private slots:
     void exportSiteLeavesOthersFilesAlone();
     void bigSiteShowsProgress();
     void serverLogInTheFolderIsReadAsItGrows();
+    void aliasesAndPlainNamesCountForTheConfiguredPlayer();
 };
 
 void MainWindowTest::percentText_data() {
@@ -824,6 +825,43 @@ void MainWindowTest::serverLogInTheFolderIsReadAsItGrows() {
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
     QCOMPARE(form.CurrentRecord->text(), QStringLiteral("3"));
     QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^5Major"));
+}
+
+void MainWindowTest::aliasesAndPlainNamesCountForTheConfiguredPlayer() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    // Dave is ^1Bob under another name; by plain names "Bob" is ^1Bob too.
+    testsupport::WriteFile(desk.data / "aliases", "^1Bob\tDave\n");
+    desk.form = std::make_unique<TForm1>(desk.data, nullptr, fragtally::LockPatience, true);
+    TForm1& form = *desk.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.RunParse->trigger();
+    QVERIFY(MessageBox::history().empty());
+    // Lifetime: his gauntlet kill, his railgun kill and Dave's, his capture.
+    QCOMPARE(Row(*form.KillGrid, 1),
+             QStringList({"1", "0", "0", "0", "0", "0", "2", "0", "0", "0", "1"}));
+    // The newest game: Dave railed Alice and Bob blew himself up, both his.
+    QCOMPARE(form.GameKillGrid->Cells(6, 1), QStringLiteral("1"));
+    QCOMPARE(form.GameSuicideGrid->Cells(4, 1), QStringLiteral("1"));
+
+    // The names offered: Dave is no player of his own.
+    QStringList offered;
+    testsupport::WhenShown(form.SetupForm, [&] {
+        for (int i = 0; i < form.SetupForm->NameList->count(); ++i)
+            offered << form.SetupForm->NameList->itemText(i);
+        form.SetupForm->reject();
+    });
+    form.DoOptions->trigger();
+    QCOMPARE(offered, QStringList({"Alice", "Carol", "^1Bob"}));
+
+    // An aliases file that cannot tell who is who is told; names are then taken one by one.
+    testsupport::WriteFile(desk.data / "aliases", "^1Bob\tDave\nCarol\tDave\n");
+    QTest::mouseClick(form.Up, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), std::size_t(1));
+    QVERIFY(MessageBox::history().front().text.contains(QStringLiteral("line 2")));
+    QCOMPARE(form.KillGrid->Cells(6, 1), QStringLiteral("1"));
 }
 
 QTEST_MAIN(MainWindowTest)
