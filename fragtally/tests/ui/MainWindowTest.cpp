@@ -858,6 +858,7 @@ void MainWindowTest::aliasesAndPlainNamesCountForTheConfiguredPlayer() {
 
     // An aliases file that cannot tell who is who is told; names are then taken one by one.
     testsupport::WriteFile(desk.data / "aliases", "^1Bob\tDave\nCarol\tDave\n");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(form.Up, Qt::LeftButton);
     QCOMPARE(MessageBox::history().size(), std::size_t(1));
     QVERIFY(MessageBox::history().front().text.contains(QStringLiteral("line 2")));
