@@ -17,6 +17,24 @@ platform::Failure CannotWrite(const std::filesystem::path& path, std::error_code
     return {platform::WithReason("Cannot write file " + path.string(), error)};
 }
 
+// What goes before the record in a file of `size` bytes: nothing where the record is a command
+// of its own there, else the line end the file's last lines use (CR LF where they show none).
+platform::Io<std::string> Separation(const platform::File& file, std::uint64_t size) {
+    if (size == 0) return {};
+    char tail[4096];
+    const std::uint64_t from = size > sizeof tail ? size - sizeof tail : 0;
+    platform::Io<std::size_t> got = file.ReadAt(tail, sizeof tail, from);
+    if (!got) return {{}, got.error};
+    const std::string_view read(tail, got.value);
+    if (read.empty() || read.back() == '\n' || read.back() == '\r' ||
+        read.back() == game::CommandSeparator.front())
+        return {};
+    const size_t lineEnd = read.rfind('\n');
+    if (lineEnd != std::string_view::npos && (lineEnd == 0 || read[lineEnd - 1] != '\r'))
+        return {"\n", {}};
+    return {"\r\n", {}};
+}
+
 } // namespace
 
 std::string NameRecord(std::string_view name) {
@@ -28,7 +46,7 @@ std::string NameRecord(std::string_view name) {
 
 platform::Status SaveNameLine(const std::filesystem::path& path, std::string_view name) {
     // Never created nor truncated: a missing file is a wrong folder, not a file to make.
-    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Write);
+    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadWrite);
     if (!file) return platform::CannotOpen(path.string(), file.error);
     // Opened with no sharing: a second nickset saving at the same moment is refused, so that two
     // records never land on the same end of the file.
@@ -37,8 +55,11 @@ platform::Status SaveNameLine(const std::filesystem::path& path, std::string_vie
 
     platform::Io<platform::FileStamp> stamp = file.value.Stamp();
     std::error_code error = stamp.error;
+    platform::Io<std::string> before;
+    if (!error) before = Separation(file.value, stamp.value.size);
+    if (!error) error = before.error;
     // Half a record would leave an open quote for the game to read: take it back.
-    if (!error) error = file.value.WriteAt(NameRecord(name), stamp.value.size);
+    if (!error) error = file.value.WriteAt(before.value + NameRecord(name), stamp.value.size);
     if (error && stamp) (void)file.value.Truncate(stamp.value.size);
     if (std::error_code closed = file.value.Close(); !error) error = closed;
     if (error) return CannotWrite(path, error);
