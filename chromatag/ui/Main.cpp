@@ -99,6 +99,15 @@ QString FitLines(const QString& text, const QFont& font, int width, int lines) {
     return shown.join(u'\n');
 }
 
+// The height `lines` lines of `font` take as a label draws them, "…" (which may come from another
+// font) included: the lines' own heights, which a whole number of line spacings can fall short of.
+int LinesHeight(const QFont& font, int lines) {
+    const QString text = QStringLiteral("Xg\u2026\n").repeated(lines).chopped(1);
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, text)
+        .height();
+}
+
 // The game shows an escape byte as it stands; the preview shows it as the symbol of the escape
 // byte, so that it is seen and never taken for a colour code.
 QString RawBytesShown(QString name) {
@@ -235,12 +244,13 @@ void TMainForm::BuildControls() {
     NameCheck->setTextFormat(Qt::PlainText);
     NameCheck->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     NameCheck->setFont(lines);
-    NameCheck->setGeometry(16, GameName->geometry().bottom() + 3, 377, NameCheckLines * line);
+    NameCheck->setGeometry(16, GameName->geometry().bottom() + 3, 377,
+                           LinesHeight(lines, NameCheckLines));
     GameConfig = new QLabel(this);
     GameConfig->setObjectName(QStringLiteral("GameConfig"));
     GameConfig->setTextFormat(Qt::PlainText);
     GameConfig->setFont(lines);
-    GameConfig->setGeometry(16, NameCheck->geometry().bottom() + 2, 377, line);
+    GameConfig->setGeometry(16, NameCheck->geometry().bottom() + 2, 377, LinesHeight(lines, 1));
     designedSize_ = QSize(DesignedWidth, GameConfig->geometry().bottom() + 5);
 
     Timer1 = new QTimer(this);

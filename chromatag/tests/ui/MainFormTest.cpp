@@ -61,7 +61,11 @@ QString ShownWhole(const QLabel* label) {
     const QStringList lines = label->text().split(u'\n');
     for (const QString& line : lines)
         if (metrics.horizontalAdvance(line) > label->width()) return QStringLiteral("cut: ") + line;
-    if (lines.size() * metrics.lineSpacing() > label->height()) return QStringLiteral("cut below");
+    // Where the label draws it: its lines' own heights, not a whole number of line spacings.
+    const QRect drawn =
+        metrics.boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+    if (!label->contentsRect().contains(drawn))
+        return QStringLiteral("cut: %1 pixels high in %2").arg(drawn.height()).arg(label->height());
     return lines.join(u' ');
 }
 
