@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/PathText.h"
+#include "platform/ui/Pressable.h"
 #include "platform/ui/TrayIcon.h"
 
 #include <QAction>
@@ -33,7 +34,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,7 +153,9 @@ void TMainForm::BuildControls() {
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(128, 8, 153, 17);
     Label1->installEventFilter(this);
-    TakeKeyboard(Label1, LinkTitle);
+    suite::ui::MakePressable(Label1, QAccessible::Link, [this] {
+        if (titleIsLink_) VisitWebpage();
+    });
 
     for (size_t i = 0; i < Palette.size(); ++i) {
         QFrame* panel = new QFrame(this);
@@ -166,7 +168,8 @@ void TMainForm::BuildControls() {
         panel->setCursor(Qt::PointingHandCursor);
         panel->setGeometry(16 + 48 * static_cast<int>(i), 32, 41, 25);
         panel->installEventFilter(this);
-        TakeKeyboard(panel, QString::fromLatin1(Palette[i].hint));
+        suite::ui::MakePressable(panel, QAccessible::Button, [this, i] { ColorClick(i); });
+        panel->setAccessibleName(QString::fromLatin1(Palette[i].hint));
         panel->setAccessibleDescription(
             QStringLiteral("Colours the selected letters, or the letters typed next"));
         ColorPanels[i] = panel;
@@ -202,6 +205,7 @@ void TMainForm::BuildControls() {
     Label2 = new QLabel(QStringLiteral("Animated Name"), this);
     Label2->setEnabled(false);
     Label2->move(32, 116);
+    CheckBox1->setAccessibleName(Label2->text()); // its caption is the label beside it
     Label3 = new QLabel(QStringLiteral("Edit Name No."), this);
     Label3->setEnabled(false);
     Label3->move(272, 116);
@@ -211,6 +215,7 @@ void TMainForm::BuildControls() {
         ListBox1->addItem(QString::number(n));
     ListBox1->setEnabled(false);
     ListBox1->setGeometry(344, 112, 49, 19);
+    ListBox1->setAccessibleName(Label3->text());
 
     const struct {
         QPushButton*& button;
@@ -485,12 +490,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) click();
-        break;
-    case QEvent::KeyPress:
-        if ((palette || control == Label1) && IsPressKey(static_cast<QKeyEvent*>(event))) {
-            click();
-            return true;
-        }
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
