@@ -17,7 +17,7 @@ function(suite_core_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} suite_testsupport GTest::gtest_main
                                           suite_options)
     target_compile_definitions(${name} PRIVATE
-        SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        SUITE_TEST_DATA_DIR="${SUITE_HOST_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/data")
     # Every test is named after its program ("fragtally_core_tests.ParseLog..."), so that
     # `ctest -R fragtally` runs all of one program's tests, core and window.
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         for (const fs::directory_entry& entry : fs::directory_iterator(argv[a]))
             if (entry.is_regular_file()) inputs.push_back(entry.path());
         for (const fs::path& input : inputs) {
-            std::printf("%s\n", input.c_str());
+            std::printf("%s\n", input.string().c_str());
             std::fflush(stdout); // the name is out before a crash can hide it
             std::ifstream in(input, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), {});

@@ -3,27 +3,16 @@
 // every game that loads is whole, and a repair leaves a games.dat that reads without damage.
 #include "fragtally/core/GameStore.h"
 #include "fragtally/core/Repair.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One folder for the whole run, removed when it ends.
-    static const struct Folder {
-        fs::path path;
-        Folder() {
-            std::string pattern = (fs::temp_directory_path() / "fuzz-games-XXXXXX").string();
-            path = ::mkdtemp(pattern.data());
-        }
-        ~Folder() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } temporary;
+    static const ScratchFolder temporary("fuzz-games");
     const fs::path& folder = temporary.path;
     {
         std::ofstream out(folder / "games.dat", std::ios::binary | std::ios::trunc);

@@ -5,7 +5,6 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -15,13 +14,6 @@ namespace {
 
 std::error_code ErrorOf(int error) {
     return {error, std::generic_category()};
-}
-
-// The permissions a plain create would give a new file.
-std::uint32_t NewFilePermissions() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -64,9 +56,10 @@ std::error_code ReplacementFile::Commit() {
     if (!error_) error_ = Rename(temporary_, target_);
     if (error_) return error_;
     committed_ = true;
-    // The rename reaches the disk with the folder; the new content already has.
-    (void)SyncFolder(target_.parent_path());
-    return {};
+    // The rename reaches the disk with the folder; the new content already has. Where the folder
+    // cannot be flushed the new file may yet be lost, and the caller must hear of it.
+    error_ = SyncFolder(target_.parent_path());
+    return error_;
 }
 
 Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {

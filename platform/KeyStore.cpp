@@ -2,19 +2,11 @@
 #include "platform/KeyStore.h"
 
 #include "platform/Ascii.h"
-#include "platform/AtomicFile.h"
-#include "platform/DamagedCopy.h"
-#include "platform/File.h"
-#include "platform/Folders.h"
-#include "platform/Paths.h"
 #include "platform/TextLines.h"
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-
-namespace fs = std::filesystem;
 
 namespace platform {
 
@@ -22,28 +14,6 @@ namespace {
 
 constexpr std::string_view Header = "REGEDIT4";
 constexpr std::string_view Root = "HKEY_CURRENT_USER";
-// A key's file is small; anything bigger is no key's file, and is not read into memory.
-constexpr std::uint64_t MaxFileSize = 16u << 20;
-constexpr auto LockPatience = std::chrono::milliseconds(2000);
-
-// The components of a key path: "\SOFTWARE\Gamerack" is {"SOFTWARE", "Gamerack"}.
-std::vector<std::string> Components(std::string_view path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = std::min(path.find('\\', start), path.size());
-        if (end > start) parts.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-std::string KeyNameOf(std::string_view path) {
-    std::string name(Root);
-    for (const std::string& part : Components(path))
-        name.append("\\").append(part);
-    return name;
-}
 
 // A quoted text of the export: `text` starts after the opening quote. \\ and \" stand for the
 // character behind the backslash; any other backslash stands for itself, so a hand-written
@@ -182,17 +152,36 @@ std::string FormatData(const KeyValue& value) {
     return out;
 }
 
-std::vector<KeyValue>::iterator FindValue(std::vector<KeyValue>& values, std::string_view name) {
-    return std::find_if(values.begin(), values.end(), [&](const KeyValue& value) {
-        return EqualIgnoringAsciiCase(value.name, name);
-    });
-}
-
 Failure Damaged(std::string_view file, const std::string& problem) {
     return {"Damaged key file " + std::string(file) + ": " + problem};
 }
 
 } // namespace
+
+std::vector<std::string> KeyPathComponents(std::string_view path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = std::min(path.find('\\', start), path.size());
+        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string KeyNameOf(std::string_view path) {
+    std::string name(Root);
+    for (const std::string& part : KeyPathComponents(path))
+        name.append("\\").append(part);
+    return name;
+}
+
+KeyValue* FindKeyValue(std::vector<KeyValue>& values, std::string_view name) {
+    auto found = std::find_if(values.begin(), values.end(), [&](const KeyValue& value) {
+        return EqualIgnoringAsciiCase(value.name, name);
+    });
+    return found == values.end() ? nullptr : &*found;
+}
 
 std::string RegTypeName(std::uint32_t type) {
     static constexpr std::string_view Names[] = {"REG_NONE",
@@ -245,7 +234,7 @@ Result<std::vector<KeyValue>> ParseKeyFile(std::string_view text, std::string_vi
         std::optional<KeyValue> value = ParseValue(line);
         if (!value) return Damaged(file, where + " is not a value");
         // As when the export is imported, a later line of the same name wins.
-        if (auto same = FindValue(values, value->name); same != values.end()) {
+        if (KeyValue* same = FindKeyValue(values, value->name)) {
             same->type = value->type;
             same->data = std::move(value->data);
         } else {
@@ -264,17 +253,6 @@ std::string FormatKeyFile(std::string_view keyName, const std::vector<KeyValue>&
     return JoinLinesCrLf(lines);
 }
 
-fs::path KeyStore::FileOf(std::string_view path) {
-    std::vector<std::string> parts = Components(path);
-    if (parts.size() > 1 && EqualIgnoringAsciiCase(parts.front(), "Software"))
-        parts.erase(parts.begin());
-    fs::path file = UserConfigFolder();
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-        file /= parts[i];
-    file /= (parts.empty() ? std::string("Software") : parts.back()) + ".reg";
-    return FindPathIgnoringCase(file);
-}
-
 Result<KeyStore> KeyStore::Create(std::string_view path) {
     Result<std::optional<KeyStore>> store = Open(path, true);
     if (!store) return Failure{store.error()};
@@ -283,91 +261,6 @@ Result<KeyStore> KeyStore::Create(std::string_view path) {
 
 Result<std::optional<KeyStore>> KeyStore::OpenExisting(std::string_view path) {
     return Open(path, false);
-}
-
-Result<std::optional<KeyStore>> KeyStore::Open(std::string_view path, bool create) {
-    KeyStore store(KeyNameOf(path), FileOf(path));
-    const std::string file = store.file_.string();
-    Io<FileStamp> stamp = StampOf(store.file_);
-    if (stamp && stamp.value.folder)
-        return CannotOpen(file, std::make_error_code(std::errc::is_a_directory));
-    if (stamp) {
-        // A damaged key is reported when it is opened, before anything is read from it.
-        Result<std::vector<KeyValue>> values = store.Values();
-        if (!values) return Failure{values.error()};
-        return std::optional<KeyStore>(std::move(store));
-    }
-    if (stamp.error != std::errc::no_such_file_or_directory) return CannotOpen(file, stamp.error);
-    if (!create) return std::optional<KeyStore>();
-    std::error_code error;
-    fs::create_directories(store.file_.parent_path(), error);
-    if (error) return CannotCreate(file, error);
-    Io<FolderLock> lock = FolderLock::Acquire(store.file_.parent_path(), LockPatience);
-    if (!lock) return CannotCreate(file, lock.error);
-    // Another program may have made the key meanwhile; its values stay.
-    if (!StampOf(store.file_)) {
-        Status written = WriteFileAtomically(store.file_, FormatKeyFile(store.keyName_, {}));
-        if (!written) return Failure{written.error()};
-    }
-    return std::optional<KeyStore>(std::move(store));
-}
-
-std::optional<std::string> KeyStore::Damage(std::string_view path) {
-    const fs::path file = FileOf(path);
-    Result<std::string> text = ReadWholeFile(file, MaxFileSize);
-    if (!text) return std::nullopt;
-    Result<std::vector<KeyValue>> values = ParseKeyFile(*text, KeyNameOf(path), file.string());
-    if (values) return std::nullopt;
-    return values.error();
-}
-
-Result<std::string> KeyStore::SetDamagedFileAside(std::string_view path) {
-    const fs::path file = FileOf(path);
-    Io<FolderLock> lock = FolderLock::Acquire(file.parent_path(), LockPatience);
-    if (!lock) return CannotCreate(file.string(), lock.error);
-    if (!Damage(path)) return std::string();
-    if (Io<FileStamp> stamp = StampOf(file); stamp && stamp.value.ReadOnly())
-        return CannotCreate(file.string(), std::make_error_code(std::errc::permission_denied));
-    Result<fs::path> kept = KeepDamagedCopy(file);
-    if (!kept) return Failure{kept.error()};
-    if (Status written = WriteFileAtomically(file, FormatKeyFile(KeyNameOf(path), {})); !written)
-        return Failure{written.error()};
-    return kept->string();
-}
-
-Result<std::vector<KeyValue>> KeyStore::Values() const {
-    Io<FileStamp> stamp = StampOf(file_);
-    if (!stamp && stamp.error == std::errc::no_such_file_or_directory)
-        return std::vector<KeyValue>();
-    Result<std::string> text = ReadWholeFile(file_, MaxFileSize);
-    if (!text) return Failure{text.error()};
-    return ParseKeyFile(*text, keyName_, file_.string());
-}
-
-Result<std::optional<KeyValue>> KeyStore::Read(std::string_view name) const {
-    Result<std::vector<KeyValue>> values = Values();
-    if (!values) return Failure{values.error()};
-    auto found = FindValue(*values, name);
-    if (found == values->end()) return std::optional<KeyValue>();
-    return std::optional<KeyValue>(*found);
-}
-
-Status KeyStore::Write(KeyValue value) const {
-    const std::string file = file_.string();
-    std::error_code error;
-    fs::create_directories(file_.parent_path(), error);
-    if (error) return CannotCreate(file, error);
-    Io<FolderLock> lock = FolderLock::Acquire(file_.parent_path(), LockPatience);
-    if (!lock) return CannotCreate(file, lock.error);
-    Result<std::vector<KeyValue>> values = Values();
-    if (!values) return Failure{values.error()};
-    if (auto same = FindValue(*values, value.name); same != values->end()) {
-        same->type = value.type;
-        same->data = std::move(value.data);
-    } else {
-        values->push_back(std::move(value));
-    }
-    return WriteFileAtomically(file_, FormatKeyFile(keyName_, *values));
 }
 
 } // namespace platform

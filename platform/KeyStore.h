@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A key of the current user's registry, where there is no registry: one file per key in the
-// user's config folder, in the registry's own text export, so that a person can read and edit it
-// and every value keeps its name, its type and its data:
+// A key of the current user's registry. On Windows it is the registry itself. Elsewhere it is
+// one file per key in the user's config folder, in the registry's own text export, so that a
+// person can read and edit it and every value keeps its name, its type and its data:
 //
 //   REGEDIT4
 //
@@ -12,15 +12,15 @@
 //   "mod3"=dword:00000064
 //
 // Value names are found without regard to letter case and keep the spelling they were first
-// written with. Every read looks at the file afresh and every write rewrites it whole, under a
-// lock: two programs on one key never lose each other's values, and as in the registry the last
-// write of a value wins. A file that cannot be read, or that is not such an export, is an error
-// that names it, never an empty key that the next write would put in its place.
+// written with. Every read looks at the key afresh. A key file is rewritten whole by every
+// write, under a lock: two programs on one key never lose each other's values, and as in the
+// registry the last write of a value wins. A file that cannot be read, or that is not such an
+// export, is an error that names it, never an empty key that the next write would put in its
+// place. Texts are the suite's (UTF-8); the registry holds them as UTF-16.
 
 #include "platform/Result.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +53,14 @@ Result<std::vector<KeyValue>> ParseKeyFile(std::string_view text, std::string_vi
 // The export of the key's values, lines ended by CR LF.
 std::string FormatKeyFile(std::string_view keyName, const std::vector<KeyValue>& values);
 
+// The components of a key path: "\SOFTWARE\Gamerack" is {"SOFTWARE", "Gamerack"}.
+std::vector<std::string> KeyPathComponents(std::string_view path);
+// The key's full name: "HKEY_CURRENT_USER\SOFTWARE\Gamerack".
+std::string KeyNameOf(std::string_view path);
+
+// The value of `values` named `name`, whatever the letter case; nullptr where there is none.
+KeyValue* FindKeyValue(std::vector<KeyValue>& values, std::string_view name);
+
 class KeyStore {
 public:
     // The key at `path` below HKEY_CURRENT_USER ("Software\Gamerack"; a leading backslash and
@@ -61,12 +69,9 @@ public:
     // The same key where it exists; nothing where it does not.
     static Result<std::optional<KeyStore>> OpenExisting(std::string_view path);
 
-    // Where the key `path` is kept: the config folder, the path's components below "Software"
-    // as folders, the last one as the file name with ".reg" (Software\Gamerack: Gamerack.reg).
-    static std::filesystem::path FileOf(std::string_view path);
-
     // Why the key's file is no export of the key, naming the file; nothing where it is one, or
-    // where it is missing or cannot be read (which Create reports as it is).
+    // where it is missing or cannot be read (which Create reports as it is). The registry holds
+    // no damaged keys: on Windows always nothing.
     static std::optional<std::string> Damage(std::string_view path);
     // Sets a damaged key's file right without losing it: keeps it whole beside itself
     // (KeepDamagedCopy: Gamerack.reg.damaged ...) and puts a key without values in its place
@@ -80,16 +85,20 @@ public:
     // Sets the value (creating the key again if it went missing meanwhile).
     Status Write(KeyValue value) const;
 
-    const std::filesystem::path& File() const { return file_; }
+    // What the user finds the key at `path` by: its file (in the config folder, the path's
+    // components below "Software" as folders and the last one as the file name with ".reg":
+    // Software\Gamerack is Gamerack.reg, found whatever its letter case), or in the registry
+    // the key's full name.
+    static std::string WhereOf(std::string_view path);
+    const std::string& Where() const { return where_; }
 
 private:
-    KeyStore(std::string keyName, std::filesystem::path file)
-        : keyName_(std::move(keyName)), file_(std::move(file)) {}
+    KeyStore(std::string keyName, std::string where)
+        : keyName_(std::move(keyName)), where_(std::move(where)) {}
     static Result<std::optional<KeyStore>> Open(std::string_view path, bool create);
-    Result<std::vector<KeyValue>> Values() const;
 
-    std::string keyName_;
-    std::filesystem::path file_;
+    std::string keyName_; // "HKEY_CURRENT_USER\Software\Gamerack"
+    std::string where_;
 };
 
 } // namespace platform

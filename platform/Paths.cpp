@@ -47,7 +47,7 @@ fs::path FindEntry(const fs::path& folder, const fs::path& name) {
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         fs::path entry = it->path().filename();
-        if (EqualIgnoringAsciiCase(entry.native(), name.native())) return folder / entry;
+        if (EqualIgnoringAsciiCase(TextOf(entry), TextOf(name))) return folder / entry;
     }
     return {};
 }

@@ -10,11 +10,23 @@
 
 namespace platform {
 
+// The separator a path is built with, every one a path may hold, and the one between the
+// folders of PATH.
 #ifdef _WIN32
 inline constexpr char Separator = '\\';
+inline constexpr std::string_view Separators = "\\/";
+inline constexpr char ListSeparator = ';';
 #else
 inline constexpr char Separator = '/';
+inline constexpr std::string_view Separators = "/";
+inline constexpr char ListSeparator = ':';
 #endif
+
+// A path from the suite's text (UTF-8), and the text of a path: where the system's paths are
+// UTF-16 (Windows) the conversion is made here, never in the code page. Text that is no UTF-8
+// is taken in the code page, as the programs that wrote it meant it.
+std::filesystem::path PathFromText(std::string_view text);
+std::string TextOf(const std::filesystem::path& path);
 
 // folder + separator + name, the folder used unchanged: a root folder gives a doubled separator,
 // which the file system accepts. An empty folder yields the name alone (relative to the current

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// A file this user may start: a regular file (a link to one counts) with execute permission.
+// A file this user may start: a regular file (a link to one counts) with execute permission
+// (on Windows, which has none, any regular file).
 bool IsProgramFile(const std::filesystem::path& path);
 
 // The program `name` names: a name with a separator is a path (relative to the current folder),

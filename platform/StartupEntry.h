@@ -17,14 +17,15 @@ namespace platform {
 // error). A failure reads "Failed to set data for '<name>'".
 Status SetStartupEntry(std::string_view name, const std::filesystem::path& program, bool on);
 
-#ifndef _WIN32
-// The autostart file of the entry `name`: its name lower-cased, with ".desktop".
+// The XDG side's file of the entry `name`: its name lower-cased, with ".desktop".
 std::filesystem::path AutostartEntryPath(std::string_view name);
 
-// The desktop entry that starts `program`, or nothing when the path cannot be written as one
+// The XDG desktop entry that starts `program`, or nothing when the path cannot be written as one
 // (a line break or another control character in it).
 std::optional<std::string> AutostartEntryText(std::string_view name,
                                               const std::filesystem::path& program);
-#endif
+
+// "Failed to set data for '<name>'".
+Failure FailedToSetData(std::string_view name);
 
 } // namespace platform

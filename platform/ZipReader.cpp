@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ZipReader.h"
 
+#include "platform/Paths.h"
+
 #include <zip.h>
 
 namespace platform {
@@ -38,7 +40,7 @@ void DiscardZip::operator()(zip* archive) const {
 
 Result<ZipArchive> OpenZip(const std::filesystem::path& archive, int flags) {
     int code = 0;
-    ZipArchive zip(zip_open(archive.c_str(), flags, &code));
+    ZipArchive zip(zip_open(TextOf(archive).c_str(), flags, &code));
     if (zip) return zip;
     zip_error_t error;
     zip_error_init_with_code(&error, code);

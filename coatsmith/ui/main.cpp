@@ -6,6 +6,7 @@
 #include "coatsmith/ui/Program.h"
 #include "coatsmith/ui/ProgramIcon.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 #include "platform/ui/ProgramStart.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     const std::filesystem::path workingFolder = std::filesystem::current_path();
     // The model files shipped with the program: data/ beside it, or in its share folder.
     const std::filesystem::path dataFolder =

@@ -16,7 +16,7 @@ namespace {
 
 // The usage text, in three pieces around the data folder's options.
 constexpr std::string_view UsageHead =
-    "Usage: fragtally [--data DIR | --user-data] [COMMAND]\n"
+    "Usage: fragtally [--data DIR | --user-data] [--by-plain-name] [COMMAND]\n"
     "Without a command fragtally opens its window, which needs a display. The data files\n"
     "(games.dat, totals.dat, fragtally.ini) are those of the current folder unless an option\n"
     "names another; it goes before or after the command, and the window takes it too.\n"
@@ -25,8 +25,11 @@ constexpr std::string_view UsageHead =
 constexpr std::string_view UsageTail =
     "\n"
     "Commands:\n"
-    "  parse [LOGFOLDER]            read qconsole.log from LOGFOLDER (default: the log folder\n"
-    "                               of fragtally.ini), store its games, rebuild the totals\n"
+    "  parse [LOG-OR-FOLDER...]     read each log in turn, a folder's qconsole.log or a log\n"
+    "                               file (default: the log folder of fragtally.ini), store its\n"
+    "                               games, rebuild the totals. A player's console log is\n"
+    "                               archived; a server's log is read on from where the last\n"
+    "                               parse stopped, and a game stored before is passed over\n"
     "  games                        print the number of stored games\n"
     "  game N [--format FORMAT]     print game N: every player's counters and who killed whom\n"
     "  totals [NAME] [--format FORMAT]\n"
@@ -37,6 +40,7 @@ constexpr std::string_view UsageTail =
     "                               player) in every stored game he played\n"
     "  repair                       keep a damaged games.dat whole as games.dat.damaged and go\n"
     "                               on with its whole games, so that passes store games again\n"
+    "  sources [--format FORMAT]    print every log read: how far, and the games it gave\n"
     "  --help                       print this help\n"
     "  --version                    print the version\n"
     "FORMAT is text (the default), csv or json.\n"
@@ -97,13 +101,14 @@ std::optional<CommandFailed> RunCommand(const std::vector<std::string>& args,
         bool takesFormat;
         Run run;
     };
-    static constexpr std::array<Entry, 6> Table{{
+    static constexpr std::array<Entry, 7> Table{{
         {"parse", false, &Commands::RunParse},
         {"games", false, &Commands::RunGames},
         {"game", true, &Commands::RunGame},
         {"totals", true, &Commands::RunTotals},
         {"trends", true, &Commands::RunTrends},
         {"repair", false, &Commands::RunRepair},
+        {"sources", true, &Commands::RunSources},
     }};
     const std::string& command = args[0];
     const auto entry =
@@ -118,7 +123,7 @@ std::optional<CommandFailed> RunCommand(const std::vector<std::string>& args,
     if (!arguments) return CommandFailed{ExitUsage, command + ": " + error};
     auto folder = OpenDataFolder(data, workingFolder);
     if (!folder) return CommandFailed{ExitFileError, folder.error()};
-    Commands commands(*folder, lockPatience, out);
+    Commands commands(*folder, lockPatience, out, data.byPlainName);
     return (commands.*entry->run)(*arguments);
 }
 

@@ -3,6 +3,7 @@
 
 #include "fragtally/core/ParseLogCommand.h"
 #include "fragtally/core/Repair.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 
@@ -28,31 +29,84 @@ std::string GamesText(std::int32_t n) {
 } // namespace
 
 Commands::Commands(const fs::path& dataFolder, std::chrono::milliseconds lockPatience,
-                   std::ostream& out)
-    : dataFolder_(dataFolder), store_(dataFolder, lockPatience), settings_(dataFolder), out_(out) {}
+                   std::ostream& out, bool byPlainName)
+    : dataFolder_(dataFolder), store_(dataFolder, lockPatience), settings_(dataFolder), out_(out),
+      byPlainName_(byPlainName) {}
+
+std::optional<CommandFailed> Commands::ReadNameRule() {
+    platform::Result<NameRule> rule = NameRule::Read(dataFolder_, byPlainName_);
+    if (!rule) return CommandFailed{ExitDamaged, rule.error()};
+    store_.SetNameRule(std::move(*rule));
+    return std::nullopt;
+}
+
+// The log a word of the command line names: a file, or the console log of a folder.
+std::string LogNamed(const std::string& word) {
+    platform::Io<platform::FileStamp> found = platform::StampOf(word);
+    return found && found.value.folder ? LogPath(word) : word;
+}
+
+// What one log's pass did, for people.
+void PrintPass(std::ostream& out, const ParseResult& result) {
+    out << "Stored " << GamesText(result.gamesStored);
+    if (!result.server) {
+        out << "\nLog archived as " << result.archivedAs << '\n';
+        return;
+    }
+    if (result.gamesKnown > 0)
+        out << " (passed over " << GamesText(result.gamesKnown) << " stored before)";
+    out << "\nLog read to byte " << result.readTo << " of " << result.size;
+    out << (result.readTo < result.size ? ": the rest, a game under way, is read next time\n"
+                                        : ", its end\n");
+}
 
 std::optional<CommandFailed> Commands::RunParse(const CommandArguments& a) {
-    if (a.words.size() > 1) return Usage("parse takes at most one log folder");
     auto record = Settings();
     if (!record) return FileError(record.error());
-    const std::string folder = a.words.empty() ? record->LogDirectory : a.words[0];
-    ParseResult result = ParseLogCommand(store_, folder, record->PlayerName);
-    switch (result.outcome) {
-    case ParseOutcome::Read:
-        break;
-    case ParseOutcome::NoLogFile:
-        return CommandFailed{ExitNoLog, "No log file\n" + std::string(NoLogFileHint)};
-    case ParseOutcome::Busy:
-        return CommandFailed{ExitBusy, result.message};
-    case ParseOutcome::Damaged:
-        return Damaged();
-    case ParseOutcome::Failed:
-    case ParseOutcome::TotalsFailed:
-        return FileError(result.message);
+    if (auto wrong = ReadNameRule()) return wrong;
+    std::vector<std::string> logs;
+    for (const std::string& word : a.words)
+        logs.push_back(LogNamed(word));
+    if (logs.empty()) logs.push_back(LogPath(record->LogDirectory));
+    const bool several = logs.size() > 1;
+
+    // Every log is read in turn, whatever became of the one before; the first failure gives the
+    // exit status, and every failure is told.
+    LogBook book(dataFolder_);
+    std::optional<CommandFailed> failed;
+    bool missing = false;
+    auto fail = [&](int status, const std::string& message) {
+        if (!failed) {
+            failed = CommandFailed{status, message};
+        } else {
+            failed->message += "\nfragtally: " + message;
+        }
+    };
+    for (const std::string& log : logs) {
+        if (several) out_ << log << ":\n";
+        const ParseResult result = ParseLogFileCommand(store_, book, log, record->PlayerName);
+        switch (result.outcome) {
+        case ParseOutcome::Read:
+            PrintPass(out_, result);
+            continue;
+        case ParseOutcome::NoLogFile:
+            fail(ExitNoLog, several ? "No log file at " + log : "No log file");
+            missing = true;
+            continue;
+        case ParseOutcome::Busy:
+            fail(ExitBusy, result.message);
+            return failed;
+        case ParseOutcome::Damaged:
+            fail(ExitDamaged, Damaged().message);
+            return failed;
+        case ParseOutcome::Failed:
+        case ParseOutcome::TotalsFailed:
+            fail(ExitFileError, result.message);
+            continue;
+        }
     }
-    out_ << "Stored " << GamesText(result.gamesStored) << '\n'
-         << "Log archived as " << result.archivedAs << '\n';
-    return std::nullopt;
+    if (missing) failed->message += "\n" + std::string(NoLogFileHint);
+    return failed;
 }
 
 std::optional<CommandFailed> Commands::RunGames(const CommandArguments& a) {
@@ -83,6 +137,7 @@ std::optional<CommandFailed> Commands::RunTotals(const CommandArguments& a) {
     if (a.words.size() > 1) return Usage("totals takes at most one name");
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
     auto [count, failed] = Count();
     if (failed) return failed;
@@ -107,6 +162,7 @@ std::optional<CommandFailed> Commands::RunTrends(const CommandArguments& a) {
     if (a.words.size() > 1) return Usage("trends takes at most one name");
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
     auto [count, failed] = Count();
     if (failed) return failed;
@@ -133,6 +189,26 @@ std::optional<CommandFailed> Commands::RunRepair(const CommandArguments& a) {
         out_ << "Kept the damaged file as " << kept << '\n';
     out_ << store_.GamesPath().string() << " holds its " << repaired->games
          << (repaired->games == 1 ? " whole game" : " whole games") << '\n';
+    return std::nullopt;
+}
+
+std::optional<CommandFailed> Commands::RunSources(const CommandArguments& a) {
+    if (!a.words.empty()) return Usage("sources takes no argument");
+    auto sources = ReadLogSources(dataFolder_);
+    if (!sources) {
+        // A file that is there to read but says nothing whole is damaged.
+        const bool readable =
+            static_cast<bool>(platform::ReadWholeFile(dataFolder_ / SourcesFile, 1 << 30));
+        return CommandFailed{readable ? ExitDamaged : ExitFileError, sources.error()};
+    }
+    std::vector<ListedSource> listed;
+    for (LogSource& source : *sources) {
+        platform::Io<platform::FileStamp> now = platform::StampOf(source.path);
+        listed.push_back({std::move(source), now && !now.value.folder
+                                                 ? std::optional<std::uint64_t>(now.value.size)
+                                                 : std::nullopt});
+    }
+    MakePrinter(a.format, out_)->PrintSources(listed);
     return std::nullopt;
 }
 

@@ -32,8 +32,9 @@ struct CommandArguments {
 
 class Commands {
 public:
+    // `byPlainName`: names equal once their colour codes are dropped are one player's (NameRule.h).
     Commands(const std::filesystem::path& dataFolder, std::chrono::milliseconds lockPatience,
-             std::ostream& out);
+             std::ostream& out, bool byPlainName = false);
 
     std::optional<CommandFailed> RunParse(const CommandArguments& a);
     std::optional<CommandFailed> RunGames(const CommandArguments& a);
@@ -41,6 +42,7 @@ public:
     std::optional<CommandFailed> RunTotals(const CommandArguments& a);
     std::optional<CommandFailed> RunTrends(const CommandArguments& a);
     std::optional<CommandFailed> RunRepair(const CommandArguments& a);
+    std::optional<CommandFailed> RunSources(const CommandArguments& a);
 
 private:
     static CommandFailed Usage(std::string message) { return {ExitUsage, std::move(message)}; }
@@ -57,11 +59,15 @@ private:
         return std::nullopt;
     }
     std::pair<std::int32_t, std::optional<CommandFailed>> Count();
+    // Which names are one player's, from the aliases file and the option, for the commands that
+    // ask for a player's figures.
+    std::optional<CommandFailed> ReadNameRule();
 
     std::filesystem::path dataFolder_;
     GameStore store_;
     SettingsFile settings_;
     std::ostream& out_;
+    bool byPlainName_;
 };
 
 } // namespace fragtally

@@ -44,6 +44,10 @@ public:
         Lay(TrendTable(points));
     }
 
+    void PrintSources(const std::vector<ListedSource>& sources) override {
+        Lay(SourceTable(sources));
+    }
+
 private:
     void Lay(const Table& rows) {
         for (const auto& row : rows) {

@@ -41,6 +41,32 @@ std::string JsonString(std::string_view bytes) {
     return out + "\"";
 }
 
+// A path as the system spells it, mostly UTF-8: passed on as it is where it is UTF-8, a byte at a
+// time from the game's code page where it is not.
+std::string JsonPath(std::string_view bytes) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = byte < 0x80       ? 1
+                             : byte >> 5 == 6  ? 2
+                             : byte >> 4 == 14 ? 3
+                             : byte >> 3 == 30 ? 4
+                                               : 0;
+        for (std::size_t k = 1; length > 1 && k < length; ++k)
+            if (i + k >= bytes.size() || static_cast<unsigned char>(bytes[i + k]) >> 6 != 2)
+                length = 0;
+        if (length > 1) {
+            out.append(bytes.substr(i, length));
+            i += length;
+            continue;
+        }
+        const std::string one = JsonString(bytes.substr(i, 1));
+        out.append(one, 1, one.size() - 2);
+        ++i;
+    }
+    return out + "\"";
+}
+
 // The counters by their titles; the suicides in the window's order.
 std::string JsonCounters(const KillCounters& kills, const SuicideCounters& suicides) {
     std::string out = "\"kills\":{";
@@ -86,6 +112,21 @@ public:
         for (std::size_t i = 0; i < points.size(); ++i)
             out_ << (i ? "," : "") << "{\"game\":" << points[i].game
                  << ",\"kills\":" << points[i].kills << ",\"deaths\":" << points[i].deaths << "}";
+        out_ << "]}\n";
+    }
+
+    void PrintSources(const std::vector<ListedSource>& sources) override {
+        out_ << "{\"sources\":[";
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const LogSource& s = sources[i].source;
+            const bool server = s.kind == SourceKind::Server;
+            out_ << (i ? "," : "") << "{\"log\":" << JsonPath(s.path) << ",\"kind\":\""
+                 << (server ? "server" : "console") << "\",\"read\":" << s.read
+                 << ",\"size\":" << (sources[i].size ? std::to_string(*sources[i].size) : "null")
+                 << ",\"games\":" << s.games;
+            if (!server) out_ << ",\"archivedAs\":" << JsonPath(s.archivedAs);
+            out_ << "}";
+        }
         out_ << "]}\n";
     }
 

@@ -3,6 +3,7 @@
 
 #include "fragtally/core/LogReader.h"
 #include "game/Game.h"
+#include "platform/Ascii.h"
 #include "platform/Paths.h"
 
 #include <optional>
@@ -22,7 +23,12 @@ std::string LogPath(std::string_view logFolder) {
 std::string NumberedName(std::string_view logPath, int number) {
     std::string digits = std::to_string(number % 1000);
     digits.insert(0, 3 - digits.size(), '0');
-    return std::string(logPath.substr(0, logPath.size() - 4)) + digits + ".log";
+    if (logPath.size() >= 4 &&
+        platform::EqualIgnoringAsciiCase(logPath.substr(logPath.size() - 4), ".log"))
+        return std::string(logPath.substr(0, logPath.size() - 4)) + digits + ".log";
+    const std::filesystem::path path(logPath);
+    const std::string extension = path.extension().string();
+    return std::string(logPath.substr(0, logPath.size() - extension.size())) + digits + extension;
 }
 
 platform::Result<std::string>
@@ -92,38 +98,57 @@ bool HeldOpenForWriting(const File& log) {
 } // namespace
 
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress) {
-    const std::string path = LogPath(logFolder);
+    return ParseLogAt(LogPath(logFolder), sink, progress);
+}
+
+OpenedLog OpenLog(const std::string& path) {
+    OpenedLog opened;
     Io<platform::FileStamp> found = platform::StampOf(path);
     if (found.error == std::errc::no_such_file_or_directory ||
-        found.error == std::errc::not_a_directory)
-        return {ParseOutcome::NoLogFile, {}, {}, 0};
-    if (!found) return Failed(platform::CannotOpen(path, found.error).message);
-    if (found.value.folder)
-        return Failed(
+        found.error == std::errc::not_a_directory) {
+        opened.result.outcome = ParseOutcome::NoLogFile;
+        return opened;
+    }
+    if (!found) {
+        opened.result = Failed(platform::CannotOpen(path, found.error).message);
+    } else if (found.value.folder) {
+        opened.result = Failed(
             platform::CannotOpen(path, std::make_error_code(std::errc::is_a_directory)).message);
-    if (std::optional<std::string_view> kind = NotAFile(path))
-        return Failed("Cannot open file " + path + ": it is " + std::string(*kind) +
-                      ", not a log file: only a file the game wrote is read");
+    } else if (std::optional<std::string_view> kind = NotAFile(path)) {
+        opened.result = Failed("Cannot open file " + path + ": it is " + std::string(*kind) +
+                               ", not a log file: only a file the game wrote is read");
+    }
+    if (opened.result.outcome != ParseOutcome::Read) return opened;
 
     Io<File> log = File::Open(path, OpenMode::Read);
-    if (!log) return Failed(platform::CannotOpen(path, log.error).message);
-    Io<platform::FileStamp> stamp = log.value.Stamp();
-    if (!stamp) return Failed(platform::CannotOpen(path, stamp.error).message);
-    if (HeldOpenForWriting(log.value)) return StillWritten(path);
+    Io<platform::FileStamp> stamp;
+    if (log) stamp = log.value.Stamp();
+    if (const std::error_code error = log.error ? log.error : stamp.error) {
+        opened.result = Failed(platform::CannotOpen(path, error).message);
+        return opened;
+    }
+    opened.file = std::move(log.value);
+    opened.stamp = stamp.value;
+    return opened;
+}
 
-    const LogRead read = ReadLog(log.value, stamp.value.size, sink, progress);
+ParseResult ParseLogAt(const std::string& path, LogSink& sink, const ParseProgress& progress) {
+    OpenedLog log = OpenLog(path);
+    if (log.result.outcome != ParseOutcome::Read) return log.result;
+    if (HeldOpenForWriting(log.file)) return StillWritten(path);
+
+    const LogRead read = ReadLog(log.file, log.stamp.size, sink, progress);
     if (read.error) return Failed(platform::CannotOpen(path, read.error).message);
     if (!read.refused.empty()) return Failed(read.refused);
     if (platform::Status ended = sink.OnLogEnd(); !ended) return Failed(ended.error());
 
     // Nothing may have been written to the log while it was read, nor be about to be.
-    Io<platform::FileStamp> now = log.value.Stamp();
+    Io<platform::FileStamp> now = log.file.Stamp();
     if (!now) return Failed(platform::CannotOpen(path, now.error).message);
-    if (now.value.size != stamp.value.size || HeldOpenForWriting(log.value))
-        return StillWritten(path);
+    if (now.value.size != log.stamp.size || HeldOpenForWriting(log.file)) return StillWritten(path);
 
     auto archived = ArchiveLog(
-        path, [&](const std::string& name) { return sink.OnArchiving(stamp.value, path, name); });
+        path, [&](const std::string& name) { return sink.OnArchiving(log.stamp, path, name); });
     if (!archived) return Failed(archived.error());
     return {ParseOutcome::Read, {}, *archived, 0};
 }

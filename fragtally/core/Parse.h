@@ -28,8 +28,14 @@ enum class ParseOutcome {
 struct ParseResult {
     ParseOutcome outcome = ParseOutcome::Read;
     std::string message;          // for all but Read and NoLogFile, ready to show
-    std::string archivedAs;       // for Read and TotalsFailed, the log's new name
+    std::string archivedAs;       // for Read and TotalsFailed, a console log's new name
     std::int32_t gamesStored = 0; // set by ParseLogCommand
+    // A server's log (ParseLogCommand.h), which is not archived: the games in it that were
+    // stored before (from it, a copy of it or its server's other log), and how far it was read
+    // of how much it held.
+    bool server = false;
+    std::int32_t gamesKnown = 0;
+    std::uint64_t readTo = 0, size = 0;
 };
 
 // Told with "No log file": how to have the game write one.
@@ -43,7 +49,8 @@ inline constexpr std::string_view NoLogFileHint =
 std::string LogPath(std::string_view logFolder);
 
 // The log's path with its last four characters (".log") replaced by the three digits of `number`
-// and ".log": qconsole.log, 7 -> qconsole007.log.
+// and ".log": qconsole.log, 7 -> qconsole007.log. A log named otherwise takes the digits before
+// its extension, or at its end.
 std::string NumberedName(std::string_view logPath, int number);
 
 // Gives the log the lowest free numbered name, calling `beforeRename` with each name it is about
@@ -52,6 +59,16 @@ std::string NumberedName(std::string_view logPath, int number);
 platform::Result<std::string>
 ArchiveLog(const std::string& logPath,
            const std::function<platform::Status(const std::string&)>& beforeRename = {});
+
+// The log at `path` opened to be read: `result` is Read where it was, NoLogFile where there is
+// none, else Failed and why (a folder; a named pipe or a device, which is never opened, since
+// opening one can wait for ever; a file that cannot be opened).
+struct OpenedLog {
+    ParseResult result;
+    platform::File file;
+    platform::FileStamp stamp;
+};
+OpenedLog OpenLog(const std::string& path);
 
 // One pass over the log of `logFolder`. The log is read whole, the sink makes its results
 // durable (OnLogEnd), and only then is the log archived under its numbered name, so that its
@@ -62,5 +79,8 @@ ArchiveLog(const std::string& logPath,
 // `progress` are called on the calling thread only, in log order; other threads only read and
 // scan the next block meanwhile.
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress = {});
+// The same for the console log at `logPath`.
+ParseResult ParseLogAt(const std::string& logPath, LogSink& sink,
+                       const ParseProgress& progress = {});
 
 } // namespace fragtally

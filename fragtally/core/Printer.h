@@ -4,6 +4,7 @@
 // or JSON for other programs. One printer per format, each in a file of its own.
 
 #include "fragtally/core/GameStore.h"
+#include "fragtally/core/LogSources.h"
 #include "fragtally/core/Records.h"
 #include "fragtally/core/Tally.h"
 
@@ -19,6 +20,12 @@ namespace fragtally {
 
 enum class Format { Text, Csv, Json };
 
+// A log the passes read, and its size now: none where it is gone.
+struct ListedSource {
+    LogSource source;
+    std::optional<std::uint64_t> size;
+};
+
 // The format a --format value names: "text", "csv" or "json".
 std::optional<Format> FormatNamed(std::string_view name);
 
@@ -32,6 +39,8 @@ public:
     // The kills and deaths of `name` in each of the stored games he played.
     virtual void PrintTrends(const std::string& name, std::int32_t count,
                              const std::vector<TrendPoint>& points) = 0;
+    // Every log the passes read: how far, and how many games it gave.
+    virtual void PrintSources(const std::vector<ListedSource>& sources) = 0;
 };
 
 std::unique_ptr<Printer> MakePrinter(Format format, std::ostream& out);

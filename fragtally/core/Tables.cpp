@@ -56,4 +56,15 @@ Table TrendTable(const std::vector<TrendPoint>& points) {
     return rows;
 }
 
+Table SourceTable(const std::vector<ListedSource>& sources) {
+    Table rows{{"Log", "Kind", "Read", "Size", "Games", "Archived as"}};
+    for (const ListedSource& listed : sources) {
+        const LogSource& s = listed.source;
+        rows.push_back({s.path, s.kind == SourceKind::Server ? "server" : "console",
+                        std::to_string(s.read), listed.size ? std::to_string(*listed.size) : "",
+                        std::to_string(s.games), s.archivedAs});
+    }
+    return rows;
+}
+
 } // namespace fragtally

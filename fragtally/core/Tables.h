@@ -4,6 +4,7 @@
 // titles, the first column the names.
 
 #include "fragtally/core/GameStore.h"
+#include "fragtally/core/Printer.h"
 #include "fragtally/core/Tally.h"
 
 #include <cstdint>
@@ -26,5 +27,8 @@ Table PlayerTable(const PlayerIndex& game);
 Table VictimTable(const PlayerIndex& game);
 // One row per game: its number, the kills and the deaths.
 Table TrendTable(const std::vector<TrendPoint>& points);
+// One row per log read: its path, its kind, the bytes read and its size now (empty where it is
+// gone), the games it gave and, for a console log, its numbered name.
+Table SourceTable(const std::vector<ListedSource>& sources);
 
 } // namespace fragtally

@@ -46,6 +46,20 @@ public:
         Lay(TrendTable(points));
     }
 
+    void PrintSources(const std::vector<ListedSource>& sources) override {
+        out_ << Plural(static_cast<std::int64_t>(sources.size()), "log", "logs") << " read\n";
+        if (sources.empty()) return;
+        out_ << '\n';
+        // A console log's numbered name goes with its path: the table keeps its paths at the left.
+        Table rows = SourceTable(sources);
+        for (auto& row : rows) {
+            if (&row != &rows.front() && !row.back().empty())
+                row.front() += " (archived as " + row.back() + ")";
+            row.pop_back();
+        }
+        Lay(rows);
+    }
+
 private:
     void Lay(const Table& rows) {
         std::vector<std::size_t> widths;
@@ -59,6 +73,7 @@ private:
             if (!row.empty()) line.append(widths[0] - row[0].size(), ' ');
             for (std::size_t c = 1; c < row.size(); ++c)
                 line += "  " + std::string(widths[c] - row[c].size(), ' ') + row[c];
+            line.erase(line.find_last_not_of(' ') + 1); // an empty last cell leaves no spaces
             out_ << line << '\n';
         }
     }

@@ -77,7 +77,8 @@ TEST_F(CommandLineTest, WrongCommandsAndArguments) {
         {"game", "1", "--colour"},
         {"totals", "a", "b"},
         {"games", "--format", "csv"},
-        {"parse", "a", "b"},
+        {"parse", "--format", "csv"},
+        {"sources", "extra"},
     };
     for (const auto& args : wrong) {
         Outcome run = Fragtally(args);
@@ -144,6 +145,66 @@ TEST_F(CommandLineTest, ParseStoresGamesAndRebuildsTheConfiguredPlayersTotals) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "fragtally: No log file\n" + std::string(NoLogFileHint) + "\n");
     EXPECT_EQ(Fragtally({"games"}).out, "1\n");
+}
+
+TEST_F(CommandLineTest, ParseReadsEveryLogInTurnAndSourcesListsThem) {
+    WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "A"}));
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A")});
+    const std::string server = (logs_ / "games.log").string();
+    const std::string game = Log({"  0:00 InitGame: \\sv_hostname\\Clan\\mapname\\q3dm17",
+                                  "  0:01 ClientUserinfoChanged: 0 n\\A\\t\\0",
+                                  "  0:01 ClientUserinfoChanged: 1 n\\B\\t\\0",
+                                  "  0:02 Kill: 0 1 10: A killed B by MOD_RAILGUN"});
+    const std::string shutdown = "  0:03 ShutdownGame:\n";
+    WriteFile(server, game + shutdown + game);
+    const std::string readTo = std::to_string(game.size() + shutdown.size());
+    const std::string missing = (logs_ / "gone.log").string();
+
+    // A folder's console log, a server's log, a log that is not there: each in turn.
+    Outcome run = Fragtally({"parse", Logs(), server, missing});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, (logs_ / "qconsole.log").string() + ":\nStored 1 game\nLog archived as " +
+                           (logs_ / "qconsole000.log").string() + "\n" + server +
+                           ":\nStored 1 game\nLog read to byte " + readTo + " of " +
+                           std::to_string(2 * game.size() + shutdown.size()) +
+                           ": the rest, a game under way, is read next time\n" + missing + ":\n");
+    EXPECT_EQ(run.err,
+              "fragtally: No log file at " + missing + "\n" + std::string(NoLogFileHint) + "\n");
+    EXPECT_EQ(Fragtally({"games"}).out, "2\n");
+    EXPECT_EQ(ReadFile(data_ / "totals.dat").substr(24, 4), std::string("\x02\0\0\0", 4));
+
+    // A copy of the server's log: its game is known.
+    WriteFile(logs_ / "copy.log", game + shutdown);
+    run = Fragtally({"parse", (logs_ / "copy.log").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Stored 0 games (passed over 1 game stored before)\nLog read to byte " +
+                           readTo + " of " + readTo + ", its end\n");
+
+    run = Fragtally({"sources"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 13), "3 logs read\n\n");
+    EXPECT_NE(run.out.find((logs_ / "qconsole.log").string() + " (archived as " +
+                           (logs_ / "qconsole000.log").string() + ")  console"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  server   " + readTo + "   " +
+                           std::to_string(2 * game.size() + shutdown.size()) + "      1\n"),
+              std::string::npos)
+        << run.out;
+    run = Fragtally({"sources", "--format", "csv"});
+    EXPECT_EQ(run.out.substr(0, run.out.find("\r\n")), "Log,Kind,Read,Size,Games,Archived as");
+    EXPECT_NE(run.out.find(server + ",server," + readTo + "," +
+                           std::to_string(2 * game.size() + shutdown.size()) + ",1,\r\n"),
+              std::string::npos)
+        << run.out;
+    run = Fragtally({"sources", "--format", "json"});
+    EXPECT_NE(run.out.find("{\"log\":\"" + (logs_ / "qconsole.log").string() +
+                           "\",\"kind\":\"console\",\"read\":"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"size\":null,\"games\":1,\"archivedAs\":"), std::string::npos);
+    WriteFile(data_ / "games.dat.sources", "fragtally log sources\nserver\t1");
+    EXPECT_EQ(Fragtally({"sources"}).status, 3);
 }
 
 TEST_F(CommandLineTest, ParseWithoutSettingsUsesTheDefaultsAndWritesNone) {
@@ -225,6 +286,35 @@ TEST_F(CommandLineTest, NamesAreBytesInTextAndCsvAndUtf8InJson) {
     EXPECT_NE(json.find("{\"name\":\"^1A\\u0001\""), std::string::npos) << json;
     std::string csv = Fragtally({"game", "1", "--format", "csv"}).out;
     EXPECT_NE(csv.find("\r\n\"\x80\"\"q\"\",x\",0,"), std::string::npos) << csv;
+}
+
+TEST_F(CommandLineTest, AliasesAndPlainNamesCountForThePlayer) {
+    // Game 1: A rails B, B falls; game 2: C blows himself up; game 3: ^1C rails A.
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A"), SuicideLine("B", 7),
+              std::string(GameStart), SuicideLine("C", 2), std::string(GameStart),
+              KillLine("A", 8, "^1C")});
+    ASSERT_EQ(Fragtally({"parse", Logs()}).status, 0);
+    auto railgun = [&](const std::vector<std::string>& args) {
+        const std::string csv = Fragtally(args).out;
+        return csv.substr(csv.find("\r\n") + 2, csv.size() - csv.find("\r\n") - 4);
+    };
+    EXPECT_EQ(railgun({"totals", "C", "--format", "csv"}),
+              "C,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0");
+    EXPECT_EQ(railgun({"totals", "C", "--by-plain-name", "--format", "csv"}),
+              "C,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,1,0,0,0");
+    WriteFile(data_ / "aliases", "Cee\tC\tB\n");
+    EXPECT_EQ(railgun({"totals", "B", "--format", "csv"}),
+              "B,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,1,0,0,0");
+    EXPECT_EQ(railgun({"--by-plain-name", "totals", "Cee", "--format", "csv"}),
+              "Cee,0,0,0,0,0,0,1,0,0,0,0,1,0,0,0,1,0,0,0");
+    EXPECT_EQ(Fragtally({"trends", "B", "--format", "csv"}).out,
+              "Game,Kills,Deaths\r\n1,0,2\r\n2,0,1\r\n");
+
+    WriteFile(data_ / "aliases", "Cee\tC\nBee\tC\n");
+    const Outcome run = Fragtally({"totals", "B"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "fragtally: " + (data_ / "aliases").string() +
+                           " line 2: \"C\" counts already as Cee's (line 1)\n");
 }
 
 TEST_F(CommandLineTest, TotalsOfTheConfiguredPlayerAndOfAnother) {

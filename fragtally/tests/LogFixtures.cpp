@@ -2,11 +2,10 @@
 #include "LogFixtures.h"
 
 #include "platform/File.h"
+#include "platform/Paths.h"
 
 #include <random>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fragtally::testing {
 
@@ -107,38 +106,11 @@ std::vector<std::vector<LineClass>> PlainGames(const std::string& log) {
     return games;
 }
 
-ChildWriter::ChildWriter(const std::filesystem::path& path) {
-    int ready[2], quit[2];
-    if (::pipe(ready) != 0 || ::pipe(quit) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::close(ready[0]);
-        ::close(quit[1]);
-        auto file = platform::File::Open(path, platform::OpenMode::Write);
-        char byte = file ? '1' : '0';
-        (void)!::write(ready[1], &byte, 1);
-        (void)!::read(quit[0], &byte, 1); // until the other end closes
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(quit[0]);
-    char byte = 0;
-    const bool opened = ::read(ready[0], &byte, 1) == 1 && byte == '1';
-    ::close(ready[0]);
-    quit_ = quit[1];
-    if (!opened) {
-        Stop();
-        throw std::runtime_error("the child could not open " + path.string());
-    }
-}
-
-ChildWriter::~ChildWriter() {
-    Stop();
-}
-
-void ChildWriter::Stop() {
-    ::close(quit_);
-    ::waitpid(pid_, nullptr, 0);
+ChildWriter::ChildWriter(const std::filesystem::path& path)
+    : child_(testsupport::HelperProgram(), {"hold", platform::TextOf(path), "write"}) {
+    if (!child_.WaitForOutput("opened"))
+        throw std::runtime_error("the child could not open " + path.string() + ": " +
+                                 child_.Output());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "fragtally/core/Classify.h"
 #include "fragtally/core/GameMerger.h"
 #include "fragtally/core/Parse.h"
+#include "platform/testsupport/TestSupport.h"
 
 #include <filesystem>
 #include <memory>
@@ -36,14 +37,9 @@ std::vector<std::vector<LineClass>> PlainGames(const std::string& log);
 class ChildWriter {
 public:
     explicit ChildWriter(const std::filesystem::path& path);
-    ~ChildWriter();
-    ChildWriter(const ChildWriter&) = delete;
-    ChildWriter& operator=(const ChildWriter&) = delete;
 
 private:
-    void Stop();
-    int pid_ = -1;
-    int quit_ = -1;
+    testsupport::ChildProcess child_;
 };
 
 // A game's trees drawn with their shape, not only their order: "(lower name:counts higher)" all

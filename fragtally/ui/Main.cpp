@@ -90,8 +90,9 @@ struct BusyCursor {
 } // namespace
 
 TForm1::TForm1(std::filesystem::path dataFolder, QWidget* parent,
-               std::chrono::milliseconds lockPatience)
-    : QMainWindow(parent), store_(dataFolder, lockPatience), settings_(dataFolder) {
+               std::chrono::milliseconds lockPatience, bool byPlainName)
+    : QMainWindow(parent), dataFolder_(dataFolder), byPlainName_(byPlainName),
+      store_(dataFolder, lockPatience), settings_(dataFolder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setFont(suite::ui::LegacyFont(8, true));
@@ -503,20 +504,24 @@ void TForm1::ShowTotals() {
 }
 
 Totals TForm1::ReadPlayerRow() const {
-    Totals row;
-    const QString name = suite::ui::FromCp1252(CutName(setup_.PlayerName));
+    // The rows of every name that is the configured player's: his one row, where every name is
+    // taken exactly.
+    Totals figures;
+    PlayerMatch his(store_.Names(), setup_.PlayerName);
     for (int r = 1; r < GameGrid->RowCount(); ++r) {
         // The single empty row left when no game is shown belongs to nobody, not even to an
         // empty name.
-        if (GameGrid->Cells(0, r) != name || GameGrid->Cells(FirstKillColumn, r).isEmpty())
+        if (!his(suite::ui::ToCp1252(GameGrid->Cells(0, r))) ||
+            GameGrid->Cells(FirstKillColumn, r).isEmpty())
             continue;
+        Totals row;
         for (int c = 0; c < KillCount; ++c)
             row.Kills[c] = GameGrid->Cells(FirstKillColumn + c, r).toInt();
         for (int c = 0; c < SuicideCount; ++c)
             row.Suicides[SuicideColumns[c]] = GameGrid->Cells(FirstSuicideColumn + c, r).toInt();
-        break;
+        AddTotals(figures, row);
     }
-    return row;
+    return figures;
 }
 
 // totals.dat is written only while the data folder is held, so that two copies of the program
@@ -560,6 +565,18 @@ void TForm1::SetCounts(std::int32_t games) {
 // every file in it); the user hears of it once per command.
 void TForm1::BeginCommand() {
     failuresShown_.clear();
+    ReadNameRule();
+}
+
+// Read at every command, so that an aliases file changed meanwhile counts at once.
+void TForm1::ReadNameRule() {
+    platform::Result<NameRule> rule = NameRule::Read(dataFolder_, byPlainName_);
+    if (!rule) {
+        ShowFailure(rule.error());
+        rule = NameRule::Parse({}, byPlainName_, {});
+    }
+    SetupForm->SetNameRule(*rule);
+    store_.SetNameRule(std::move(*rule));
 }
 
 // Another copy of the program at work is no failure: the user only has to wait for it.

@@ -34,9 +34,11 @@ class TForm1 : public QMainWindow {
 public:
     // `dataFolder` holds games.dat, totals.dat and fragtally.ini: the working folder at start.
     // A command that writes the data folder waits up to `lockPatience` for another copy of the
-    // program that holds it.
+    // program that holds it. `byPlainName`: names equal once their colour codes are dropped are
+    // one player's (NameRule.h), as are the names of a line of the data folder's aliases file.
     explicit TForm1(std::filesystem::path dataFolder, QWidget* parent = nullptr,
-                    std::chrono::milliseconds lockPatience = LockPatience);
+                    std::chrono::milliseconds lockPatience = LockPatience,
+                    bool byPlainName = false);
     ~TForm1() override;
 
     QTabWidget* PageControl1;
@@ -100,12 +102,15 @@ private:
     void TrendsClick(std::int32_t game);
     void SetCounts(std::int32_t games);
     void BeginCommand();
+    void ReadNameRule();
     void ShowBusy(const std::string& message);
     bool Held(const FolderHold& hold);
     void ShowFailure(const std::string& message);
     void ShowDamage();
     bool OfferRepair();
 
+    std::filesystem::path dataFolder_;
+    bool byPlainName_;
     GameStore store_;
     SettingsFile settings_;
     SetupRecord setup_;

@@ -14,7 +14,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     const fragtally::DataOptions data = fragtally::TakeDataOptions(args);
     if (!data.rest.empty() || !data.error.empty())
         return fragtally::RunCommandLine(args, std::filesystem::current_path(), std::cout,

@@ -35,8 +35,8 @@ Result<std::string> ReadText(const KeyStore& key, std::string_view name,
     if (!value->has_value()) return std::string(fallback);
     const platform::KeyValue& found = **value;
     if (!IsText(found))
-        return Failure{"Invalid data type for " + Quoted(name) + " in " + key.File().string() +
-                       ": it is " + platform::RegTypeName(found.type) + ", not text"};
+        return Failure{"Invalid data type for " + Quoted(name) + " in " + key.Where() + ": it is " +
+                       platform::RegTypeName(found.type) + ", not text"};
     return found.data.substr(0, found.data.find('\0'));
 }
 

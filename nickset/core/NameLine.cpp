@@ -17,13 +17,20 @@ platform::Failure CannotWrite(const std::filesystem::path& path, std::error_code
     return {platform::WithReason("Cannot write file " + path.string(), error)};
 }
 
-// What goes before the record in a file of `size` bytes: nothing where the record is a command
-// of its own there, else the line end the file's last lines use (CR LF where they show none).
-platform::Io<std::string> Separation(const platform::File& file, std::uint64_t size) {
-    if (size == 0) return {};
+// What goes before a record appended to the file at `path` as it ends now: nothing where the
+// record is a command of its own there, else the line end the file's last lines use (CR LF where
+// they show none). Looked at before the file is held alone, as nothing else may open it then; a
+// file that grew meanwhile (another nickset's record, which ends in ";") gets at most a line end
+// it could have done without.
+platform::Io<std::string> Separation(const std::filesystem::path& path) {
+    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    if (!file) return {{}, file.error};
+    platform::Io<platform::FileStamp> stamp = file.value.Stamp();
+    if (!stamp) return {{}, stamp.error};
     char tail[4096];
+    const std::uint64_t size = stamp.value.size;
     const std::uint64_t from = size > sizeof tail ? size - sizeof tail : 0;
-    platform::Io<std::size_t> got = file.ReadAt(tail, sizeof tail, from);
+    platform::Io<std::size_t> got = file.value.ReadAt(tail, sizeof tail, from);
     if (!got) return {{}, got.error};
     const std::string_view read(tail, got.value);
     if (read.empty() || read.back() == '\n' || read.back() == '\r' ||
@@ -46,18 +53,15 @@ std::string NameRecord(std::string_view name) {
 
 platform::Status SaveNameLine(const std::filesystem::path& path, std::string_view name) {
     // Never created nor truncated: a missing file is a wrong folder, not a file to make.
-    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadWrite);
-    if (!file) return platform::CannotOpen(path.string(), file.error);
+    platform::Io<std::string> before = Separation(path);
+    if (!before) return platform::CannotOpen(path.string(), before.error);
     // Opened with no sharing: a second nickset saving at the same moment is refused, so that two
     // records never land on the same end of the file.
-    if (std::error_code held = file.value.LockAlone())
-        return platform::CannotOpen(path.string(), held);
+    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::WriteAlone);
+    if (!file) return platform::CannotOpen(path.string(), file.error);
 
     platform::Io<platform::FileStamp> stamp = file.value.Stamp();
     std::error_code error = stamp.error;
-    platform::Io<std::string> before;
-    if (!error) before = Separation(file.value, stamp.value.size);
-    if (!error) error = before.error;
     // Half a record would leave an open quote for the game to read: take it back.
     if (!error) error = file.value.WriteAt(before.value + NameRecord(name), stamp.value.size);
     if (error && stamp) (void)file.value.Truncate(stamp.value.size);

@@ -75,13 +75,12 @@ TEST(SaveNameLine, AReadOnlyFileIsLeftAsItWas) {
 TEST(SaveNameLine, AFileAnotherNicksetIsSavingIntoIsLeftAsItWas) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "seta name \"old\"\r\n");
-    auto other = platform::File::Open(dir / "q3config.cfg", platform::OpenMode::Write);
+    auto other = platform::File::Open(dir / "q3config.cfg", platform::OpenMode::WriteAlone);
     ASSERT_TRUE(other);
-    ASSERT_FALSE(other.value.LockAlone());
     platform::Status saved = nickset::SaveNameLine(dir / "q3config.cfg", "abc");
     ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.error(), "Cannot open file " + (dir / "q3config.cfg").string() +
-                                 ": Resource temporarily unavailable");
+    EXPECT_EQ(saved.error(), "Cannot open file " + (dir / "q3config.cfg").string() + ": " +
+                                 testsupport::HeldFileReason("Resource temporarily unavailable"));
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta name \"old\"\r\n");
 }
 

@@ -21,6 +21,7 @@ size_t EntriesIn(const fs::path& folder) {
 } // namespace
 
 TEST(WriteFileAtomically, ReplacesTheContentAndKeepsThePermissions) {
+    SKIP_WITHOUT_POSIX("permissions beyond read-only");
     TempDir dir;
     WriteFile(dir / "tool", "old");
     fs::permissions(dir / "tool", fs::perms::owner_all | fs::perms::group_read);
@@ -38,6 +39,7 @@ TEST(WriteFileAtomically, CreatesAMissingFile) {
 }
 
 TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNoLeftovers) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     TempDir dir;
     fs::create_directories(dir / "locked");
     WriteFile(dir / "locked" / "cfg", "precious");
@@ -74,6 +76,7 @@ TEST(ReadWholeFile, ReadsBytesOrNamesTheFile) {
 }
 
 TEST(WriteFileAtomically, RewritesALinksTargetAndKeepsTheLink) {
+    SKIP_WITHOUT_POSIX("symbolic links");
     TempDir dir;
     fs::create_directories(dir / "dotfiles");
     WriteFile(dir / "dotfiles" / "q3config.cfg", "old");
@@ -88,6 +91,7 @@ TEST(WriteFileAtomically, RewritesALinksTargetAndKeepsTheLink) {
 }
 
 TEST(WriteFileAtomically, AFullDiskLeavesTheOldFileAndSaysWhy) {
+    SKIP_WITHOUT_POSIX("a limit on the size of files, for a disk that fills up");
     TempDir dir;
     WriteFile(dir / "totals.dat", "old");
     platform::Status result;

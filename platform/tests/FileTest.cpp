@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/File.h"
 
+#include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::File;
@@ -18,41 +15,16 @@ using testsupport::WriteFile;
 
 namespace {
 
-// A child process that holds `path` open as `mode` says until it is told to end; the game
-// writing its log is such a process.
+// Another process that holds `path` open, for reading or for writing, until the test is done
+// with it; the game writing its log is such a process.
 class Holder {
 public:
-    Holder(const fs::path& path, OpenMode mode) {
-        int ready[2], quit[2];
-        if (::pipe(ready) != 0 || ::pipe(quit) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(quit[1]);
-            auto file = File::Open(path, mode);
-            char byte = file ? '1' : '0';
-            (void)!::write(ready[1], &byte, 1);
-            (void)!::read(quit[0], &byte, 1);
-            ::_exit(0);
-        }
-        char byte = 0;
-        (void)!::read(ready[0], &byte, 1);
-        opened_ = byte == '1';
-        quit_ = quit[1];
-        ::close(ready[0]);
-        ::close(ready[1]);
-        ::close(quit[0]);
-    }
-    ~Holder() {
-        ::close(quit_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool opened() const { return opened_; }
+    Holder(const fs::path& path, const char* mode)
+        : child_(testsupport::HelperProgram(), {"hold", platform::TextOf(path), mode}) {}
+    bool opened() { return child_.WaitForOutput("opened"); }
 
 private:
-    pid_t pid_ = -1;
-    int quit_ = -1;
-    bool opened_ = false;
+    testsupport::ChildProcess child_;
 };
 
 } // namespace
@@ -68,16 +40,17 @@ TEST(File, AReadOnlyFileIsNeverOpenedForWriting) {
     EXPECT_TRUE(File::Open(dir / "q3config.cfg", OpenMode::Read));
 }
 
-TEST(File, AFileHeldAloneIsRefusedToAnotherUntilItIsClosed) {
+TEST(File, AFileOpenedToBeWrittenAloneIsRefusedToAnotherUntilItIsClosed) {
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "x");
-    auto first = File::Open(dir / "q3config.cfg", OpenMode::Write);
-    auto second = File::Open(dir / "q3config.cfg", OpenMode::Write);
-    ASSERT_TRUE(first && second);
-    ASSERT_FALSE(first.value.LockAlone());
-    EXPECT_EQ(second.value.LockAlone(), std::errc::operation_would_block);
+    auto first = File::Open(dir / "q3config.cfg", OpenMode::WriteAlone);
+    ASSERT_TRUE(first);
+    auto second = File::Open(dir / "q3config.cfg", OpenMode::WriteAlone);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.error.message(),
+              testsupport::HeldFileReason("Resource temporarily unavailable"));
     ASSERT_FALSE(first.value.Close());
-    EXPECT_FALSE(second.value.LockAlone());
+    EXPECT_TRUE(File::Open(dir / "q3config.cfg", OpenMode::WriteAlone));
 }
 
 TEST(File, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
@@ -89,12 +62,12 @@ TEST(File, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
     ASSERT_TRUE(held);
     EXPECT_FALSE(held.value);
     {
-        Holder reader(dir / "qconsole.log", OpenMode::Read);
+        Holder reader(dir / "qconsole.log", "read");
         ASSERT_TRUE(reader.opened());
         EXPECT_FALSE(log.value.HeldOpenForWriting().value);
     }
     {
-        Holder game(dir / "qconsole.log", OpenMode::Write);
+        Holder game(dir / "qconsole.log", "write");
         ASSERT_TRUE(game.opened());
         held = log.value.HeldOpenForWriting();
         ASSERT_TRUE(held);
@@ -105,20 +78,16 @@ TEST(File, ALogHeldOpenForWritingByAnotherProcessIsSeen) {
 
 TEST(File, ALogOfAnotherOwnerIsCheckedAllTheSame) {
     // Only the owner of a file may take a lease on it; anyone else looks at the open files.
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the log away";
+    SKIP_WITHOUT_POSIX("files of another owner, and leases");
     TempDir dir;
     WriteFile(dir / "qconsole.log", "x");
-    ASSERT_EQ(::chown((dir / "qconsole.log").c_str(), 65534, 65534), 0);
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[2]{};
-    ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
-    caps[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
-    ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);
+    if (!testsupport::GiveToAnotherOwner(dir / "qconsole.log"))
+        GTEST_SKIP() << "needs root to give the log away";
 
     auto log = File::Open(dir / "qconsole.log", OpenMode::Read);
     ASSERT_TRUE(log);
     EXPECT_FALSE(log.value.HeldOpenForWriting().value);
-    Holder game(dir / "qconsole.log", OpenMode::Write);
+    Holder game(dir / "qconsole.log", "write");
     ASSERT_TRUE(game.opened());
     auto held = log.value.HeldOpenForWriting();
     ASSERT_TRUE(held);

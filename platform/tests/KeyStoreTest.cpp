@@ -3,6 +3,7 @@
 
 #include "platform/testsupport/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -31,6 +32,13 @@ std::vector<KeyValue> Parse(std::string_view text) {
     auto values = platform::ParseKeyFile(text, Key, "test.reg");
     EXPECT_TRUE(values.ok()) << values.error();
     return values.ok() ? *values : std::vector<KeyValue>{};
+}
+
+// The values in the order of their names: the registry keeps no order of its own.
+std::vector<KeyValue> ByName(std::vector<KeyValue> values) {
+    std::sort(values.begin(), values.end(),
+              [](const KeyValue& a, const KeyValue& b) { return a.name < b.name; });
+    return values;
 }
 
 } // namespace
@@ -121,59 +129,99 @@ TEST(KeyStoreFormat, ADamagedFileIsAnErrorThatNamesIt) {
     }
 }
 
+constexpr std::string_view Path = "Software\\Gamerack";
+const std::string Head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n";
+
 class KeyStoreTest : public ::testing::Test {
 protected:
     testsupport::IsolatedHome home;
+    // The key file, where the key is one.
     fs::path file() const { return home.configHome() / "Gamerack.reg"; }
 };
 
-TEST_F(KeyStoreTest, CreateMakesAnEmptyKeyInTheConfigFolder) {
-    fs::remove_all(home.configHome());
-    auto missing = KeyStore::OpenExisting("Software\\Gamerack");
+TEST_F(KeyStoreTest, CreateMakesAnEmptyKey) {
+    auto missing = KeyStore::OpenExisting(Path);
     ASSERT_TRUE(missing.ok()) << missing.error();
     EXPECT_FALSE(missing->has_value());
-    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(testsupport::KeyText(Path), "");
 
-    auto store = KeyStore::Create("Software\\Gamerack");
+    auto store = KeyStore::Create(Path);
     ASSERT_TRUE(store.ok()) << store.error();
-    EXPECT_EQ(store->File(), file());
-    EXPECT_EQ(ReadFile(file()), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n\r\n");
+    EXPECT_EQ(store->Where(), KeyStore::WhereOf(Path));
+    EXPECT_EQ(testsupport::KeyText(Path), Head + "\r\n");
     auto none = store->Read("Quake3");
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none->has_value());
+    auto existing = KeyStore::OpenExisting(Path);
+    ASSERT_TRUE(existing.ok() && existing->has_value());
+}
+
+TEST_F(KeyStoreTest, TheKeyIsAFileInTheConfigFolder) {
+    SKIP_WITHOUT_POSIX("a key kept as a file");
+    fs::remove_all(home.configHome());
+    auto store = KeyStore::Create(Path);
+    ASSERT_TRUE(store.ok()) << store.error();
+    EXPECT_EQ(store->Where(), file().string());
+    EXPECT_EQ(ReadFile(file()), Head + "\r\n");
+    // Written back in the order the values came, each new one at the end.
+    WriteFile(file(), Head + "\"Quake3\"=\"q3\"\r\n\"TOP\"=\"1\"\r\n");
+    ASSERT_TRUE(store->Write(Text("Top", "100")).ok());
+    ASSERT_TRUE(store->Write(Text("Left", "50")).ok());
+    EXPECT_EQ(ReadFile(file()),
+              Head + "\"Quake3\"=\"q3\"\r\n\"TOP\"=\"100\"\r\n\"Left\"=\"50\"\r\n\r\n");
+    // Found whatever the letter case of its name.
+    fs::rename(file(), home.configHome() / "gamerack.reg");
+    EXPECT_EQ(KeyStore::WhereOf("\\SOFTWARE\\Gamerack"),
+              (home.configHome() / "gamerack.reg").string());
 }
 
 TEST_F(KeyStoreTest, KeyAndValueNamesAreFoundWhateverTheirLetterCase) {
-    WriteFile(home.configHome() / "gamerack.reg",
-              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n\"Quake3\"=\"q3\"\r\n");
+    testsupport::KeepKey(Path, Head + "\"Quake3\"=\"q3\"\r\n");
     auto store = KeyStore::OpenExisting("\\SOFTWARE\\Gamerack");
     ASSERT_TRUE(store.ok()) << store.error();
     ASSERT_TRUE(store->has_value());
-    EXPECT_EQ((*store)->File(), home.configHome() / "gamerack.reg");
     auto value = (*store)->Read("QUAKE3");
     ASSERT_TRUE(value.ok() && value->has_value());
     EXPECT_EQ(**value, Text("Quake3", "q3"));
 }
 
 TEST_F(KeyStoreTest, AWriteReplacesItsValueAndKeepsEverythingElse) {
-    WriteFile(file(), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n"
-                      "\"Quake3\"=\"q3\"\r\n\"mod3\"=dword:00000064\r\n\"TOP\"=\"1\"\r\n");
-    auto store = KeyStore::Create("Software\\Gamerack");
+    testsupport::KeepKey(Path, Head + "\"Quake3\"=\"q3\"\r\n\"mod3\"=dword:00000064\r\n"
+                                      "\"TOP\"=\"1\"\r\n\"raw\"=hex:00,ff\r\n");
+    auto store = KeyStore::Create(Path);
     ASSERT_TRUE(store.ok()) << store.error();
     ASSERT_TRUE(store->Write(Text("Top", "100")).ok());
     ASSERT_TRUE(store->Write(Text("Left", "50")).ok());
-    EXPECT_EQ(ReadFile(file()), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n"
-                                "\"Quake3\"=\"q3\"\r\n\"mod3\"=dword:00000064\r\n"
-                                "\"TOP\"=\"100\"\r\n\"Left\"=\"50\"\r\n\r\n");
+    EXPECT_EQ(ByName(Parse(testsupport::KeyText(Path))),
+              ByName({Text("Quake3", "q3"),
+                      Dword("mod3", 100),
+                      Text("TOP", "100"),
+                      {"raw", platform::RegBinary, std::string("\0\xff", 2)},
+                      Text("Left", "50")}));
     // A key removed meanwhile is made again by the next write.
-    fs::remove(file());
+    testsupport::KeepKey(Path, "");
     ASSERT_TRUE(store->Write(Text("Top", "7")).ok());
-    EXPECT_EQ(Parse(ReadFile(file())), std::vector<KeyValue>{Text("Top", "7")});
+    EXPECT_EQ(Parse(testsupport::KeyText(Path)), std::vector<KeyValue>{Text("Top", "7")});
+}
+
+TEST_F(KeyStoreTest, TextsAreTheSuitesTextsAndComeBackAsTheyWent) {
+    const std::vector<KeyValue> values{Text("path", "C:\\Spiele\\Qu\xC3\xA4ke\\quake3.exe"),
+                                       Text("empty", ""),
+                                       {"cut", platform::RegSz, std::string("ab\0cd\0", 6)}};
+    auto store = KeyStore::Create(Path);
+    ASSERT_TRUE(store.ok()) << store.error();
+    for (const KeyValue& value : values) {
+        ASSERT_TRUE(store->Write(value).ok()) << value.name;
+        auto read = store->Read(value.name);
+        ASSERT_TRUE(read.ok() && read->has_value()) << value.name;
+        EXPECT_EQ(**read, value) << value.name;
+    }
+    EXPECT_EQ(ByName(Parse(testsupport::KeyText(Path))), ByName(values));
 }
 
 TEST_F(KeyStoreTest, TwoProgramsOnOneKeyLoseNoneOfEachOthersValues) {
-    auto first = KeyStore::Create("Software\\Gamerack");
-    auto second = KeyStore::Create("Software\\Gamerack");
+    auto first = KeyStore::Create(Path);
+    auto second = KeyStore::Create(Path);
     ASSERT_TRUE(first.ok() && second.ok());
     constexpr int Rounds = 40;
     auto writeAll = [](const KeyStore& store, const std::string& prefix) {
@@ -184,15 +232,15 @@ TEST_F(KeyStoreTest, TwoProgramsOnOneKeyLoseNoneOfEachOthersValues) {
     std::thread b(writeAll, std::cref(*second), "b");
     a.join();
     b.join();
-    EXPECT_EQ(Parse(ReadFile(file())).size(), 2u * Rounds);
+    EXPECT_EQ(Parse(testsupport::KeyText(Path)).size(), 2u * Rounds);
 }
 
 TEST_F(KeyStoreTest, AReadOnlyFileIsReadButNeverWritten) {
-    const std::string before =
-        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n\"Top\"=\"1\"\r\n";
+    SKIP_WITHOUT_POSIX("a key kept as a file");
+    const std::string before = Head + "\"Top\"=\"1\"\r\n";
     WriteFile(file(), before);
     testsupport::MakeReadOnly(file());
-    auto store = KeyStore::Create("Software\\Gamerack");
+    auto store = KeyStore::Create(Path);
     ASSERT_TRUE(store.ok()) << store.error();
     EXPECT_TRUE(store->Read("Top").ok());
     platform::Status written = store->Write(Text("Top", "2"));
@@ -202,10 +250,11 @@ TEST_F(KeyStoreTest, AReadOnlyFileIsReadButNeverWritten) {
 }
 
 TEST_F(KeyStoreTest, AKeyKeptAsALinkStaysALink) {
+    SKIP_WITHOUT_POSIX("a key kept as a file");
     testsupport::TempDir elsewhere;
     WriteFile(elsewhere / "real.reg", "REGEDIT4\r\n");
     fs::create_symlink(elsewhere / "real.reg", file());
-    auto store = KeyStore::Create("Software\\Gamerack");
+    auto store = KeyStore::Create(Path);
     ASSERT_TRUE(store.ok()) << store.error();
     ASSERT_TRUE(store->Write(Text("Top", "3")).ok());
     EXPECT_TRUE(fs::is_symlink(file()));
@@ -213,18 +262,19 @@ TEST_F(KeyStoreTest, AKeyKeptAsALinkStaysALink) {
 }
 
 TEST_F(KeyStoreTest, ADamagedOrUnreadableFileIsReportedAndKept) {
+    SKIP_WITHOUT_POSIX("a key kept as a file");
     const std::string damaged = "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\nmod0\r\n";
     WriteFile(file(), damaged);
-    auto store = KeyStore::Create("Software\\Gamerack");
+    auto store = KeyStore::Create(Path);
     ASSERT_FALSE(store.ok());
     EXPECT_EQ(store.error(), "Damaged key file " + file().string() + ": line 3 is not a value");
-    auto existing = KeyStore::OpenExisting("Software\\Gamerack");
+    auto existing = KeyStore::OpenExisting(Path);
     EXPECT_FALSE(existing.ok());
     EXPECT_EQ(ReadFile(file()), damaged);
 
     // Damaged after the key was opened: the write refuses rather than replace the user's values.
     WriteFile(file(), "REGEDIT4\r\n");
-    store = KeyStore::Create("Software\\Gamerack");
+    store = KeyStore::Create(Path);
     ASSERT_TRUE(store.ok()) << store.error();
     WriteFile(file(), damaged);
     EXPECT_FALSE(store->Read("Top").ok());
@@ -232,13 +282,13 @@ TEST_F(KeyStoreTest, ADamagedOrUnreadableFileIsReportedAndKept) {
     EXPECT_EQ(ReadFile(file()), damaged);
 
     testsupport::MakeUnreadable(file());
-    auto unreadable = KeyStore::Create("Software\\Gamerack");
+    auto unreadable = KeyStore::Create(Path);
     ASSERT_FALSE(unreadable.ok());
     EXPECT_EQ(unreadable.error(), "Cannot open file " + file().string() + ": Permission denied");
 }
 
 TEST_F(KeyStoreTest, ADamagedFileIsSetAsideWholeAndAnEmptyKeyTakesItsPlace) {
-    constexpr std::string_view Path = "Software\\Gamerack";
+    SKIP_WITHOUT_POSIX("a key kept as a file");
     EXPECT_EQ(KeyStore::Damage(Path), std::nullopt); // missing
     const std::string sound = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack]\r\n\r\n";
     WriteFile(file(), sound);
@@ -279,8 +329,9 @@ TEST_F(KeyStoreTest, ADamagedFileIsSetAsideWholeAndAnEmptyKeyTakesItsPlace) {
 }
 
 TEST_F(KeyStoreTest, AConfigFolderThatCannotBeWrittenFailsTheCreate) {
+    SKIP_WITHOUT_POSIX("a key kept as a file, in a folder that refuses writes");
     testsupport::MakeReadOnly(home.configHome());
-    auto store = KeyStore::Create("Software\\Gamerack");
+    auto store = KeyStore::Create(Path);
     ASSERT_FALSE(store.ok());
     EXPECT_EQ(store.error(), "Cannot create file " + file().string() + ": Permission denied");
 }

@@ -12,14 +12,32 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 TEST(JoinPath, UsesTheFolderUnchanged) {
-    EXPECT_EQ(JoinPath("/games/q3", "qconsole.log"), "/games/q3/qconsole.log");
-    EXPECT_EQ(JoinPath("/", "qconsole.log"), "//qconsole.log"); // a root folder doubles it
+    const std::string sep(1, platform::Separator);
+    EXPECT_EQ(JoinPath("/games/q3", "qconsole.log"), "/games/q3" + sep + "qconsole.log");
+    EXPECT_EQ(JoinPath("/", "qconsole.log"), "/" + sep + "qconsole.log"); // a root doubles it
     EXPECT_EQ(JoinPath("", "qconsole.log"), "qconsole.log");
-    EXPECT_EQ(platform::JoinPaths({"baseq3", "models", "players"}), "baseq3/models/players");
-    EXPECT_EQ(platform::NativeSeparators("baseq3\\maps\\"), "baseq3/maps/");
+    EXPECT_EQ(platform::JoinPaths({"baseq3", "models", "players"}),
+              "baseq3" + sep + "models" + sep + "players");
+    EXPECT_EQ(platform::NativeSeparators("baseq3\\maps\\"), "baseq3" + sep + "maps" + sep);
+}
+
+TEST(PathFromText, TakesTheSuitesTextAndGivesItBack) {
+    testsupport::TempDir dir;
+    const std::string name = "Donn\xC3\xA9"
+                             "es \xE2\x82\xAC";
+    const fs::path path = dir.path() / platform::PathFromText(name);
+    WriteFile(path, "x");
+    EXPECT_EQ(platform::TextOf(path.filename()), name);
+    bool listed = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+        listed = listed || platform::TextOf(entry.path().filename()) == name;
+    EXPECT_TRUE(listed);
+    // Bytes that are no UTF-8 name a file too, and on POSIX exactly those bytes.
+    EXPECT_FALSE(platform::PathFromText("caf\xE9").empty());
 }
 
 TEST(FindPathIgnoringCase, FindsEachComponentWhateverItsCase) {
+    SKIP_WITHOUT_POSIX("a file system that tells letter cases apart");
     TempDir dir;
     fs::create_directories(dir / "BaseQ3");
     WriteFile(dir / "BaseQ3" / "q3config.cfg", "x");
@@ -32,6 +50,7 @@ TEST(FindPathIgnoringCase, FindsEachComponentWhateverItsCase) {
 }
 
 TEST(FindPathIgnoringCase, ANewFileKeepsTheProgramsSpellingInsideTheRealFolder) {
+    SKIP_WITHOUT_POSIX("a file system that tells letter cases apart");
     TempDir dir;
     fs::create_directories(dir / "BASEQ3");
     EXPECT_EQ(FindPathIgnoringCase(dir / "baseq3" / "Q3Config.old"),
@@ -40,6 +59,7 @@ TEST(FindPathIgnoringCase, ANewFileKeepsTheProgramsSpellingInsideTheRealFolder) 
 }
 
 TEST(FindPathIgnoringCase, WorksOnRelativePaths) {
+    SKIP_WITHOUT_POSIX("a file system that tells letter cases apart");
     TempDir dir;
     testsupport::ScopedCurrentDir here(dir.path());
     fs::create_directories("Demoq3");

@@ -1,37 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Process.h"
 
+#include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-// Runs `child` in a forked process; its exit status.
-template <class Child> int InChild(const Child& child) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(child());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+using testsupport::ChildProcess;
+using testsupport::HelperProgram;
+
+// What the helper printed, one line per entry, whatever line ends the system writes.
+std::string Lines(std::string output) {
+    std::erase(output, '\r');
+    return output;
+}
+
+TEST(ProgramArguments, ComeAsTheSuitesTextWhateverTheSystemHoldsThemAs) {
+    const std::vector<std::string> words{"plain",         "two words",   "\"quoted\"",
+                                         "back\\slash\\", "caf\xC3\xA9", ""};
+    std::vector<std::string> args{"echo"};
+    args.insert(args.end(), words.begin(), words.end());
+    ChildProcess echo(HelperProgram(), args);
+    ASSERT_EQ(echo.Wait(), 0) << echo.Output();
+    std::string expected;
+    for (const std::string& word : words)
+        expected += word + "\n";
+    EXPECT_EQ(Lines(echo.Output()), expected);
+}
+
+TEST(EnvironmentVariable, ReadsTheSuitesTextOrNothing) {
+    testsupport::ScopedEnv set("SUITE_TEST_VARIABLE", "caf\xC3\xA9");
+    EXPECT_EQ(platform::EnvironmentVariable("SUITE_TEST_VARIABLE"), "caf\xC3\xA9");
+    testsupport::ScopedEnv unset("SUITE_TEST_VARIABLE", std::nullopt);
+    EXPECT_EQ(platform::EnvironmentVariable("SUITE_TEST_VARIABLE"), std::nullopt);
 }
 
 TEST(UsableCores, FollowsTheCoresTheProgramIsBoundTo) {
     EXPECT_GE(platform::UsableCores(), 1u);
-    EXPECT_EQ(InChild([] {
-                  cpu_set_t one;
-                  CPU_ZERO(&one);
-                  CPU_SET(0, &one);
-                  if (::sched_setaffinity(0, sizeof one, &one) != 0) return 99;
-                  return static_cast<int>(platform::UsableCores());
-              }),
-              1);
+    testsupport::ScopedOneCore one;
+    EXPECT_EQ(platform::UsableCores(), 1u);
 }
 
 TEST(HasDisplay, ADisplayOrAPlatformForQt) {
+    SKIP_WITHOUT_POSIX("a display named by the environment (Windows always has its desktop)");
     testsupport::ScopedEnv display("DISPLAY", std::nullopt);
     testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
     {
@@ -45,11 +58,10 @@ TEST(HasDisplay, ADisplayOrAPlatformForQt) {
 }
 
 TEST(ReplaceProgram, HandsTheProcessOverOrSaysWhyNot) {
-    EXPECT_EQ(InChild([] {
-                  (void)platform::ReplaceProgram("/bin/sh", {"-c", "exit 7"});
-                  return 99;
-              }),
-              7);
+    // The helper hands its place to a second helper, whose exit status is then the first one's.
+    ChildProcess replaced(HelperProgram(),
+                          {"replace", platform::TextOf(HelperProgram()), "exit", "7"});
+    EXPECT_EQ(replaced.Wait(), 7) << replaced.Output();
     EXPECT_EQ(platform::ReplaceProgram("/nonexistent/program", {}),
               std::errc::no_such_file_or_directory);
 }

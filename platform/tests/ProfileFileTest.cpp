@@ -85,7 +85,7 @@ TEST(ProfileFile, WritesKeysAndLeavesEverythingElseAlone) {
                         "FontSize=-3\r\n");
 }
 
-TEST(ProfileFile, LoadsSavesAndNeverWipesAnUnreadableFile) {
+TEST(ProfileFile, LoadsAndSaves) {
     TempDir dir;
     auto missing = ProfileFile::Load(dir / "none.ini");
     ASSERT_TRUE(missing.ok());
@@ -97,7 +97,12 @@ TEST(ProfileFile, LoadsSavesAndNeverWipesAnUnreadableFile) {
     loaded->WriteString("S", "L", "2");
     ASSERT_TRUE(loaded->Save(dir / "a.ini").ok());
     EXPECT_EQ(ReadFile(dir / "a.ini"), "[S]\r\nK=1\r\nL=2\r\n");
+}
 
+TEST(ProfileFile, AnUnreadableFileIsNeverWiped) {
+    SKIP_WITHOUT_POSIX("a file that cannot be read");
+    TempDir dir;
+    WriteFile(dir / "a.ini", "[S]\nK=1\n");
     testsupport::MakeUnreadable(dir / "a.ini");
     auto unreadable = ProfileFile::Load(dir / "a.ini");
     ASSERT_FALSE(unreadable.ok());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Programs.h"
 
+#include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ void MakeProgram(const fs::path& path) {
 } // namespace
 
 TEST(FindProgram, APathMustNameAProgramFile) {
+    SKIP_WITHOUT_POSIX("execute permission, and symbolic links");
     TempDir dir;
     MakeProgram(dir / "quake3");
     testsupport::WriteFile(dir / "readme.txt", "text");
@@ -42,11 +44,13 @@ TEST(FindProgram, ABareNameIsLookedUpInPathInItsOrder) {
     MakeProgram(here / "local");
     testsupport::ScopedCurrentDir current(here.path());
     {
-        testsupport::ScopedEnv path("PATH", first.path().string() + ":" + second.path().string());
+        testsupport::ScopedEnv path("PATH", first.path().string() + platform::ListSeparator +
+                                                second.path().string());
         EXPECT_EQ(FindProgram("ioquake3"), second / "ioquake3");
         EXPECT_EQ(FindProgram("engine"), first / "engine");
         EXPECT_EQ(FindProgram("local"), std::nullopt); // the current folder only when PATH says so
     }
-    testsupport::ScopedEnv path("PATH", first.path().string() + "::");
+    testsupport::ScopedEnv path("PATH", first.path().string() + platform::ListSeparator +
+                                            platform::ListSeparator);
     EXPECT_EQ(FindProgram("local"), fs::path("./local"));
 }

@@ -8,6 +8,7 @@
 namespace fs = std::filesystem;
 
 TEST(StartupEntry, IsWrittenAndRemovedInTheAutostartFolder) {
+    SKIP_WITHOUT_POSIX("an XDG autostart folder");
     testsupport::IsolatedHome home;
     const fs::path entry = home.configHome() / "autostart" / "chromatag.desktop";
     ASSERT_EQ(platform::AutostartEntryPath("Chromatag"), entry);
@@ -29,6 +30,19 @@ TEST(StartupEntry, IsWrittenAndRemovedInTheAutostartFolder) {
     EXPECT_FALSE(fs::exists(entry));
 }
 
+TEST(StartupEntry, IsTheMachinesRunValueOnWindows) {
+    SKIP_WITHOUT_WINDOWS("the registry's Run key");
+    testsupport::IsolatedHome home;
+    const fs::path program = L"C:\\Program Files\\Quake III\\chromatag.exe";
+    EXPECT_TRUE(platform::SetStartupEntry("Chromatag", program, false).ok());
+    EXPECT_EQ(testsupport::RunValue("Chromatag"), std::nullopt);
+    ASSERT_TRUE(platform::SetStartupEntry("Chromatag", program, true).ok());
+    EXPECT_EQ(testsupport::RunValue("Chromatag"),
+              "\"C:\\Program Files\\Quake III\\chromatag.exe\"");
+    ASSERT_TRUE(platform::SetStartupEntry("Chromatag", program, false).ok());
+    EXPECT_EQ(testsupport::RunValue("Chromatag"), std::nullopt);
+}
+
 TEST(StartupEntry, QuotesThePathAsOneArgument) {
     const struct {
         const char* path;
@@ -48,6 +62,7 @@ TEST(StartupEntry, QuotesThePathAsOneArgument) {
 }
 
 TEST(StartupEntry, AFailureNamesTheValue) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     testsupport::IsolatedHome home;
     fs::create_directories(home.configHome() / "autostart");
     testsupport::MakeReadOnly(home.configHome() / "autostart");

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testsupport/Engine.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/Programs.h"
+#include "platform/testsupport/TestSupport.h"
+
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,9 +14,9 @@ namespace testsupport {
 
 namespace {
 
-fs::path FromEnvironment(const char* variable, const fs::path& fallback) {
-    const char* value = std::getenv(variable);
-    return value && *value ? fs::path(value) : fallback;
+fs::path FromEnvironment(std::string_view variable, const fs::path& fallback) {
+    const std::optional<std::string> value = platform::EnvironmentVariable(variable);
+    return value && !value->empty() ? platform::PathFromText(*value) : fallback;
 }
 
 } // namespace
@@ -27,7 +25,7 @@ std::optional<Engine> FindEngine() {
     Engine engine{FromEnvironment("SUITE_ENGINE", "/usr/lib/ioquake3/ioq3ded"),
                   FromEnvironment("SUITE_ENGINE_BASE", "/usr/lib/openarena-server")};
     std::error_code ec;
-    if (::access(engine.program.c_str(), X_OK) != 0 ||
+    if (!platform::IsProgramFile(engine.program) ||
         !fs::is_directory(engine.basePath / "baseoa", ec))
         return std::nullopt;
     return engine;
@@ -35,58 +33,15 @@ std::optional<Engine> FindEngine() {
 
 std::string RunEngine(const Engine& engine, const fs::path& home,
                       const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{engine.program.string(),
-                                   "+set",
-                                   "com_basegame",
-                                   "baseoa",
-                                   "+set",
-                                   "fs_basepath",
-                                   engine.basePath.string(),
-                                   "+set",
-                                   "com_homepath",
-                                   ".openarena",
-                                   "+set",
-                                   "net_enabled",
-                                   "0"};
+    std::vector<std::string> words{"+set", "com_basegame", "baseoa",
+                                   "+set", "fs_basepath",  platform::TextOf(engine.basePath),
+                                   "+set", "com_homepath", ".openarena",
+                                   "+set", "net_enabled",  "0"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return "cannot make a pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::dup2(pipeEnds[1], STDERR_FILENO);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, STDIN_FILENO);
-        ::setenv("HOME", home.c_str(), 1);
-        if (::chdir(home.c_str()) != 0) ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-
-    std::string output;
-    char buffer[4096];
-    pollfd wait{pipeEnds[0], POLLIN, 0};
-    for (int waited = 0; waited < 60'000;) {
-        const int ready = ::poll(&wait, 1, 100);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready <= 0) {
-            waited += 100;
-            continue;
-        }
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        output.append(buffer, std::size_t(got));
-    }
-    ::close(pipeEnds[0]);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    return output;
+    ChildProcess run(engine.program, words, {home, {{"HOME", platform::TextOf(home)}}});
+    if (!run.Started()) return "cannot start " + platform::TextOf(engine.program);
+    (void)run.Wait(std::chrono::seconds(60));
+    return run.Output();
 }
 
 std::optional<std::string> PrintedValue(std::string_view output, std::string_view variable) {

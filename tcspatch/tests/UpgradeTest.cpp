@@ -5,9 +5,6 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -98,20 +95,16 @@ TEST_F(UpgradeExecutableTest, RefusalsNameTheFileAndTheReason) {
 }
 
 TEST_F(UpgradeExecutableTest, ARunningProgramIsLeftAlone) {
-    if (!fs::exists("/bin/sleep")) GTEST_SKIP() << "no /bin/sleep to run";
-    fs::copy_file("/bin/sleep", dir / "running.exe");
-    const std::string program = (dir / "running.exe").string();
-    char arg0[] = "running.exe";
-    char arg1[] = "30";
-    char* argv[] = {arg0, arg1, nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    fs::copy_file(testsupport::HelperProgram(), dir / "running.exe");
+    testsupport::ChildProcess running(dir / "running.exe", {"wait"});
+    ASSERT_TRUE(running.Started());
     const std::string before = ReadFile(dir / "running.exe");
 
     platform::Status result = tcspatch::UpgradeExecutable(dir / "tcs.dat", dir / "running.exe");
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    running.Kill();
+    (void)running.Wait();
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "Cannot open file " + program + ": Text file busy");
+    EXPECT_EQ(result.error(), "Cannot open file " + (dir / "running.exe").string() + ": " +
+                                  testsupport::HeldFileReason("Text file busy"));
     EXPECT_EQ(ReadFile(dir / "running.exe"), before);
 }

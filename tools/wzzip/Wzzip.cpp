@@ -244,7 +244,8 @@ platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToA
     if (!opened) return ArchiveFailure(archive, opened.error());
     platform::ZipArchive& zip = *opened;
     for (const FileToAdd& file : files) {
-        zip_source_t* source = zip_source_file(zip.get(), file.disk.c_str(), 0, -1);
+        zip_source_t* source =
+            zip_source_file(zip.get(), platform::TextOf(file.disk).c_str(), 0, -1);
         if (!source)
             return ArchiveFailure(archive, file.disk.string() + ": " + zip_strerror(zip.get()));
         zip_int64_t index = zip_name_locate(zip.get(), file.stored.c_str(), ZIP_FL_NOCASE);

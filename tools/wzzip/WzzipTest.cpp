@@ -68,7 +68,7 @@ TEST_F(WzzipTool, StoresTheListedFilesUnderTheirPathsWithDeflate) {
     EXPECT_EQ(Entries("skin_red.PK3"), expected);
 
     int code = 0;
-    zip_t* zip = zip_open((dir / "skin_red.PK3").c_str(), ZIP_RDONLY, &code);
+    zip_t* zip = zip_open((dir / "skin_red.PK3").string().c_str(), ZIP_RDONLY, &code);
     ASSERT_NE(zip, nullptr);
     zip_stat_t stat;
     ASSERT_EQ(zip_stat(zip, "models/players/sarge/icon_red.TGA", 0, &stat), 0);

@@ -122,6 +122,8 @@ private slots:
     void passWhoseTotalsCannotBeWritten();
     void staleTotalsAreNeverShown();
     void trendsChartTheConfiguredPlayer();
+    void serverLogInTheFolderIsReadAsItGrows();
+    void aliasesAndPlainNamesCountForTheConfiguredPlayer();
 };
 
 void MainWindowTest::percentText_data() {
@@ -683,6 +685,69 @@ void MainWindowTest::trendsChartTheConfiguredPlayer() {
     const std::vector<fragtally::TrendPoint> alice{{1, 0, 2}, {2, 0, 1}, {3, 0, 1}};
     QVERIFY(form.Trends->Points() == alice);
     QVERIFY(MessageBox::history().empty());
+}
+
+void MainWindowTest::serverLogInTheFolderIsReadAsItGrows() {
+    // A dedicated server's console log in the configured folder, as a clan's admin keeps it.
+    const fs::path recorded = fs::path(SUITE_TEST_DATA_DIR) / ".." / ".." / "data" / "server";
+    Desk desk;
+    desk.Settings("^5Major");
+    fs::copy_file(recorded / "crash" / "qconsole-first.log", desk.logs / "qconsole.log");
+    TForm1& form = desk.Open();
+    form.RunParse->trigger();
+    QVERIFY(MessageBox::history().empty());
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("1"));
+    QVERIFY(fs::exists(desk.logs / "qconsole.log"));
+    QVERIFY(!fs::exists(desk.logs / "qconsole000.log"));
+    QCOMPARE(form.GameGrid->RowCount(), 4);
+
+    // The server started again and wrote its log anew: its new games join, none twice.
+    testsupport::WriteFile(desk.logs / "qconsole.log",
+                           testsupport::ReadFile(recorded / "crash" / "qconsole.log"));
+    form.RunParse->trigger();
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    form.RunParse->trigger();
+    QVERIFY(MessageBox::history().empty());
+    QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
+    QCOMPARE(form.CurrentRecord->text(), QStringLiteral("3"));
+    QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^5Major"));
+}
+
+void MainWindowTest::aliasesAndPlainNamesCountForTheConfiguredPlayer() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    // Dave is ^1Bob under another name; by plain names "Bob" is ^1Bob too.
+    testsupport::WriteFile(desk.data / "aliases", "^1Bob\tDave\n");
+    desk.form = std::make_unique<TForm1>(desk.data, nullptr, fragtally::LockPatience, true);
+    TForm1& form = *desk.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.RunParse->trigger();
+    QVERIFY(MessageBox::history().empty());
+    // Lifetime: his gauntlet kill, his railgun kill and Dave's, his capture.
+    QCOMPARE(Row(*form.KillGrid, 1),
+             QStringList({"1", "0", "0", "0", "0", "0", "2", "0", "0", "0", "1"}));
+    // The newest game: Dave railed Alice and Bob blew himself up, both his.
+    QCOMPARE(form.GameKillGrid->Cells(6, 1), QStringLiteral("1"));
+    QCOMPARE(form.GameSuicideGrid->Cells(4, 1), QStringLiteral("1"));
+
+    // The names offered: Dave is no player of his own.
+    QStringList offered;
+    testsupport::WhenShown(form.SetupForm, [&] {
+        for (int i = 0; i < form.SetupForm->NameList->count(); ++i)
+            offered << form.SetupForm->NameList->itemText(i);
+        form.SetupForm->reject();
+    });
+    form.DoOptions->trigger();
+    QCOMPARE(offered, QStringList({"Alice", "Carol", "^1Bob"}));
+
+    // An aliases file that cannot tell who is who is told; names are then taken one by one.
+    testsupport::WriteFile(desk.data / "aliases", "^1Bob\tDave\nCarol\tDave\n");
+    QTest::mouseClick(form.Up, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), std::size_t(1));
+    QVERIFY(MessageBox::history().front().text.contains(QStringLiteral("line 2")));
+    QCOMPARE(form.KillGrid->Cells(6, 1), QStringLiteral("1"));
 }
 
 QTEST_MAIN(MainWindowTest)

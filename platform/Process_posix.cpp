@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The running program on POSIX systems.
+
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -9,6 +11,16 @@
 #include <unistd.h>
 
 namespace platform {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return {argv + std::min(argc, 1), argv + argc};
+}
+
+std::optional<std::string> EnvironmentVariable(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (!value) return std::nullopt;
+    return value;
+}
 
 unsigned UsableCores() {
     cpu_set_t cores;
@@ -21,9 +33,9 @@ unsigned UsableCores() {
 }
 
 bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
+    for (std::string_view name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        std::optional<std::string> value = EnvironmentVariable(name);
+        if (value && !value->empty()) return true;
     }
     return false;
 }

@@ -1,0 +1,110 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build, for ./test --windows; sourced after setup.sh. MinGW-w64 cross-compiles every
+# core library, platform/ without its ui, the command-line programs (fragtally, coatsmith derive,
+# wzzip) and their tests into build-windows/, and Wine runs the tests. libzip and zlib are built
+# for Windows from Debian's source packages, googletest from Debian's googletest sources.
+
+SUITE_WINDOWS_BUILD=${SUITE_WINDOWS_BUILD:-$SUITE_ROOT/build-windows}
+SUITE_WINDOWS_DEPS=$SUITE_WINDOWS_BUILD/deps
+SUITE_WINDOWS_PACKAGES=(cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64-posix wine
+                        wine64 googletest)
+SUITE_MINGW=x86_64-w64-mingw32
+
+suite_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# apt-get source needs deb-src entries: those of the system's own releases are added beside its
+# deb ones (the release itself, not its security updates, which libzip and zlib's build needs not).
+windows_add_sources() {
+    grep -Eqs '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/* &&
+        return 0
+    echo "Adding deb-src entries for apt-get source"
+    local entries
+    entries=$(for f in /etc/apt/sources.list.d/*.sources; do
+                  [ -e "$f" ] && awk 'BEGIN { RS = ""; ORS = "\n\n" }
+                      /Types: deb/ && !/debian-security/ { sub(/Types: deb/, "Types: deb-src"); print }' "$f"
+              done)
+    if [ -n "$entries" ]; then
+        echo "$entries" | suite_root tee /etc/apt/sources.list.d/q3suite-deb-src.sources >/dev/null
+    else
+        sed -n '/debian-security/!s/^deb /deb-src /p' /etc/apt/sources.list |
+            suite_root tee /etc/apt/sources.list.d/q3suite-deb-src.list >/dev/null
+    fi
+    suite_root apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null
+}
+
+windows_install_missing() {
+    local SUITE_PACKAGES=("${SUITE_WINDOWS_PACKAGES[@]}")
+    suite_install_missing
+}
+
+# windows_build_source NAME: the Debian source package NAME, fetched once and built for Windows
+# into the deps folder (a stamp says it was).
+windows_build_source() {
+    local name=$1 src=$SUITE_WINDOWS_DEPS/src
+    [ -e "$SUITE_WINDOWS_DEPS/.built-$name" ] && return 0
+    mkdir -p "$src" && (cd "$src" && apt-get source -q --only-source "$name" >/dev/null) || return 1
+    local folder
+    folder=$(find "$src" -maxdepth 1 -type d -name "$name-*" | sort | tail -n 1)
+    echo "Building $name for Windows from $(basename "$folder")"
+    case $name in
+    zlib)
+        (cd "$folder" && CHOST=$SUITE_MINGW CC=$SUITE_MINGW-gcc-posix AR=$SUITE_MINGW-ar \
+            RANLIB=$SUITE_MINGW-ranlib ./configure --static --prefix="$SUITE_WINDOWS_DEPS" &&
+            make -j"$(nproc)" libz.a && make install) >"$src/$name.log" 2>&1 ;;
+    libzip)
+        windows_cmake_library "$folder" -DBUILD_SHARED_LIBS=OFF -DENABLE_COMMONCRYPTO=OFF \
+            -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+            -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF \
+            -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >"$src/$name.log" 2>&1 ;;
+    esac || { echo "Building $name failed: see $src/$name.log"; return 1; }
+    touch "$SUITE_WINDOWS_DEPS/.built-$name"
+}
+
+# windows_cmake_library SOURCE [cmake arguments...]: a CMake project built for Windows and
+# installed into the deps folder.
+windows_cmake_library() {
+    local source=$1 build=$SUITE_WINDOWS_DEPS/build/$(basename "$1")
+    shift
+    cmake -S "$source" -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DSUITE_WINDOWS_DEPS="$SUITE_WINDOWS_DEPS" -DCMAKE_INSTALL_PREFIX="$SUITE_WINDOWS_DEPS" \
+        "$@" && cmake --build "$build" && cmake --install "$build"
+}
+
+windows_build_dependencies() {
+    windows_build_source zlib && windows_build_source libzip || return 1
+    [ -e "$SUITE_WINDOWS_DEPS/.built-googletest" ] && return 0
+    echo "Building googletest for Windows"
+    windows_cmake_library /usr/src/googletest -DBUILD_GMOCK=OFF \
+        >"$SUITE_WINDOWS_DEPS/googletest.log" 2>&1 ||
+        { echo "Building googletest failed: see $SUITE_WINDOWS_DEPS/googletest.log"; return 1; }
+    touch "$SUITE_WINDOWS_DEPS/.built-googletest"
+}
+
+# Wine's folder for the tests is made before the build, whose test discovery runs Wine at once
+# in several processes.
+windows_prepare_wine() {
+    export WINEPREFIX=$SUITE_WINDOWS_BUILD/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    [ -e "$WINEPREFIX/system.reg" ] || { wineboot --init && wineserver --wait; } >/dev/null 2>&1
+}
+
+windows_build() {
+    cmake -S "$SUITE_ROOT" -B "$SUITE_WINDOWS_BUILD" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$SUITE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DSUITE_WINDOWS_DEPS="$SUITE_WINDOWS_DEPS" -DSUITE_CORE_ONLY=ON -DSUITE_WERROR=ON \
+        "$@" >/dev/null &&
+        cmake --build "$SUITE_WINDOWS_BUILD" --parallel "$(nproc)"
+}
+
+# windows_test [ctest arguments...]: the tests under Wine, one wine server kept for the run, and
+# Wine's own services started before it: started by a test, they would hold its output open.
+windows_test() {
+    wineserver --persistent
+    wine wineboot >/dev/null 2>&1
+    local status=0
+    (cd "$SUITE_WINDOWS_BUILD" && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
+    wineserver --kill
+    return $status
+}

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fragtally/core/ChunkReader.h"
+
+#include "platform/Process.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fragtally {
+
+using platform::File;
+using platform::Io;
+
+namespace {
+
+constexpr std::size_t NotFound = std::string_view::npos;
+
+// The chunks, the worker threads and the order in which the calling thread takes the chunks.
+class ChunkReader {
+public:
+    ChunkReader(const File& file, std::uint64_t from, std::uint64_t to, ChunkWork& work,
+                const ParseProgress& progress)
+        : file_(file), from_(from), to_(std::max(from, to)), work_(work), progress_(progress) {}
+
+    ~ChunkReader() { Stop(); }
+
+    std::error_code Run() {
+        const std::uint64_t size = to_ - from_;
+        // As many workers as the program may use cores; a stretch of a chunk is not worth more.
+        const std::size_t workers = size <= ChunkSize ? 1 : platform::UsableCores();
+        slots_.resize(std::max<std::size_t>(MinSlots, 2 * workers));
+        for (Chunk& slot : slots_)
+            slot.counted = work_.MakeCounted();
+        for (std::size_t w = 0; w < workers; ++w)
+            threads_.emplace_back([this] { Work(); });
+        const std::uint64_t every = ProgressEvery / ChunkSize;
+        for (std::uint64_t chunk = 0;; ++chunk) {
+            Chunk& c = slots_[chunk % slots_.size()];
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return c.ready; });
+            }
+            if (c.error) {
+                Stop();
+                return c.error;
+            }
+            const bool accepted = work_.Hand(*c.counted);
+            const bool last = c.last;
+            const std::uint64_t done = c.done - from_;
+            {
+                std::lock_guard lock(mutex_);
+                c.ready = false;
+                ++consumed_;
+            }
+            free_.notify_one(); // one slot is free: one worker can go on
+            if (progress_ && (last || (chunk + 1) % every == 0)) progress_(done, size);
+            if (!accepted || last) {
+                Stop();
+                return {};
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t ChunkSize = 1 << 20;
+    static constexpr std::uint64_t ProgressEvery = 4 << 20;
+    static constexpr std::size_t MinSlots = 16; // chunks read ahead at most, at the fewest
+    // Read with the chunk to find the end of its last line, mostly enough.
+    static constexpr std::size_t Margin = 4096;
+
+    struct Chunk {
+        std::vector<char> buffer; // from the byte before the chunk: is the chunk at a line start?
+        std::unique_ptr<ChunkWork::Counted> counted;
+        std::uint64_t done = 0; // the bytes of the file up to the chunk's end
+        bool last = false;      // the stretch ends in this chunk
+        std::error_code error;
+        bool ready = false;
+    };
+
+    void Work() {
+        for (;;) {
+            std::uint64_t chunk = 0;
+            {
+                std::unique_lock lock(mutex_);
+                free_.wait(lock, [&] { return stop_ || next_ < consumed_ + slots_.size(); });
+                if (stop_ || next_ > end_) return;
+                chunk = next_++;
+            }
+            Chunk& c = slots_[chunk % slots_.size()];
+            Read(c, chunk);
+            {
+                std::lock_guard lock(mutex_);
+                if (c.last || c.error) end_ = std::min(end_, chunk);
+                c.ready = true;
+            }
+            ready_.notify_one(); // only the calling thread waits for chunks
+        }
+    }
+
+    // Up to `size` bytes at `offset`, never past the stretch's end.
+    Io<std::size_t> ReadAt(char* into, std::size_t size, std::uint64_t offset) const {
+        if (offset >= to_) return {0, {}};
+        return file_.ReadAt(
+            into, static_cast<std::size_t>(std::min<std::uint64_t>(size, to_ - offset)), offset);
+    }
+
+    // Reads chunk number `chunk` and the rest of its last line, and counts its lines.
+    void Read(Chunk& c, std::uint64_t chunk) {
+        c.error.clear();
+        const std::uint64_t start = from_ + chunk * ChunkSize;
+        const std::uint64_t bufferStart =
+            chunk == 0 ? start : start - 1; // the file offset of buffer[0]
+        const std::size_t skip = static_cast<std::size_t>(start - bufferStart);
+        const std::size_t regionEnd = skip + ChunkSize; // buffer position of the chunk's end
+        c.buffer.resize(regionEnd + Margin);
+        Io<std::size_t> got = ReadAt(c.buffer.data(), c.buffer.size(), bufferStart);
+        if (!got) {
+            c.error = got.error;
+            return;
+        }
+        std::size_t filled = got.value;
+        c.last = filled < regionEnd;
+        c.done = bufferStart + std::min(filled, regionEnd);
+        const std::string_view text(c.buffer.data(), c.buffer.size());
+        auto nothing = [&] { work_.Count(*c.counted, text, skip, skip, bufferStart); };
+        const std::string_view head(c.buffer.data(), std::min(filled, regionEnd));
+        // The first line that begins in the chunk.
+        std::size_t first = skip;
+        if (chunk != 0 && c.buffer[0] != '\n') {
+            const std::size_t at = head.find('\n', skip);
+            if (at == NotFound) return nothing(); // inside a line that began before
+            first = at + 1;
+        }
+        if (first >= head.size()) return nothing();
+        // The end of the last line that begins in the chunk: read on until a line end, the end of
+        // the stretch, or a line too long to hold.
+        std::size_t lastBegin = first;
+        if (const void* nl = ::memrchr(head.data() + first, '\n', head.size() - 1 - first))
+            lastBegin = static_cast<std::size_t>(static_cast<const char*>(nl) - head.data()) + 1;
+        std::size_t to = head.size();
+        if (!c.last) {
+            std::size_t searched = head.size() - 1; // the chunk's last byte may be the line end
+            for (;;) {
+                const void* nl = std::memchr(c.buffer.data() + searched, '\n', filled - searched);
+                if (nl) {
+                    to = static_cast<std::size_t>(static_cast<const char*>(nl) - c.buffer.data());
+                    break;
+                }
+                to = filled;
+                if (filled < c.buffer.size() || filled - lastBegin > MaxLine) break;
+                searched = filled;
+                c.buffer.resize(std::min(c.buffer.size() * 2, lastBegin + MaxLine + 2));
+                got = ReadAt(c.buffer.data() + filled, c.buffer.size() - filled,
+                             bufferStart + filled);
+                if (!got) {
+                    c.error = got.error;
+                    return;
+                }
+                filled += got.value;
+            }
+        }
+        work_.Count(*c.counted, std::string_view(c.buffer.data(), c.buffer.size()), first, to,
+                    bufferStart);
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        free_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+    const File& file_;
+    std::uint64_t from_, to_;
+    ChunkWork& work_;
+    const ParseProgress& progress_;
+    std::vector<Chunk> slots_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable ready_, free_;
+    std::uint64_t next_ = 0;                                        // the next chunk to read
+    std::uint64_t consumed_ = 0;                                    // chunks handed over
+    std::uint64_t end_ = std::numeric_limits<std::uint64_t>::max(); // the last chunk to read
+    bool stop_ = false;
+};
+
+} // namespace
+
+std::error_code ReadChunks(const File& log, std::uint64_t from, std::uint64_t to, ChunkWork& work,
+                           const ParseProgress& progress) {
+    return ChunkReader(log, from, to, work, progress).Run();
+}
+
+} // namespace fragtally

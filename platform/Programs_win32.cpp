@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Programs.h"
+
+#include <system_error>
+
+namespace platform {
+
+// Windows has no execute permission: any file may be started, and the system says whether it
+// is a program when it is.
+bool IsProgramFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace platform
