@@ -6,7 +6,9 @@
 // FRAGTALLY_BENCH_ROUNDS (pairs of runs per comparison, default 7).
 
 #include "LogGenerator.h"
+#include "Measure.h"
 #include "fragtally/core/GameStore.h"
+#include "fragtally/core/Classify.h"
 #include "fragtally/core/Parse.h"
 
 #include <algorithm>
@@ -14,15 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -32,54 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-struct Ran {
-    double seconds = 0;
-    long peakKilobytes = 0;
-};
-
-// Runs `argv` in `folder` and waits for it: its wall time and peak resident memory.
-Ran Run(const std::vector<std::string>& argv, const fs::path& folder) {
-    std::vector<char*> words;
-    for (const std::string& word : argv)
-        words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execvp(words[0], words.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    Ran ran{std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << argv[0] << " " << argv.back() << " failed\n";
-        std::exit(1);
-    }
-    return ran;
-}
+using bench::EnvNumber;
+using bench::LoadAverage;
+using bench::Median;
+using bench::Run;
 
 // A log folder and a data folder; Reset puts the log back and empties the data folder.
 struct Pass {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LogGenerator.h"
 
-#include "fragtally/core/Parse.h"
+#include "fragtally/core/Classify.h"
 
 #include <array>
 #include <cstdio>

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +29,7 @@ struct CommandFailed {
 struct CommandArguments {
     std::vector<std::string> words; // the words after the command, its options taken out
     Format format = Format::Text;
+    std::map<std::string, std::string> options; // the others, by name without the dashes
 };
 
 class Commands {
@@ -42,6 +44,8 @@ public:
     std::optional<CommandFailed> RunTotals(const CommandArguments& a);
     std::optional<CommandFailed> RunTrends(const CommandArguments& a);
     std::optional<CommandFailed> RunRepair(const CommandArguments& a);
+    std::optional<CommandFailed> RunReport(const CommandArguments& a);
+    std::optional<CommandFailed> RunExport(const CommandArguments& a);
     std::optional<CommandFailed> RunSources(const CommandArguments& a);
 
 private:
@@ -64,6 +68,7 @@ private:
     std::optional<CommandFailed> ReadNameRule();
 
     std::filesystem::path dataFolder_;
+    std::chrono::milliseconds lockPatience_;
     GameStore store_;
     SettingsFile settings_;
     std::ostream& out_;

@@ -40,6 +40,9 @@ struct TrendPoint {
     bool operator==(const TrendPoint&) const = default;
 };
 
+// Player p of a stored game numbered `game`, as a point on the chart.
+TrendPoint TrendPointOf(const RecordView& record, std::size_t p, std::int32_t game);
+
 // A name and the number of stored games it played in.
 using NameCount = std::pair<std::string, std::int32_t>;
 
@@ -100,6 +103,11 @@ public:
     platform::Status AbortPass();
     std::int32_t PassGames() const; // the games of the pass so far
 
+    using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
+    // Visits the whole games numbered `first` to `last` (from 1) in file order, up to a damaged
+    // record; check Damage() afterwards. The record lies in a buffer the next visit reuses.
+    platform::Status ForEachGame(std::int32_t first, std::int32_t last, const RecordVisit& visit);
+
     // Which stored names are one player's, for every query of a player's figures and for the
     // names (NameRule.h); every name exact until it is set.
     void SetNameRule(NameRule rule) { names_ = std::move(rule); }
@@ -158,9 +166,6 @@ private:
         bool journal = false;
     };
 
-    using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
-    // Visits the whole games in file order, up to a damaged record.
-    platform::Status ForEachRecord(const RecordVisit& visit);
     platform::Status Refresh();                          // brings the index up to date
     platform::Status Follow(const platform::File& file); // the same with games.dat open
     platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);

@@ -68,6 +68,7 @@ public:
     Panel* TotalRecords;
     QMenu* FileMenu;
     QAction* RunParse;
+    QAction* ExportSite;
     QAction* DoOptions;
     QAction* CloseProg;
     TSetupForm* SetupForm;
@@ -77,11 +78,14 @@ public:
 
     // A log larger than this shows a progress dialog while it is read.
     static constexpr std::uint64_t ProgressThreshold = 4u << 20;
+    // A site of more pages than this shows a progress dialog while it is written.
+    static constexpr std::uint64_t SiteProgressThreshold = 500;
 
     void FormCreate();
     void FormActivate();
     void FormResize();
     void RunParseClick();
+    void ExportSiteClick();
     void DoOptionsClick();
     void CloseProgClick();
     void UpClick();
@@ -108,6 +112,7 @@ private:
     void ShowFailure(const std::string& message);
     void ShowDamage();
     bool OfferRepair();
+    void OpenSite(const std::filesystem::path& site);
 
     std::filesystem::path dataFolder_;
     bool byPlainName_;
@@ -118,6 +123,7 @@ private:
     bool busy_ = false;
     bool trendsStale_ = true; // the chart is drawn anew when its page is next shown
     std::optional<std::string> damageShown_;
+    QString siteFolder_; // where the last site was written, for the next Export Site
     std::vector<std::string> failuresShown_;
 };
 
