@@ -352,12 +352,12 @@ TEST_F(ServerParseTest, APassKilledAtAnyWriteLeavesEveryGameStoredOnce) {
         {"games.log", MixedServerLog(5, 3u << 20)}, {"qconsole.log", console}};
     for (const auto& [name, text] : logs) {
         const fs::path log = logs_ / name;
+        // The log stays the same file: a server's is never moved, a console log is put back.
+        WriteFile(log, text);
         auto reset = [&] {
             fs::remove_all(data_.path());
             fs::create_directories(data_.path());
-            fs::remove_all(logs_.path());
-            fs::create_directories(logs_.path());
-            WriteFile(log, text);
+            if (fs::exists(logs_ / "qconsole000.log")) fs::rename(logs_ / "qconsole000.log", log);
         };
         reset();
         const ParseResult done = Pass(log);
