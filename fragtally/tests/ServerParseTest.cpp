@@ -451,7 +451,7 @@ TEST_F(ServerParseTest, DamagedBookFilesAreRefusedAndNamed) {
 }
 
 TEST(GameIdentities, TheFilesReadBackAsTheyWereWritten) {
-    IdentityList list{3, 100, {}};
+    IdentityList list{3, {}};
     list.stored.push_back(
         {1, {"^1Clan\tServer%", "oa_dm1", "2026-12-21 19:38:25", 0x0123456789abcdefull}});
     list.stored.push_back({3, {"", "", "", ~0ull}});
