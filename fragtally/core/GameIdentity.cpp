@@ -30,12 +30,28 @@ std::uint64_t Mix(std::uint64_t h) {
 std::uint64_t Word(const char* bytes, std::size_t n) {
     std::uint64_t word = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&word, bytes, n);
-    } else {
-        for (std::size_t i = n; i-- > 0;)
-            word = word << 8 | static_cast<unsigned char>(bytes[i]);
+        if (n == 8) {
+            std::memcpy(&word, bytes, 8);
+            return word;
+        }
     }
+    for (std::size_t i = n; i-- > 0;)
+        word = word << 8 | static_cast<unsigned char>(bytes[i]);
     return word;
+}
+
+// The last `n` bytes of a line (fewer than eight) as Word reads them: on a little-endian
+// processor by one load of the line's last eight bytes where it has as many, not byte by byte.
+std::uint64_t TailWord(std::string_view line, std::size_t n) {
+    if (n == 0) return 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (line.size() >= 8) {
+            std::uint64_t last;
+            std::memcpy(&last, line.data() + line.size() - 8, 8);
+            return last >> (8 * (8 - n));
+        }
+    }
+    return Word(line.data() + line.size() - n, n);
 }
 
 // Every word stirred in by a multiply and a shift, the whole mixed at the end: lines a few
@@ -47,7 +63,7 @@ std::uint64_t HashLine(std::string_view line) {
         h = (h ^ Word(line.data() + i, 8)) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
     }
-    return Mix(h ^ Word(line.data() + i, line.size() - i));
+    return Mix(h ^ TailWord(line, line.size() - i));
 }
 
 std::uint64_t Power(std::uint64_t base, std::uint64_t exponent) {

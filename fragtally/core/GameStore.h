@@ -8,6 +8,7 @@
 #include "fragtally/core/Journal.h"
 #include "fragtally/core/NameRule.h"
 #include "fragtally/core/Records.h"
+#include "fragtally/core/SyncAhead.h"
 #include "fragtally/core/Tally.h"
 #include "platform/File.h"
 #include "platform/Result.h"
@@ -158,6 +159,7 @@ private:
         // std::optional<Pass> asks whether a Pass can be made, inside GameStore.
         Pass() {}
         platform::File file;
+        SyncAhead ahead{file}; // the records written, on their way to the disk
         StoreMark before;
         std::uint64_t end = 0;             // where the next record goes
         std::uint64_t flushed = 0;         // the records up to here are written

@@ -121,6 +121,7 @@ platform::Status GameStore::AppendRecords(std::string_view records,
     }
     if (std::error_code error = pass_->file.WriteAt(records, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
+    pass_->ahead.Written(records.size());
     pass_->flushed = pass_->end = pass_->flushed + records.size();
     pass_->players.insert(pass_->players.end(), players.begin(), players.end());
     Step();
@@ -130,6 +131,7 @@ platform::Status GameStore::AppendRecords(std::string_view records,
 platform::Status GameStore::WriteBatch() {
     if (std::error_code error = pass_->file.WriteAt(pass_->batch, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
+    pass_->ahead.Written(pass_->batch.size());
     pass_->flushed += pass_->batch.size();
     pass_->batch.clear();
     Step();
@@ -140,8 +142,9 @@ platform::Status GameStore::FlushPass() {
     if (!pass_->batch.empty()) {
         if (auto written = WriteBatch(); !written) return written;
     }
-    if (std::error_code error = pass_->file.Sync())
-        return platform::CannotCreate(GamesPath().string(), error);
+    std::error_code error = pass_->ahead.Finish();
+    if (!error) error = pass_->file.Sync();
+    if (error) return platform::CannotCreate(GamesPath().string(), error);
     Step();
     return {};
 }
@@ -169,7 +172,9 @@ platform::Status GameStore::CommitPass() {
     const std::string path = GamesPath().string();
     const std::int32_t games = pass_->before.games + PassGames();
     File& file = pass_->file;
-    std::error_code error = file.WriteAt(EncodeLE32(games), 0);
+    // The records' syncs ended where the pass was flushed: none is under way, and none failed.
+    std::error_code error = pass_->ahead.Finish();
+    if (!error) error = file.WriteAt(EncodeLE32(games), 0);
     if (!error) error = file.Sync();
     Io<platform::FileStamp> stamp = file.Stamp();
     if (!error) error = stamp.error;
@@ -198,6 +203,7 @@ platform::Status GameStore::CommitPass() {
 platform::Status GameStore::AbortPass() {
     if (!pass_) return {};
     // The count was never changed; the bytes after the old games go.
+    (void)pass_->ahead.Finish();
     std::error_code closed = pass_->file.Close();
     const StoreMark before = pass_->before;
     const bool journal = pass_->journal;
