@@ -20,7 +20,10 @@ namespace {
 
 constexpr std::size_t NotFound = std::string_view::npos;
 
-// The chunks, the worker threads and the order in which the calling thread takes the chunks.
+// The chunks, the worker threads and the order in which the chunks are handed over. The worker
+// that finishes the next chunk to hand hands it, and those after it that are ready: a separate
+// thread to take them would be one more than the cores, and wait for one each time it is woken.
+// The calling thread only reports the progress and waits for the end.
 class ChunkReader {
 public:
     ChunkReader(const File& file, std::uint64_t from, std::uint64_t to, ChunkWork& work,
@@ -38,37 +41,24 @@ public:
             slot.counted = work_.MakeCounted();
         for (std::size_t w = 0; w < workers; ++w)
             threads_.emplace_back([this] { Work(); });
-        const std::uint64_t every = ProgressEvery / ChunkSize;
-        for (std::uint64_t chunk = 0;; ++chunk) {
-            Chunk& c = slots_[chunk % slots_.size()];
-            {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [&] { return c.ready; });
-            }
-            if (c.error) {
-                Stop();
-                return c.error;
-            }
-            const bool accepted = work_.Hand(*c.counted);
-            const bool last = c.last;
-            const std::uint64_t done = c.done - from_;
-            {
-                std::lock_guard lock(mutex_);
-                c.ready = false;
-                ++consumed_;
-            }
-            free_.notify_one(); // one slot is free: one worker can go on
-            if (progress_ && (last || (chunk + 1) % every == 0)) progress_(done, size);
-            if (!accepted || last) {
-                Stop();
-                return {};
-            }
+        std::uint64_t reported = 0; // chunks
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            progressed_.wait(lock, [&] { return ended_ || handed_ >= reported + ProgressEvery; });
+            const bool ended = ended_;
+            reported = handed_;
+            const std::uint64_t done = handedTo_ - from_;
+            lock.unlock();
+            if (progress_ && (!ended || endedWell_)) progress_(done, size);
+            if (ended) break;
         }
+        Stop();
+        return error_;
     }
 
 private:
     static constexpr std::uint64_t ChunkSize = 1 << 20;
-    static constexpr std::uint64_t ProgressEvery = 4 << 20;
+    static constexpr std::uint64_t ProgressEvery = (4 << 20) / ChunkSize; // chunks
     static constexpr std::size_t MinSlots = 16; // chunks read ahead at most, at the fewest
     // Read with the chunk to find the end of its last line, mostly enough.
     static constexpr std::size_t Margin = 4096;
@@ -83,23 +73,49 @@ private:
     };
 
     void Work() {
+        std::unique_lock lock(mutex_);
         for (;;) {
-            std::uint64_t chunk = 0;
-            {
-                std::unique_lock lock(mutex_);
-                free_.wait(lock, [&] { return stop_ || next_ < consumed_ + slots_.size(); });
-                if (stop_ || next_ > end_) return;
-                chunk = next_++;
-            }
+            free_.wait(lock, [&] { return stop_ || next_ < handed_ + slots_.size(); });
+            if (stop_ || next_ > end_) return;
+            const std::uint64_t chunk = next_++;
             Chunk& c = slots_[chunk % slots_.size()];
+            lock.unlock();
             Read(c, chunk);
-            {
-                std::lock_guard lock(mutex_);
-                if (c.last || c.error) end_ = std::min(end_, chunk);
-                c.ready = true;
-            }
-            ready_.notify_one(); // only the calling thread waits for chunks
+            lock.lock();
+            if (c.last || c.error) end_ = std::min(end_, chunk);
+            c.ready = true;
+            if (chunk == handed_ && !handing_) HandReady(lock);
         }
+    }
+
+    // With the lock held: hands over the chunks that are ready from the next one on, one after
+    // the other, the lock let go while each is handed. One worker hands at a time; one that
+    // finishes the next chunk meanwhile leaves it to the one handing.
+    void HandReady(std::unique_lock<std::mutex>& lock) {
+        handing_ = true;
+        while (!ended_ && slots_[handed_ % slots_.size()].ready) {
+            Chunk& c = slots_[handed_ % slots_.size()];
+            lock.unlock();
+            const bool accepted = !c.error && work_.Hand(*c.counted);
+            lock.lock();
+            c.ready = false;
+            ++handed_;
+            handedTo_ = c.done;
+            if (c.error || !accepted || c.last) {
+                ended_ = true;
+                endedWell_ = accepted && c.last;
+                error_ = c.error;
+                stop_ = true;
+            }
+            if (ended_) {
+                free_.notify_all(); // the reading is over
+                progressed_.notify_one();
+            } else {
+                free_.notify_one(); // a slot is free: one worker can go on
+                if (handed_ % ProgressEvery == 0) progressed_.notify_one();
+            }
+        }
+        handing_ = false;
     }
 
     // Up to `size` bytes at `offset`, never past the stretch's end.
@@ -186,10 +202,15 @@ private:
     std::vector<Chunk> slots_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable ready_, free_;
+    std::condition_variable free_, progressed_;
     std::uint64_t next_ = 0;                                        // the next chunk to read
-    std::uint64_t consumed_ = 0;                                    // chunks handed over
     std::uint64_t end_ = std::numeric_limits<std::uint64_t>::max(); // the last chunk to read
+    std::uint64_t handed_ = 0;   // chunks handed over: the next one to hand
+    std::uint64_t handedTo_ = 0; // the file's bytes up to the end of the last one handed
+    bool handing_ = false;       // a worker is handing chunks over
+    bool ended_ = false;         // the last chunk was handed, or the reading failed or was refused
+    bool endedWell_ = false;     // the last chunk was handed and taken
+    std::error_code error_;      // of the read that failed
     bool stop_ = false;
 };
 

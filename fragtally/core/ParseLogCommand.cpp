@@ -145,7 +145,7 @@ private:
 };
 
 // A chunk's whole games, finished on a worker thread: laid out as records, with the configured
-// player's figures in each summed; on the sink's thread those the book does not know go into
+// player's figures in each summed; in the sink's turn those the book does not know go into
 // the pass, in one write for the chunk.
 class ServerPassBatch : public ServerBatch {
 public:

@@ -109,10 +109,8 @@ void ServerChunk::Count(std::string_view text, std::size_t from, std::size_t to,
                                       placeOf(event.victim, event.victimName));
         }
     };
-    // The quick look at every line stays in the loop; the lines it lets through are read.
-    ForEachLine(text, from, to, [&](std::size_t begin, std::size_t end) {
-        const std::string_view line(text.data() + begin, end - begin);
-        if (line.size() <= MaxLine && MayBeServerLine(line)) count(line, offset + begin);
+    ForEachServerLine(text, from, to, MaxLine, [&](std::size_t begin, std::size_t end) {
+        count(text.substr(begin, end - begin), offset + begin);
     });
     if (place == Place::InGame)
         for (std::size_t client = 0; client < known_.size(); ++client)

@@ -4,7 +4,7 @@
 // begins in the chunk is counted there into a section, by the names its players' userinfo gave
 // in the chunk; of a game that began in an earlier chunk the worker does not know the names, so
 // the chunk's stretch of it (its lead) is kept as a list of events by client number, which the
-// calling thread counts with the names it has followed from chunk to chunk.
+// hand-over counts with the names it has followed from chunk to chunk.
 
 #include "fragtally/core/ChunkReader.h"
 #include "fragtally/core/GameIdentity.h"
@@ -25,7 +25,7 @@ enum class GameEnd : std::uint8_t {
     NextGame, // the next game's InitGame line: the server stopped without one
 };
 
-// A line of a game begun before the chunk, for the calling thread: a player's new name, or a
+// A line of a game begun before the chunk, for the hand-over: a player's new name, or a
 // kill or capture that counts (with the names the line itself spells, for a player whose
 // userinfo the log never gave).
 struct LeadEvent {
