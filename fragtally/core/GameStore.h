@@ -7,8 +7,8 @@
 #include "fragtally/core/IndexFile.h"
 #include "fragtally/core/Journal.h"
 #include "fragtally/core/NameRule.h"
+#include "fragtally/core/RecordWriter.h"
 #include "fragtally/core/Records.h"
-#include "fragtally/core/SyncAhead.h"
 #include "fragtally/core/Tally.h"
 #include "platform/File.h"
 #include "platform/Result.h"
@@ -155,14 +155,15 @@ public:
 
 private:
     struct Pass {
-        // Written out, not defaulted: clang cannot yet use the member initializers below where
-        // std::optional<Pass> asks whether a Pass can be made, inside GameStore.
-        Pass() {}
+        // `step` after every write of the records. Written out, not defaulted: clang cannot yet
+        // use the member initializers below where std::optional<Pass> asks whether a Pass can
+        // be made, inside GameStore.
+        explicit Pass(std::function<void()> step) : writer(file, std::move(step)) {}
         platform::File file;
-        SyncAhead ahead{file}; // the records written, on their way to the disk
+        RecordWriter writer; // the records on their way to the disk
         StoreMark before;
         std::uint64_t end = 0;             // where the next record goes
-        std::uint64_t flushed = 0;         // the records up to here are written
+        std::uint64_t flushed = 0;         // the records up to here are with the writer
         std::string batch;                 // the records not yet written
         std::vector<std::int32_t> players; // the player count of each of the pass's records
         bool journal = false;

@@ -85,7 +85,7 @@ platform::Status GameStore::BeginPass() {
     if (!file) return platform::CannotOpen(path, file.error);
     if (auto status = Follow(file.value); !status) return status;
     if (damage_) return platform::Failure{*damage_};
-    pass_.emplace();
+    pass_.emplace([this] { Step(); });
     pass_->file = std::move(file.value);
     pass_->before = {positions_.Games(), positions_.End()};
     pass_->end = pass_->flushed = positions_.End();
@@ -119,22 +119,18 @@ platform::Status GameStore::AppendRecords(std::string_view records,
     if (!pass_->batch.empty()) {
         if (auto written = WriteBatch(); !written) return written;
     }
-    if (std::error_code error = pass_->file.WriteAt(records, pass_->flushed))
+    if (std::error_code error = pass_->writer.Write(records, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
-    pass_->ahead.Written(records.size());
     pass_->flushed = pass_->end = pass_->flushed + records.size();
     pass_->players.insert(pass_->players.end(), players.begin(), players.end());
-    Step();
     return {};
 }
 
 platform::Status GameStore::WriteBatch() {
-    if (std::error_code error = pass_->file.WriteAt(pass_->batch, pass_->flushed))
+    if (std::error_code error = pass_->writer.Write(pass_->batch, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
-    pass_->ahead.Written(pass_->batch.size());
     pass_->flushed += pass_->batch.size();
     pass_->batch.clear();
-    Step();
     return {};
 }
 
@@ -142,7 +138,7 @@ platform::Status GameStore::FlushPass() {
     if (!pass_->batch.empty()) {
         if (auto written = WriteBatch(); !written) return written;
     }
-    std::error_code error = pass_->ahead.Finish();
+    std::error_code error = pass_->writer.Finish();
     if (!error) error = pass_->file.Sync();
     if (error) return platform::CannotCreate(GamesPath().string(), error);
     Step();
@@ -172,8 +168,8 @@ platform::Status GameStore::CommitPass() {
     const std::string path = GamesPath().string();
     const std::int32_t games = pass_->before.games + PassGames();
     File& file = pass_->file;
-    // The records' syncs ended where the pass was flushed: none is under way, and none failed.
-    std::error_code error = pass_->ahead.Finish();
+    // The records' writes ended where the pass was flushed: none is under way, and none failed.
+    std::error_code error = pass_->writer.Finish();
     if (!error) error = file.WriteAt(EncodeLE32(games), 0);
     if (!error) error = file.Sync();
     Io<platform::FileStamp> stamp = file.Stamp();
@@ -203,7 +199,7 @@ platform::Status GameStore::CommitPass() {
 platform::Status GameStore::AbortPass() {
     if (!pass_) return {};
     // The count was never changed; the bytes after the old games go.
-    (void)pass_->ahead.Finish();
+    (void)pass_->writer.Finish();
     std::error_code closed = pass_->file.Close();
     const StoreMark before = pass_->before;
     const bool journal = pass_->journal;

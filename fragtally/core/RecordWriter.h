@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A pass's records written to games.dat and synced on a thread of their own, in the order they
+// come: the reading of the log goes on meanwhile, and the sync that must come before the count
+// finds little left to take.
+
+#include "platform/File.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fragtally {
+
+class RecordWriter {
+public:
+    // `file` must outlive this; `written` is called after every write (on the writer's thread).
+    RecordWriter(const platform::File& file, std::function<void()> written)
+        : file_(file), written_(std::move(written)) {}
+    ~RecordWriter() { (void)Finish(); }
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    // Writes a copy of `bytes` at `offset`, after everything written before. The error of a
+    // write or sync that failed already: nothing is written after it.
+    std::error_code Write(std::string_view bytes, std::uint64_t offset);
+    // Waits until every write is done and the thread has ended: the first error of a write, or
+    // of a sync (the bytes it was to sync may not be on the disk, whatever a later sync says).
+    // The bytes written are synced in part; the caller syncs the rest.
+    std::error_code Finish();
+
+private:
+    struct Pending {
+        std::string bytes;
+        std::uint64_t offset = 0;
+    };
+    // Written but not synced, the thread syncs once this many wait: a sync costs its own few
+    // hundred microseconds, and the last one, after the pass, waits for what is left.
+    static constexpr std::uint64_t SyncEvery = 1 << 20;
+    // Queued at most: a disk slower than the reading holds the pass back rather than fill memory.
+    static constexpr std::uint64_t MostQueued = 16 << 20;
+
+    void Run();
+
+    const platform::File& file_;
+    std::function<void()> written_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;
+    std::deque<Pending> queue_;
+    std::vector<std::string> spare_; // buffers written, to be filled again
+    std::uint64_t queued_ = 0;       // bytes in the queue
+    bool finish_ = false;
+    std::error_code error_;
+};
+
+} // namespace fragtally
