@@ -14,6 +14,11 @@ void AddFigures(Totals& added, const PlayerIndex& game, PlayerMatch& his) {
         if (his(player.Name)) AddTotals(added, {player.Kills, player.Suicides});
     });
 }
+// The same for a game laid out as one section.
+void AddFigures(Totals& added, const GameSection& game, PlayerMatch& his) {
+    for (const SectionPlayer& player : game.players)
+        if (his(player.name)) AddTotals(added, {player.kills, player.suicides});
+}
 
 // A chunk's whole games, finished on a worker thread: laid out as records for the pass to write
 // as they are, with the configured player's figures in them summed.
@@ -31,8 +36,7 @@ public:
         if (game.Empty()) return; // a game without players is not stored
         EncodeSection(game, records_);
         players_.push_back(static_cast<std::int32_t>(game.players.size()));
-        for (const SectionPlayer& player : game.players)
-            if (his_(player.name)) AddTotals(totals_, {player.kills, player.suicides});
+        AddFigures(totals_, game, his_);
     }
     platform::Status Hand() override {
         platform::Status stored = store_.AppendRecords(records_, players_);
@@ -113,10 +117,13 @@ public:
 
     std::unique_ptr<ServerBatch> MakeBatch() override;
 
-    platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
-                                  int players) override {
+    platform::Status OnServerGame(const GameIdentity& identity, const GameSection& game) override {
         if (!New(identity)) return {};
-        if (platform::Status stored = store_.AppendGame(game, players); !stored) return stored;
+        record_.clear();
+        EncodeSection(game, record_);
+        const auto players = static_cast<std::int32_t>(game.players.size());
+        if (platform::Status stored = store_.AppendRecords(record_, {&players, 1}); !stored)
+            return stored;
         book_.Add(before_ + store_.PassGames(), identity);
         AddFigures(added_, game, his_);
         return {};
@@ -141,6 +148,7 @@ private:
     std::string_view playerName_;
     PlayerMatch his_;
     Totals& added_;
+    std::string record_; // of the game being stored
     std::int32_t read_ = 0, known_ = 0;
 };
 
@@ -161,8 +169,7 @@ public:
         finished.start = records_.size();
         finished.players = static_cast<std::int32_t>(game.players.size());
         EncodeSection(game, records_); // nothing for a game without players
-        for (const SectionPlayer& player : game.players)
-            if (his_(player.name)) AddTotals(finished.figures, {player.kills, player.suicides});
+        AddFigures(finished.figures, game, his_);
     }
     platform::Status Hand(std::span<const GameIdentity> identities) override {
         kept_.clear();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ServerLog.h"
 
-#include "fragtally/core/GameTally.h"
+#include "fragtally/core/SectionMerger.h"
 #include "fragtally/core/ServerSections.h"
 #include "game/Game.h"
 
@@ -36,14 +36,11 @@ Io<std::uint64_t> LastLineEnd(const File& log, std::uint64_t from, std::uint64_t
     return {size - from >= MaxLine ? size : from, {}};
 }
 
-// A server log's chunks, and the games they hold followed from chunk to chunk on the calling
-// thread: the players' names by client number, the game's identity and its tally.
+// A server log's chunks, and the games they hold followed from chunk to chunk as they are handed
+// over: the players' names by client number, the game's identity and its sections merged.
 class ServerWork : public ChunkWork {
 public:
-    explicit ServerWork(ServerSink& sink)
-        : sink_(sink), tally_([this](const PlayerIndex& game, int players) {
-              return sink_.OnServerGame(identity_, game, players);
-          }) {}
+    explicit ServerWork(ServerSink& sink) : sink_(sink) {}
 
     std::unique_ptr<Counted> MakeCounted() override {
         auto chunk = std::make_unique<Chunk>();
@@ -93,8 +90,7 @@ public:
             identity_.map.assign(game.map);
             identity_.timestamp.assign(game.timestamp);
             digest_ = game.digest;
-            const GameSection section = chunk.sections.Section(i);
-            if (!section.Empty()) tally_.OnSection(section);
+            merged_.Merge(chunk.sections.Section(i));
             if (game.end != GameEnd::Open && !End()) return false;
         }
         if (open_ && !chunk.games.empty()) {
@@ -124,13 +120,13 @@ private:
     }
 
     // Counts the stretch of the game under way that the chunk holds. A new name is taken only
-    // once what was counted under the old one is in the tally, so no section points at a name
-    // that changed.
+    // once what was counted under the old one is merged, so no section points at a name that
+    // changed.
     void CountLead(const ServerChunk& chunk) {
         lead_.Clear();
         bool counted = false;
         auto flush = [&] {
-            if (counted) tally_.OnSection(lead_.Section(0));
+            if (counted) merged_.Merge(lead_.Section(0));
             lead_.Clear();
             counted = false;
         };
@@ -152,20 +148,21 @@ private:
         flush();
     }
 
-    // The game under way has ended: handed on, and the names forgotten.
+    // The game under way has ended: handed on where it has players, and forgotten.
     bool End() {
         open_ = false;
         identity_.digest = digest_.Value();
         names_.assign(MaxClients, {});
-        if (platform::Status stored = tally_.OnGameEnd(); !stored) {
-            failure_ = stored.error();
-            return false;
-        }
-        return true;
+        const GameSection game = merged_.Game();
+        platform::Status stored;
+        if (!game.Empty()) stored = sink_.OnServerGame(identity_, game);
+        merged_.Clear();
+        if (!stored) failure_ = stored.error();
+        return static_cast<bool>(stored);
     }
 
     ServerSink& sink_;
-    GameTally tally_;
+    SectionMerger merged_; // the game under way, so far
     SectionCounter lead_;
     std::vector<std::string> names_ = std::vector<std::string>(MaxClients);
     bool open_ = false;

@@ -8,7 +8,6 @@
 #include "fragtally/core/ChunkReader.h"
 #include "fragtally/core/GameIdentity.h"
 #include "fragtally/core/Sections.h"
-#include "fragtally/core/Tally.h"
 #include "platform/File.h"
 #include "platform/Result.h"
 
@@ -41,10 +40,11 @@ public:
     // A batch for the whole games of a chunk; none (the default) has every game come to
     // OnServerGame.
     virtual std::unique_ptr<ServerBatch> MakeBatch() { return nullptr; }
-    // A game that ended with at least one player, as its completed player index and its
-    // identity; both live only for the call. A failure ends the reading.
-    virtual platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
-                                          int players) = 0;
+    // A game that ended with at least one player, as one section of the whole game (as a
+    // batch's games come), and its identity; both live only for the call. A failure ends the
+    // reading.
+    virtual platform::Status OnServerGame(const GameIdentity& identity,
+                                          const GameSection& game) = 0;
 };
 
 struct ServerRead {
