@@ -95,8 +95,9 @@ public:
     // path and new name just before it is renamed, and CommitPass once it is. AbortPass takes back
     // a pass that fails before its log is renamed.
     platform::Status BeginPass();
-    // Records as EncodeGame lays them out, one after the other, and their player counts.
-    platform::Status AppendRecords(std::string_view records, std::span<const std::int32_t> players);
+    // Records as EncodeGame lays them out, one after the other, and their player counts. Takes
+    // the bytes, leaving `records` empty (its memory then another buffer's, to be filled again).
+    platform::Status AppendRecords(std::string& records, std::span<const std::int32_t> players);
     platform::Status FlushPass();
     platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& logPath,
                                   const std::string& archivedAs);

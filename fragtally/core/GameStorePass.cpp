@@ -106,7 +106,7 @@ platform::Status GameStore::AppendToPass(const PlayerIndex& index, int players) 
     return pass_->batch.size() >= BatchSize ? WriteBatch() : platform::Status();
 }
 
-platform::Status GameStore::AppendRecords(std::string_view records,
+platform::Status GameStore::AppendRecords(std::string& records,
                                           std::span<const std::int32_t> players) {
     std::uint64_t size = 0;
     for (std::int32_t count : players)
@@ -119,18 +119,19 @@ platform::Status GameStore::AppendRecords(std::string_view records,
     if (!pass_->batch.empty()) {
         if (auto written = WriteBatch(); !written) return written;
     }
+    const std::size_t written = records.size();
     if (std::error_code error = pass_->writer.Write(records, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
-    pass_->flushed = pass_->end = pass_->flushed + records.size();
+    pass_->flushed = pass_->end = pass_->flushed + written;
     pass_->players.insert(pass_->players.end(), players.begin(), players.end());
     return {};
 }
 
 platform::Status GameStore::WriteBatch() {
+    const std::size_t written = pass_->batch.size();
     if (std::error_code error = pass_->writer.Write(pass_->batch, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
-    pass_->flushed += pass_->batch.size();
-    pass_->batch.clear();
+    pass_->flushed += written;
     return {};
 }
 

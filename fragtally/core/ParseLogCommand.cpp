@@ -172,14 +172,19 @@ public:
         AddFigures(finished.figures, game, his_);
     }
     platform::Status Hand(std::span<const GameIdentity> identities) override {
-        kept_.clear();
         players_.clear();
         Totals figures;
+        // The records as they are, unless a game among them is known: then those of the others.
+        std::string* records = &records_;
         for (std::size_t g = 0; g < games_.size() && g < identities.size(); ++g) {
             const Game& game = games_[g];
-            if (game.players == 0 || !sink_.New(identities[g])) continue;
+            if (game.players == 0) continue;
+            if (!sink_.New(identities[g])) {
+                if (records == &records_) records = &kept_.assign(records_, 0, game.start);
+                continue;
+            }
             const std::size_t end = g + 1 < games_.size() ? games_[g + 1].start : records_.size();
-            kept_.append(records_, game.start, end - game.start);
+            if (records == &kept_) kept_.append(records_, game.start, end - game.start);
             players_.push_back(game.players);
             // Numbered as it will be stored, so that the same game again in the chunk is known.
             sink_.book_.Add(sink_.before_ + sink_.store_.PassGames() +
@@ -187,7 +192,7 @@ public:
                             identities[g]);
             AddTotals(figures, game.figures);
         }
-        if (platform::Status stored = sink_.store_.AppendRecords(kept_, players_); !stored)
+        if (platform::Status stored = sink_.store_.AppendRecords(*records, players_); !stored)
             return stored;
         AddTotals(sink_.added_, figures);
         return {};

@@ -3,19 +3,18 @@
 
 namespace fragtally {
 
-std::error_code RecordWriter::Write(std::string_view bytes, std::uint64_t offset) {
+std::error_code RecordWriter::Write(std::string& bytes, std::uint64_t offset) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return error_ || queued_ < MostQueued; });
     if (error_) return error_;
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    Pending& pending = queue_.emplace_back();
+    queued_ += bytes.size();
+    queue_.push_back({std::move(bytes), offset});
+    bytes.clear(); // a string moved from is valid, though of no promised value
     if (!spare_.empty()) {
-        pending.bytes = std::move(spare_.back());
+        bytes.swap(spare_.back());
         spare_.pop_back();
     }
-    pending.bytes.assign(bytes);
-    pending.offset = offset;
-    queued_ += bytes.size();
     lock.unlock();
     changed_.notify_all();
     return {};
@@ -49,6 +48,7 @@ void RecordWriter::Run() {
         }
         lock.lock();
         queued_ -= pending.bytes.size();
+        pending.bytes.clear();
         spare_.push_back(std::move(pending.bytes));
         if (error && !error_) error_ = error;
         changed_.notify_all(); // room in the queue, or an error

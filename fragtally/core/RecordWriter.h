@@ -28,9 +28,10 @@ public:
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    // Writes a copy of `bytes` at `offset`, after everything written before. The error of a
-    // write or sync that failed already: nothing is written after it.
-    std::error_code Write(std::string_view bytes, std::uint64_t offset);
+    // Writes `bytes` at `offset`, after everything written before, taking them: `bytes` is left
+    // empty, with the memory of a buffer written before where there is one. The error of a write
+    // or sync that failed already: nothing is written after it (and `bytes` is left as it is).
+    std::error_code Write(std::string& bytes, std::uint64_t offset);
     // Waits until every write is done and the thread has ended: the first error of a write, or
     // of a sync (the bytes it was to sync may not be on the disk, whatever a later sync says).
     // The bytes written are synced in part; the caller syncs the rest.
