@@ -38,11 +38,13 @@ void RecordWriter::Run() {
         if (queue_.empty() || error_) return; // finished, or nothing more may be written
         Pending pending = std::move(queue_.front());
         queue_.pop_front();
+        // Once the pass is done, what is left is written at once and synced by the caller.
+        const bool finishing = finish_;
         lock.unlock();
         std::error_code error = file_.WriteAt(pending.bytes, pending.offset);
         if (!error) written_();
         unsynced += pending.bytes.size();
-        if (!error && unsynced >= SyncEvery) {
+        if (!error && !finishing && unsynced >= SyncEvery) {
             error = file_.Sync();
             unsynced = 0;
         }
