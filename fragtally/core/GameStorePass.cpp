@@ -70,10 +70,12 @@ platform::Status GameStore::Recover() {
 }
 
 platform::Status GameStore::RemoveJournal() const {
-    if (std::error_code removed = platform::RemoveFile(JournalPath()))
+    std::error_code removed = platform::RemoveFile(JournalPath());
+    // Gone only once the folder says so on the disk.
+    if (!removed) removed = platform::SyncFolder(folder_);
+    if (removed)
         return platform::Failure{
             platform::WithReason("Cannot remove file " + JournalPath().string(), removed)};
-    (void)platform::SyncFolder(folder_);
     return {};
 }
 

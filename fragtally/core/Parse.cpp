@@ -31,7 +31,7 @@ std::string NumberedName(std::string_view logPath, int number) {
     return std::string(logPath.substr(0, logPath.size() - extension.size())) + digits + extension;
 }
 
-platform::Result<std::string>
+platform::Result<ArchivedLog>
 ArchiveLog(const std::string& logPath,
            const std::function<platform::Status(const std::string&)>& beforeRename) {
     for (int number = 0; number <= 999; ++number) {
@@ -41,14 +41,15 @@ ArchiveLog(const std::string& logPath,
             if (platform::Status ready = beforeRename(name); !ready)
                 return platform::Failure{ready.error()};
         }
+        const std::string failure = "Cannot rename file " + logPath + " to " + name;
         std::error_code error = platform::RenameNoReplace(logPath, name);
-        if (!error) {
-            (void)platform::SyncFolder(std::filesystem::path(logPath).parent_path());
-            return name;
-        }
         if (error == std::errc::file_exists) continue; // taken meanwhile
-        return platform::Failure{
-            platform::WithReason("Cannot rename file " + logPath + " to " + name, error)};
+        if (error) return platform::Failure{platform::WithReason(failure, error)};
+        ArchivedLog archived{std::move(name), {}};
+        if (std::error_code flushed =
+                platform::SyncFolder(std::filesystem::path(logPath).parent_path()))
+            archived.unsettled = platform::WithReason(failure, flushed);
+        return archived;
     }
     return platform::Failure{"Cannot rename file " + logPath + ": " + NumberedName(logPath, 0) +
                              " to " + NumberedName(logPath, 999) + " are all taken"};
@@ -150,7 +151,7 @@ ParseResult ParseLogAt(const std::string& path, LogSink& sink, const ParseProgre
     auto archived = ArchiveLog(
         path, [&](const std::string& name) { return sink.OnArchiving(log.stamp, path, name); });
     if (!archived) return Failed(archived.error());
-    return {ParseOutcome::Read, {}, *archived, 0};
+    return {ParseOutcome::Read, archived->unsettled, archived->name, 0};
 }
 
 } // namespace fragtally

@@ -159,6 +159,11 @@ ParseResult ParseConsoleAndStore(GameStore& store, LogBook& book, const std::str
         // The log has its new name: the next look at the folder counts the games.
         result.outcome = ParseOutcome::Failed;
         result.message = committed.error();
+    } else if (!result.message.empty()) {
+        // Stored, for the log is archived; but its new name may not last, and the user hears so.
+        result.outcome = ParseOutcome::Failed;
+        result.message = GamesText(result.gamesStored) + " and archived the log as " +
+                         result.archivedAs + ". " + result.message;
     }
     return result;
 }

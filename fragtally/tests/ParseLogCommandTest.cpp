@@ -263,6 +263,41 @@ TEST_F(ParseLogCommandTest, ALogThatCannotBeArchivedStoresNothing) {
     EXPECT_FALSE(fs::exists(store_.JournalPath()));
 }
 
+TEST_F(ParseLogCommandTest, AFolderThatWillNotFlushARenameIsToldWhateverThePassReached) {
+    SKIP_WITHOUT_POSIX("a folder whose flush fails");
+    ASSERT_TRUE(store_.EnsureDataFiles());
+    const std::string log = Log({std::string(GameStart), KillLine("B", 8, "A")});
+    const std::string reason = ": " + std::make_error_code(std::errc::io_error).message();
+    {
+        // The data folder: what the pass writes beside games.dat before the log is touched (its
+        // journal) cannot be made to last, so the pass stores nothing.
+        WriteLog(log);
+        testsupport::ScopedFailingFolderFlush failing(data_.path());
+        ParseResult result = Pass();
+        EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+        EXPECT_TRUE(
+            result.message.starts_with("Cannot create file " + (data_ / "games.dat.").string()) &&
+            result.message.ends_with(reason))
+            << result.message;
+        EXPECT_EQ(store_.CountGames().value(), 0);
+        EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
+    }
+    {
+        // The log's folder: the log has its new name, so its game is stored; but that name may
+        // not last, and the pass says so instead of ending as though all were well.
+        testsupport::ScopedFailingFolderFlush failing(logs_.path());
+        ParseResult result = Pass();
+        EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+        EXPECT_EQ(result.message, "Stored 1 game and archived the log as " +
+                                      (logs_ / "qconsole000.log").string() +
+                                      ". Cannot rename file " + (logs_ / "qconsole.log").string() +
+                                      " to " + (logs_ / "qconsole000.log").string() + reason);
+        EXPECT_EQ(store_.CountGames().value(), 1);
+        EXPECT_FALSE(fs::exists(logs_ / "qconsole.log"));
+        EXPECT_FALSE(fs::exists(store_.JournalPath()));
+    }
+}
+
 TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
     WriteFile(data_ / "games.dat", std::string("\x05\x00\x00\x00", 4));
     WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A")}));

@@ -223,6 +223,17 @@ private:
 // runs, nothing is flushed.
 [[noreturn]] void KillThisProcess();
 
+// A disk whose folder will not flush: while in scope, every flush of `folder` (which makes a
+// rename into it last) fails with EIO. POSIX only, where the tests' own fsync stands in for the
+// system's: a test with one marks itself SKIP_WITHOUT_POSIX.
+class ScopedFailingFolderFlush {
+public:
+    explicit ScopedFailingFolderFlush(const std::filesystem::path& folder);
+    ~ScopedFailingFolderFlush();
+    ScopedFailingFolderFlush(const ScopedFailingFolderFlush&) = delete;
+    ScopedFailingFolderFlush& operator=(const ScopedFailingFolderFlush&) = delete;
+};
+
 // A disk that fills up: while in scope, no file of this process grows past `bytes` (writes beyond
 // fail with EFBIG, as they fail with ENOSPC on a full disk, instead of ending the process). POSIX
 // only: a test with one marks itself SKIP_WITHOUT_POSIX.

@@ -4,6 +4,7 @@
 #include "platform/KeyStore.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +154,34 @@ ScopedOneCore::~ScopedOneCore() {
     ::sched_setaffinity(0, sizeof(cpu_set_t), reinterpret_cast<cpu_set_t*>(old_.data()));
 }
 
+namespace {
+
+// The folder whose flushes fail, by its device and inode; 0 and 0 for none.
+std::atomic<std::uint64_t> failingDevice{0}, failingInode{0};
+
+bool FlushFails(int fd) {
+    if (failingInode == 0) return false;
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+           static_cast<std::uint64_t>(info.st_dev) == failingDevice &&
+           static_cast<std::uint64_t>(info.st_ino) == failingInode;
+}
+
+} // namespace
+
+ScopedFailingFolderFlush::ScopedFailingFolderFlush(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        throw std::runtime_error("no folder " + folder.string());
+    failingDevice = static_cast<std::uint64_t>(info.st_dev);
+    failingInode = static_cast<std::uint64_t>(info.st_ino);
+}
+
+ScopedFailingFolderFlush::~ScopedFailingFolderFlush() {
+    failingInode = 0;
+    failingDevice = 0;
+}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t bytes) {
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -287,3 +317,13 @@ void ChildProcess::Kill() {
 }
 
 } // namespace testsupport
+
+// The tests' own fsync, which every test program links in place of the C library's: the
+// system's flush, except of the folder a ScopedFailingFolderFlush names.
+extern "C" int fsync(int fd) {
+    if (testsupport::FlushFails(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}

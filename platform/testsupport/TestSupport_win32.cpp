@@ -222,6 +222,13 @@ ScopedOneCore::~ScopedOneCore() {
     SetProcessAffinityMask(GetCurrentProcess(), process);
 }
 
+ScopedFailingFolderFlush::ScopedFailingFolderFlush(const fs::path&) {
+    throw std::runtime_error("Windows's flush of a folder cannot be made to fail: mark the test "
+                             "SKIP_WITHOUT_POSIX");
+}
+
+ScopedFailingFolderFlush::~ScopedFailingFolderFlush() = default;
+
 ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t) {
     throw std::runtime_error("Windows has no limit on the size of a process's files: mark the "
                              "test SKIP_WITHOUT_POSIX");

@@ -232,6 +232,24 @@ Result<std::vector<std::string>> ListedNames(const Options& options,
     return names;
 }
 
+// What a write of `archive` cut off by a crash leaves beside it: libzip writes the new archive as
+// <archive>.XXXXXX (six of 0-9 and a-z; on Windows eight hexadecimal digits) and renames it into
+// place only when it is whole. A whole archive of that name is no leftover of a cut-off write
+// (it may be the user's copy), and stays.
+bool IsCutOffArchive(const fs::path& archive, std::string_view name) {
+    const std::string prefix = archive.filename().string() + ".";
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view tag = name.substr(prefix.size());
+    auto all = [&](char last) {
+        return std::all_of(tag.begin(), tag.end(), [&](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= last);
+        });
+    };
+    const bool tagged = (tag.size() == 6 && all('z')) || (tag.size() == 8 && all('f'));
+    return tagged && !platform::OpenZip(archive.parent_path() / platform::PathFromText(name),
+                                        ZIP_RDONLY | ZIP_CHECKCONS);
+}
+
 Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
     return {"cannot write archive " + archive.string() + ": " + reason};
 }
@@ -240,6 +258,9 @@ Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
 // old one and renames it into place, so a failure leaves the old archive as it was.
 platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToAdd>& files,
                               std::vector<std::string>& report) {
+    platform::RemoveLeftovers(archive.parent_path(), [&](std::string_view name) {
+        return IsCutOffArchive(archive, name);
+    });
     Result<platform::ZipArchive> opened = platform::OpenZip(archive, ZIP_CREATE);
     if (!opened) return ArchiveFailure(archive, opened.error());
     platform::ZipArchive& zip = *opened;

@@ -179,6 +179,27 @@ TEST_F(WzzipTool, AFailureIsOneLineAndLeavesTheOldArchive) {
     EXPECT_EQ(Run({"-rP", "skin.pk3"}), wzzip::ExitUsage);
 }
 
+TEST_F(WzzipTool, WhatAWriteCutOffLeftIsRemovedByTheNextWrite) {
+    WriteFile(dir / "list.txt", "models/players/sarge/icon_blue.tga\r\n");
+    ASSERT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitDone) << err.str();
+    // Cut off: a part of an archive, and nothing at all.
+    const std::string cutOff[] = {"skin.pk3.a1b2c3", "skin.pk3.0000beef"};
+    WriteFile(dir / cutOff[0], ReadFile(dir / "skin.pk3").substr(0, 40));
+    WriteFile(dir / cutOff[1], "");
+    // Not its kind: the user's whole copy of the archive, other names, another archive's.
+    fs::copy_file(dir / "skin.pk3", dir / "skin.pk3.backup");
+    const std::string others[] = {"skin.pk3.backup", "skin.pk3.A1B2C3", "skin.pk3.a1b2c",
+                                  "other.pk3.a1b2c3", ".skin.pk3.a1b2c3"};
+    for (const std::string& name : others)
+        if (!fs::exists(dir / name)) WriteFile(dir / name, "x");
+
+    ASSERT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitDone) << err.str();
+    for (const std::string& name : cutOff)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
+
 TEST_F(WzzipTool, AnArchiveKeptAsALinkStaysALink) {
     fs::create_directories(dir / "store");
     fs::create_symlink(dir / "store/real.pk3", dir / "skin.pk3");
