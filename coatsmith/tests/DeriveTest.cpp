@@ -258,8 +258,9 @@ TEST(CoatsmithShippedModels, AreTheInstalledGamesModelsEachOne) {
         platform::Result<std::vector<std::string>> names = platform::ReadZipNames(package);
         ASSERT_TRUE(names) << names.error();
         for (const std::string& name : *names) {
-            const fs::path path(name);
-            const std::vector<std::string> parts(path.begin(), path.end());
+            std::vector<std::string> parts;
+            for (const fs::path& part : fs::path(name))
+                parts.push_back(part.string());
             if (parts.size() == 4 && platform::EqualIgnoringAsciiCase(parts[0], "models") &&
                 platform::EqualIgnoringAsciiCase(parts[1], "players") &&
                 platform::ToAsciiLower(parts[3]).ends_with("_default.skin"))

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -202,26 +201,6 @@ private:
     bool ended_ = false;
     std::thread reader_;
 };
-
-// A copy of this process (fork) that runs `child` and ends with what it returns; waited for when
-// it goes out of scope. POSIX only: a test with one marks itself SKIP_WITHOUT_POSIX.
-class ForkedChild {
-public:
-    explicit ForkedChild(const std::function<int()>& child);
-    ~ForkedChild();
-    ForkedChild(const ForkedChild&) = delete;
-    ForkedChild& operator=(const ForkedChild&) = delete;
-    // Its exit status, or nothing when it was killed.
-    std::optional<int> Wait();
-
-private:
-    std::intptr_t pid_ = -1;
-    std::optional<int> status_;
-};
-
-// Ends this process at once, as kill -9 (on Windows TerminateProcess) ends it: nothing after it
-// runs, nothing is flushed.
-[[noreturn]] void KillThisProcess();
 
 // A disk whose folder will not flush: while in scope, every flush of `folder` (which makes a
 // rename into it last) fails with EIO. POSIX only, where the tests' own fsync stands in for the

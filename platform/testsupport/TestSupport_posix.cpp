@@ -199,31 +199,6 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     std::signal(SIGXFSZ, oldHandler_);
 }
 
-ForkedChild::ForkedChild(const std::function<int()>& child) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(child());
-    pid_ = pid;
-}
-
-ForkedChild::~ForkedChild() {
-    (void)Wait();
-}
-
-std::optional<int> ForkedChild::Wait() {
-    if (pid_ < 0) return status_;
-    int status = 0;
-    if (::waitpid(static_cast<pid_t>(pid_), &status, 0) == static_cast<pid_t>(pid_) &&
-        WIFEXITED(status))
-        status_ = WEXITSTATUS(status);
-    pid_ = -1;
-    return status_;
-}
-
-void KillThisProcess() {
-    ::raise(SIGKILL);
-    ::_exit(137); // not reached
-}
-
 ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& arguments,
                            const Options& options) {
     // The environment: this process's, with the options' changes.

@@ -236,21 +236,6 @@ ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t) {
 
 ScopedFileSizeLimit::~ScopedFileSizeLimit() = default;
 
-ForkedChild::ForkedChild(const std::function<int()>&) {
-    throw std::runtime_error("Windows cannot fork: mark the test SKIP_WITHOUT_POSIX");
-}
-
-ForkedChild::~ForkedChild() = default;
-
-std::optional<int> ForkedChild::Wait() {
-    return status_;
-}
-
-void KillThisProcess() {
-    TerminateProcess(GetCurrentProcess(), 137);
-    ExitProcess(137); // not reached
-}
-
 ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& arguments,
                            const Options& options) {
     // The environment: this process's, with the options' changes, sorted as the system keeps it.
