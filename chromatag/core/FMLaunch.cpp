@@ -4,6 +4,7 @@
 #include "chromatag/core/GamePaths.h"
 #include "game/Game.h"
 #include "platform/Ascii.h"
+#include "platform/Paths.h"
 #include "platform/Programs.h"
 
 #include <algorithm>
@@ -11,12 +12,6 @@
 namespace chromatag {
 
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view Separators = "\\/";
-#else
-constexpr std::string_view Separators = "/";
-#endif
 
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -31,7 +26,7 @@ std::string CommandTail(const LaunchChoice& choice) {
 }
 
 std::string_view FileNameOf(std::string_view path) {
-    const size_t cut = path.find_last_of(Separators);
+    const size_t cut = path.find_last_of(platform::Separators);
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
@@ -83,7 +78,7 @@ void AddRecent(std::vector<std::string>& list, const std::string& name) {
 }
 
 std::string FolderOf(std::string_view path) {
-    const size_t cut = path.find_last_of(Separators);
+    const size_t cut = path.find_last_of(platform::Separators);
     return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
 }
 

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/Programs.h"
 #include "platform/TextLines.h"
 
 #include <algorithm>
@@ -14,11 +15,7 @@ namespace coatsmith {
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view ToolName = "wzzip.exe";
-#else
 constexpr std::string_view ToolName = "wzzip";
-#endif
 
 } // namespace
 
@@ -66,7 +63,7 @@ std::string PackageName(std::string_view skinname) {
 }
 
 ToolCommand PackageCommand(const SharedState& state) {
-    return {platform::JoinPath(state.wzdir, ToolName),
+    return {platform::JoinPath(state.wzdir, platform::ProgramFileName(ToolName)),
             {"-rP", PackageName(state.skinname), "@" + std::string(FileListName)},
             state.q3dir};
 }

@@ -134,11 +134,11 @@ TEST(CoatsmithDerive, ReadsTheInstalledGameBeneathTheHomeFolder) {
     WriteFile(installed / "models/players/major/head_default.skin", "h_loose,x/z.tga");
     derived = coatsmith::DeriveModelConfig({home.path(), installed.path()}, "major");
     ASSERT_TRUE(derived) << derived.error();
-    EXPECT_EQ(derived->from, (installed / "models/players/major").string());
+    EXPECT_EQ(derived->from, (installed / "models" / "players" / "major").string());
     WriteFile(home / "models/players/major/head_default.skin", "h_home,x/z.tga");
     derived = coatsmith::DeriveModelConfig({home.path(), installed.path()}, "major");
     ASSERT_TRUE(derived) << derived.error();
-    EXPECT_EQ(derived->from, (home / "models/players/major").string());
+    EXPECT_EQ(derived->from, (home / "models" / "players" / "major").string());
 }
 
 TEST(CoatsmithGameFolders, AHomeFolderStandsForTheInstalledGameToo) {
@@ -192,7 +192,7 @@ TEST(CoatsmithDerive, SaysWhereItLookedWhenThereIsNoDefaultSkin) {
     ASSERT_FALSE(derived);
     EXPECT_EQ(derived.error(), "No default skin (<part>_default.skin) of the model ghost was "
                                "found in " +
-                                   (q3 / "models/players/ghost").string() +
+                                   (q3 / "models" / "players" / "ghost").string() +
                                    " or in the .pk3 packages of " + q3.path().string() + ".");
 }
 

@@ -87,6 +87,7 @@ TEST(SettingsFile, PeekNeverWrites) {
 }
 
 TEST(SettingsFile, FailuresAreReported) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     TempDir dir;
     SettingsFile settings(dir.path());
     auto tooLong = settings.WriteSettings({std::string(256, 'd'), "Bob"});

@@ -93,8 +93,11 @@ private:
 // values the export has, in its order. An empty `text` removes the key.
 void KeepKey(std::string_view path, std::string_view text);
 // The export of the key `path` as it stands: its file, or on Windows the registry's values in
-// their order, as an export; empty where there is no such key.
+// the order of their names (the registry keeps no order of its own); empty where there is no
+// such key.
 std::string KeyText(std::string_view path);
+// The export `text` of the key `path` as KeyText would give it back.
+std::string AsKeyText(std::string_view path, std::string_view text);
 
 // Windows: the data of the start-up value `name` under the machine's Run key, or nothing where
 // there is none (elsewhere always nothing).
@@ -111,6 +114,9 @@ public:
 private:
     std::filesystem::path old_;
 };
+
+// A path of a test's expectation, written with "/", with the system's own separator.
+std::string Native(std::string_view path);
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);

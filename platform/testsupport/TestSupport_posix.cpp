@@ -89,6 +89,10 @@ std::string KeyText(std::string_view path) {
     return fs::exists(file) ? ReadFile(file) : std::string();
 }
 
+std::string AsKeyText(std::string_view, std::string_view text) {
+    return std::string(text);
+}
+
 std::optional<std::string> RunValue(std::string_view) {
     return std::nullopt;
 }

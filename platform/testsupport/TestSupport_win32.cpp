@@ -47,6 +47,15 @@ bool IsText(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
+// The export of the key `path` with `values` in the order of their names.
+std::string ByName(std::string_view path, std::vector<platform::KeyValue> values) {
+    std::sort(values.begin(), values.end(),
+              [](const platform::KeyValue& a, const platform::KeyValue& b) {
+                  return _stricmp(a.name.c_str(), b.name.c_str()) < 0;
+              });
+    return platform::FormatKeyFile(platform::KeyNameOf(path), values);
+}
+
 } // namespace
 
 TempDir::TempDir() {
@@ -174,7 +183,13 @@ std::string KeyText(std::string_view path) {
         values.push_back({Narrow(std::wstring_view(name, nameLength)), type, bytes});
     }
     RegCloseKey(key);
-    return platform::FormatKeyFile(platform::KeyNameOf(path), values);
+    return ByName(path, std::move(values));
+}
+
+std::string AsKeyText(std::string_view path, std::string_view text) {
+    auto values = platform::ParseKeyFile(text, platform::KeyNameOf(path), "the test's key");
+    if (!values) throw std::runtime_error(values.error());
+    return ByName(path, std::move(*values));
 }
 
 std::optional<std::string> RunValue(std::string_view name) {
