@@ -37,8 +37,9 @@ Ran Fragtally(const std::vector<std::string>& arguments, const fs::path& folder 
     return RunProgram(FRAGTALLY_PROGRAM, arguments, folder, environment);
 }
 
-const Environment NoDisplay = {
-    {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
+const Environment NoDisplay = {{"DISPLAY", std::nullopt},
+                               {"WAYLAND_DISPLAY", std::nullopt},
+                               {"QT_QPA_PLATFORM", std::nullopt}};
 
 TEST(FragtallyProgram, LoadsNoWindowLibrary) {
     SKIP_WITHOUT_POSIX("the dynamic loader's list of what a program loads");
@@ -61,6 +62,26 @@ TEST(FragtallyProgram, VersionUsageAndWrongArguments) {
         EXPECT_NE(run.output.find("\n\nUsage: fragtally"), std::string::npos) << run.output;
     }
     EXPECT_EQ(Fragtally({"games"}, data.path(), NoDisplay).output, "0\n");
+}
+
+TEST(FragtallyProgram, FoldersOfAnyNameAreTakenAsTheyAreSpelled) {
+    // Names beyond ASCII come through the command line, the data folder and the log's archive
+    // as the suite's text, whatever the system spells its paths in.
+    testsupport::TempDir root;
+    const fs::path logs = root.path() / platform::PathFromText("Spiele \xC3\x84rger \xE2\x82\xAC");
+    const fs::path data = root.path() / platform::PathFromText("Donn\xC3\xA9"
+                                                               "es");
+    fs::create_directories(logs);
+    fs::create_directories(data);
+    testsupport::WriteFile(logs / "qconsole.log", "----- finished R_Init -----\n"
+                                                  "Alice^7 was railed by ^1Bob^7\n");
+    Ran run = Fragtally({"--data", platform::TextOf(data), "parse", platform::TextOf(logs)}, {},
+                        NoDisplay);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(platform::TextOf(logs / "qconsole000.log")), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::exists(logs / "qconsole000.log"));
+    EXPECT_EQ(Fragtally({"games", "--data", platform::TextOf(data)}, {}, NoDisplay).output, "1\n");
 }
 
 TEST(FragtallyProgram, TheWindowWithoutADisplayIsAWrongArgument) {
