@@ -1,28 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed and memory of fragtally: `fragtally parse` end to end against `wc -l` on the same log, on
-// 1, 2, 4, 8 and all cores, for a log of long games and one of many short games; then the data
-// files. Sizes: FRAGTALLY_BENCH_MB (each log, default 200), FRAGTALLY_BENCH_BIG_MB (the log of the
-// memory check, default 1024), FRAGTALLY_BENCH_GAMES (the stored games, default 100000),
-// FRAGTALLY_BENCH_ROUNDS (pairs of runs per comparison, default 7).
+// 1, 2, 4, 8 and all cores, for a log of long games, one of many short games and a server's
+// games.log; then the data files. Sizes: FRAGTALLY_BENCH_MB (each log, default 200),
+// FRAGTALLY_BENCH_BIG_MB (the log of the memory check, default 1024), FRAGTALLY_BENCH_GAMES (the
+// stored games, default 100000), FRAGTALLY_BENCH_ROUNDS (pairs of runs per comparison, default 7).
 
 #include "LogGenerator.h"
+#include "Measure.h"
 #include "fragtally/core/GameStore.h"
+#include "fragtally/core/Classify.h"
 #include "fragtally/core/Parse.h"
+#include "fragtally/core/ServerLines.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -32,68 +32,25 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
-}
+using bench::EnvNumber;
+using bench::LoadAverage;
+using bench::Median;
+using bench::Run;
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-struct Ran {
-    double seconds = 0;
-    long peakKilobytes = 0;
-};
-
-// Runs `argv` in `folder` and waits for it: its wall time and peak resident memory.
-Ran Run(const std::vector<std::string>& argv, const fs::path& folder) {
-    std::vector<char*> words;
-    for (const std::string& word : argv)
-        words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execvp(words[0], words.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    Ran ran{std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << argv[0] << " " << argv.back() << " failed\n";
-        std::exit(1);
-    }
-    return ran;
-}
-
-// A log folder and a data folder; Reset puts the log back and empties the data folder.
+// A log folder and a data folder; Reset puts the log back and empties the data folder. A
+// console log takes its numbered name in a pass, a server's log stays where it is.
 struct Pass {
     fs::path logs, data;
+    bool server = false;
 
     void Reset() const {
         for (const auto& entry : fs::directory_iterator(logs))
-            if (entry.path().filename() != "qconsole.log")
-                fs::rename(entry.path(), logs / "qconsole.log");
+            if (entry.path() != Log()) fs::rename(entry.path(), Log());
         fs::remove_all(data);
         fs::create_directories(data);
     }
-    fs::path Log() const { return logs / "qconsole.log"; }
-    fs::path Archived() const { return logs / "qconsole000.log"; }
+    fs::path Log() const { return logs / (server ? "games.log" : "qconsole.log"); }
+    fs::path Read() const { return server ? Log() : logs / "qconsole000.log"; }
 };
 
 std::vector<std::string> Pinned(const std::string& cores, std::vector<std::string> command) {
@@ -108,9 +65,9 @@ void Compare(const char* what, const Pass& pass, const std::string& cores, unsig
     for (int round = 0; round < rounds; ++round) {
         pass.Reset();
         const double a =
-            Run(Pinned(cores, {FRAGTALLY_PROGRAM, "parse", pass.logs.string()}), pass.data).seconds;
-        const double b =
-            Run(Pinned(cores, {"wc", "-l", pass.Archived().string()}), pass.data).seconds;
+            Run(Pinned(cores, {FRAGTALLY_PROGRAM, "parse", pass.Log().string()}), pass.data)
+                .seconds;
+        const double b = Run(Pinned(cores, {"wc", "-l", pass.Read().string()}), pass.data).seconds;
         parse.push_back(a);
         wc.push_back(b);
         ratios.push_back(a / b);
@@ -177,13 +134,69 @@ void PlainPass(const fs::path& log, const fs::path& data) {
     if (started) end();
 }
 
+// games.dat as a plain pass over a server's log stores it: its lines read one by one, the players
+// followed by their client numbers, every kill counted with the free functions by what
+// ObituaryOf says of it, every game stored as it ends (the generated games are all different).
+void PlainServerPass(const fs::path& log, const fs::path& data) {
+    fs::create_directories(data);
+    fragtally::GameStore store(data);
+    fragtally::PlayerIndex index;
+    std::map<int, std::string> names;
+    bool playing = false;
+    auto end = [&] {
+        if (!playing) return;
+        playing = false;
+        if (int players = fragtally::CompleteVictims(index); !store.AppendGame(index, players)) {
+            std::cerr << "cannot store a plain game\n";
+            std::exit(1);
+        }
+        fragtally::FreeIndex(index);
+    };
+    auto name = [&](int client, std::string_view spelled) {
+        auto found = names.find(client);
+        return found == names.end() ? std::string(spelled) : found->second;
+    };
+    std::ifstream in(log, std::ios::binary);
+    for (std::string text; std::getline(in, text);) {
+        const fragtally::ServerLine line = fragtally::ReadServerLine(text);
+        using Kind = fragtally::ServerLineKind;
+        if (line.kind == Kind::InitGame || line.kind == Kind::ShutdownGame) end();
+        if (line.kind == Kind::InitGame) {
+            playing = true;
+            names.clear();
+        }
+        if (!playing) continue;
+        if (line.kind == Kind::Userinfo)
+            names[line.client] = std::string(fragtally::InfoValue(line.info, "n"));
+        if (line.kind == Kind::Flag) {
+            const fragtally::Obituary capture = fragtally::ObituaryOfFlag(line.team, line.event);
+            const std::string capturer = name(line.client, fragtally::NameOfFlag(line.names));
+            if (capture.kind != fragtally::LineKind::None)
+                fragtally::CountKill(index, capture.index, capturer, capturer);
+        }
+        if (line.kind != Kind::Kill) continue;
+        const fragtally::Obituary death =
+            fragtally::ObituaryOf(line.means, line.client, line.victim);
+        const auto [killer, victim] = fragtally::NamesOfKill(line.names);
+        if (death.kind == fragtally::LineKind::SelfKill)
+            fragtally::CountSuicide(index, death.index, name(line.victim, victim));
+        if (death.kind == fragtally::LineKind::KillOrCapture)
+            fragtally::CountKill(index, death.index, name(line.client, killer),
+                                 name(line.victim, victim));
+    }
+}
+
 // The pass's games.dat against the plain pass's, byte for byte.
 bool SameAsPlainPass(const Pass& pass, const fs::path& scratch) {
     const fs::path plain = scratch / "plain";
     fs::remove_all(plain);
     pass.Reset();
-    PlainPass(pass.Log(), plain); // reads the log where it is
-    Run({FRAGTALLY_PROGRAM, "parse", pass.logs.string()}, pass.data);
+    if (pass.server) {
+        PlainServerPass(pass.Log(), plain);
+    } else {
+        PlainPass(pass.Log(), plain); // reads the log where it is
+    }
+    Run({FRAGTALLY_PROGRAM, "parse", pass.Log().string()}, pass.data);
     return std::system(("cmp -s '" + (pass.data / "games.dat").string() + "' '" +
                         (plain / "games.dat").string() + "'")
                            .c_str()) == 0;
@@ -213,17 +226,19 @@ int main(int argc, char** argv) {
     const fs::path root = pattern;
     const Pass longGames{root / "long", root / "long-data"};
     const Pass shortGames{root / "short", root / "short-data"};
+    const Pass serverGames{root / "server", root / "server-data", true};
     const fs::path stored = root / "stored";
     std::cout << "Load average at the start: " << LoadAverage() << "\n";
-    std::cout << "Generating two " << logMB << " MB logs and " << games << " stored games in "
+    std::cout << "Generating three " << logMB << " MB logs and " << games << " stored games in "
               << root << "...\n";
-    fs::create_directories(longGames.logs);
-    fs::create_directories(shortGames.logs);
+    for (const Pass* pass : {&longGames, &shortGames, &serverGames})
+        fs::create_directories(pass->logs);
     bench::GenerateLog(longGames.Log(), logMB << 20);
     bench::GenerateLog(shortGames.Log(), logMB << 20, 3, {10, 30});
+    bench::GenerateServerLog(serverGames.Log(), logMB << 20);
     BuildGames(stored, games);
 
-    for (const Pass* pass : {&longGames, &shortGames}) {
+    for (const Pass* pass : {&longGames, &shortGames, &serverGames}) {
         const bool same = SameAsPlainPass(*pass, root);
         fragtally::GameStore store(pass->data);
         std::cout << pass->logs.filename().string() << " games: " << store.CountGames().value()
@@ -243,6 +258,7 @@ int main(int argc, char** argv) {
         const std::string set = cores == 1 ? "0" : "0-" + std::to_string(cores - 1);
         Compare("long games", longGames, set, cores, rounds);
         Compare("short games", shortGames, set, cores, rounds);
+        Compare("server log", serverGames, set, cores, rounds);
     }
 
     benchmark::Initialize(&argc, argv);

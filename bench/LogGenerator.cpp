@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LogGenerator.h"
 
-#include "fragtally/core/Parse.h"
+#include "fragtally/core/Classify.h"
 
 #include <array>
 #include <cstdio>
@@ -80,6 +80,18 @@ constexpr std::array<std::string_view, 8> Chatter{
 constexpr std::array<std::string_view, 6> Sayings{"gg",  "nice shot", "lag!",
                                                   "brb", "rematch?",  "who took the quad"};
 
+constexpr std::array<std::string_view, 24> Means{
+    "MOD_SHOTGUN",        "MOD_GAUNTLET",     "MOD_MACHINEGUN",    "MOD_GRENADE",
+    "MOD_GRENADE_SPLASH", "MOD_ROCKET",       "MOD_ROCKET_SPLASH", "MOD_PLASMA",
+    "MOD_PLASMA_SPLASH",  "MOD_RAILGUN",      "MOD_LIGHTNING",     "MOD_BFG",
+    "MOD_BFG_SPLASH",     "MOD_WATER",        "MOD_SLIME",         "MOD_LAVA",
+    "MOD_CRUSH",          "MOD_TELEFRAG",     "MOD_FALLING",       "MOD_SUICIDE",
+    "MOD_TARGET_LASER",   "MOD_TRIGGER_HURT", "MOD_GRAPPLE",       "MOD_UNKNOWN"};
+
+constexpr std::array<std::string_view, 6> Items{"weapon_rocketlauncher", "weapon_railgun",
+                                                "item_armor_combat",     "item_health_large",
+                                                "ammo_rockets",          "item_quad"};
+
 } // namespace
 
 void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed,
@@ -136,6 +148,94 @@ void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::ui
             }
         }
         line("----- CL_Shutdown -----");
+        if (out.size() > (1 << 20)) {
+            written += std::fwrite(out.data(), 1, out.size(), file);
+            out.clear();
+        }
+    }
+    written += std::fwrite(out.data(), 1, out.size(), file);
+    if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path.string());
+}
+
+void GenerateServerLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw std::runtime_error("cannot create " + path.string());
+    Random random(seed);
+    std::string out;
+    std::uint64_t written = 0;
+    int seconds = 0;
+    auto line = [&](std::string_view text) {
+        const int minutes = seconds / 60;
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%3d:%d%d ", minutes, seconds % 60 / 10, seconds % 10);
+        out += clock;
+        out.append(text);
+        out += '\n';
+        seconds += static_cast<int>(random.Below(3));
+    };
+    std::vector<std::string> players;
+    for (int game = 0; written + out.size() < bytes; ++game) {
+        seconds = 0;
+        players.clear();
+        const int count = random.Between(2, 16);
+        const std::size_t first = random.Below(200);
+        for (int p = 0; p < count; ++p)
+            players.push_back(ColouredName(random, first + static_cast<std::size_t>(p)));
+        line("------------------------------------------------------------");
+        line("InitGame: \\sv_floodProtect\\1\\sv_hostname\\^3Bench^7 Server\\g_gametype\\0"
+             "\\mapname\\q3dm" +
+             std::to_string(1 + game % 19) + "\\gamename\\baseq3\\g_timestamp\\2026-12-" +
+             std::to_string(10 + game / 86400 % 20) + " " + std::to_string(game / 3600 % 24) + ":" +
+             std::to_string(game / 60 % 60) + ":" + std::to_string(game % 60));
+        for (int p = 0; p < count; ++p) {
+            const std::string client = std::to_string(p);
+            line("ClientUserinfoChanged: " + client + " n\\" +
+                 players[static_cast<std::size_t>(p)] +
+                 "\\t\\0\\model\\sarge\\hmodel\\sarge\\c1\\4\\c2\\5\\hc\\100\\w\\0\\l\\0");
+            line("ClientConnect: " + client);
+            line("ClientBegin: " + client);
+        }
+        const int events = random.Between(300, 3000);
+        for (int e = 0; e < events; ++e) {
+            const int a = static_cast<int>(random.Below(players.size()));
+            const int b = static_cast<int>(random.Below(players.size()));
+            const std::string& name = players[static_cast<std::size_t>(a)];
+            switch (random.Below(8)) {
+            case 0:
+            case 1: { // a quarter of the lines are kills, one in eight by the world
+                const bool world = random.Below(8) == 0;
+                const std::string_view means = Means[random.Below(Means.size())];
+                line("Kill: " + std::to_string(world ? 1022 : a) + " " + std::to_string(b) +
+                     " 7: " + (world ? std::string("<world>") : name) + " killed " +
+                     players[static_cast<std::size_t>(b)] + " by " + std::string(means));
+                line("PlayerScore: " + std::to_string(a) + " 3: " + name + " now has 3 points");
+                break;
+            }
+            case 2:
+                line("say: " + name + ": " + std::string(Sayings[random.Below(Sayings.size())]));
+                break;
+            case 3:
+                if (random.Below(20) == 0) {
+                    players[static_cast<std::size_t>(a)] += "^" + std::to_string(random.Below(8));
+                    line("ClientUserinfoChanged: " + std::to_string(a) + " n\\" +
+                         players[static_cast<std::size_t>(a)] + "\\t\\0\\model\\sarge");
+                } else {
+                    line("Award: " + std::to_string(a) + " 2: " + name +
+                         " gained the IMPRESSIVE award!");
+                }
+                break;
+            case 4:
+                line("CTF: " + std::to_string(a) + " " + std::to_string(1 + random.Below(2)) + " " +
+                     std::to_string(random.Below(4)) + ": " + name + " captured the BLUE flag!");
+                break;
+            default:
+                line("Item: " + std::to_string(a) + " " +
+                     std::string(Items[random.Below(Items.size())]));
+                break;
+            }
+        }
+        line("Exit: Fraglimit hit.");
+        line("ShutdownGame:");
         if (out.size() > (1 << 20)) {
             written += std::fwrite(out.data(), 1, out.size(), file);
             out.clear();

@@ -18,4 +18,10 @@ struct GameLength {
 void GenerateLog(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t seed = 1,
                  GameLength length = {});
 
+// The same for a server's games.log: the game's clock before every line, games of 2 to 16
+// players (their userinfo, a name changed now and then), kills by every means and by the world,
+// flag events, and the game module's other lines around them (items, scores, awards, chat).
+void GenerateServerLog(const std::filesystem::path& path, std::uint64_t bytes,
+                       std::uint64_t seed = 1);
+
 } // namespace bench

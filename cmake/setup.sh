@@ -6,7 +6,7 @@ SUITE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUITE_BUILD=${SUITE_BUILD:-$SUITE_ROOT/build}
 SUITE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
                 libzip-dev libgtest-dev libbenchmark-dev fonts-dejavu-core help2man
-                desktop-file-utils appstream)
+                desktop-file-utils appstream python3 chromium)
 
 suite_install_missing() {
     local missing=() pkg

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -86,6 +87,20 @@ inline constexpr bool IsColourDigit(char c) {
 }
 inline constexpr bool IsColourMarker(char c) {
     return c == ColourMarker || c == EscapeMarker;
+}
+
+// A name as the game shows it: its colour codes dropped.
+inline std::string PlainName(std::string_view name) {
+    std::string plain;
+    plain.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (IsColourMarker(name[i]) && i + 1 < name.size() && IsColourDigit(name[i + 1])) {
+            ++i;
+            continue;
+        }
+        plain += name[i];
+    }
+    return plain;
 }
 
 // Player names as the game keeps them.

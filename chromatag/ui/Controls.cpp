@@ -2,7 +2,6 @@
 #include "chromatag/ui/Controls.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -32,17 +31,6 @@ QToolButton* PickerButton(QWidget* parent, const QString& name) {
     button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
     button->setAccessibleName(name);
     return button;
-}
-
-void TakeKeyboard(QWidget* control, const QString& name) {
-    control->setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it is
-    control->setAccessibleName(name);
-}
-
-bool IsPressKey(const QKeyEvent* event) {
-    const int key = event->key();
-    return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-           !(event->modifiers() & ~Qt::KeypadModifier);
 }
 
 void PaintFocusFrame(QPainter& painter, const QWidget* control) {

@@ -5,7 +5,6 @@
 #include <QString>
 
 class QComboBox;
-class QKeyEvent;
 class QLabel;
 class QPainter;
 class QToolButton;
@@ -22,10 +21,8 @@ QComboBox* RecentList(QWidget* parent);
 QToolButton* PickerButton(QWidget* parent, const QString& name);
 
 // Controls that act on a click but are no buttons (the palette's panels, the title's link, the
-// scrolling credits) are Tab stops too: Space or Enter on them does what a click does, and their
-// window paints the focus frame around the one that has the focus, as they draw none themselves.
-void TakeKeyboard(QWidget* control, const QString& name);
-bool IsPressKey(const QKeyEvent* event);
+// scrolling credits; suite::ui::MakePressable) draw no focus frame themselves: their window
+// paints it around the one that has the focus.
 void PaintFocusFrame(QPainter& painter, const QWidget* control);
 
 } // namespace chromatag::ui

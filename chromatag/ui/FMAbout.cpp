@@ -8,10 +8,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/PathText.h"
+#include "platform/ui/Pressable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -99,7 +99,8 @@ TAboutForm::TAboutForm(Program& program, QWidget* parent)
     RichEdit1->viewport()->installEventFilter(this);
     RichEdit1->setFocusPolicy(Qt::NoFocus); // the credits scroll as a whole
     ScrollBox1->installEventFilter(this);
-    TakeKeyboard(ScrollBox1, QStringLiteral("Credits"));
+    suite::ui::MakePressable(ScrollBox1, QAccessible::Animation, [this] { ScrollBox1Click(); });
+    ScrollBox1->setAccessibleName(QStringLiteral("Credits"));
     ScrollBox1->setAccessibleDescription(QStringLiteral("Space pauses or resumes the scrolling"));
 
     Button1 = new QPushButton(QStringLiteral("Close"), this);
@@ -186,14 +187,9 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
     const bool click = watched == ScrollBox1 && event->type() == QEvent::MouseButtonRelease &&
                        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (press || click) ScrollBox1Click();
-    if (watched == ScrollBox1) {
-        if (event->type() == QEvent::KeyPress && IsPressKey(static_cast<QKeyEvent*>(event))) {
-            ScrollBox1Click();
-            return true;
-        }
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            update(); // its focus frame
-    }
+    if (watched == ScrollBox1 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(); // its focus frame
     return QDialog::eventFilter(watched, event);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LegacyLayout.h"
 #include "platform/ui/PathText.h"
+#include "platform/ui/Pressable.h"
 #include "platform/ui/TrayIcon.h"
 
 #include <QAction>
@@ -33,7 +34,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,6 +99,15 @@ QString FitLines(const QString& text, const QFont& font, int width, int lines) {
     return shown.join(u'\n');
 }
 
+// The height `lines` lines of `font` take as a label draws them, "…" (which may come from another
+// font) included: the lines' own heights, which a whole number of line spacings can fall short of.
+int LinesHeight(const QFont& font, int lines) {
+    const QString text = QStringLiteral("Xg\u2026\n").repeated(lines).chopped(1);
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, text)
+        .height();
+}
+
 // The game shows an escape byte as it stands; the preview shows it as the symbol of the escape
 // byte, so that it is seen and never taken for a colour code.
 QString RawBytesShown(QString name) {
@@ -144,7 +153,9 @@ void TMainForm::BuildControls() {
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(128, 8, 153, 17);
     Label1->installEventFilter(this);
-    TakeKeyboard(Label1, LinkTitle);
+    suite::ui::MakePressable(Label1, QAccessible::Link, [this] {
+        if (titleIsLink_) VisitWebpage();
+    });
 
     for (size_t i = 0; i < Palette.size(); ++i) {
         QFrame* panel = new QFrame(this);
@@ -157,7 +168,8 @@ void TMainForm::BuildControls() {
         panel->setCursor(Qt::PointingHandCursor);
         panel->setGeometry(16 + 48 * static_cast<int>(i), 32, 41, 25);
         panel->installEventFilter(this);
-        TakeKeyboard(panel, QString::fromLatin1(Palette[i].hint));
+        suite::ui::MakePressable(panel, QAccessible::Button, [this, i] { ColorClick(i); });
+        panel->setAccessibleName(QString::fromLatin1(Palette[i].hint));
         panel->setAccessibleDescription(
             QStringLiteral("Colours the selected letters, or the letters typed next"));
         ColorPanels[i] = panel;
@@ -193,6 +205,7 @@ void TMainForm::BuildControls() {
     Label2 = new QLabel(QStringLiteral("Animated Name"), this);
     Label2->setEnabled(false);
     Label2->move(32, 116);
+    CheckBox1->setAccessibleName(Label2->text()); // its caption is the label beside it
     Label3 = new QLabel(QStringLiteral("Edit Name No."), this);
     Label3->setEnabled(false);
     Label3->move(272, 116);
@@ -202,6 +215,7 @@ void TMainForm::BuildControls() {
         ListBox1->addItem(QString::number(n));
     ListBox1->setEnabled(false);
     ListBox1->setGeometry(344, 112, 49, 19);
+    ListBox1->setAccessibleName(Label3->text());
 
     const struct {
         QPushButton*& button;
@@ -235,12 +249,13 @@ void TMainForm::BuildControls() {
     NameCheck->setTextFormat(Qt::PlainText);
     NameCheck->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     NameCheck->setFont(lines);
-    NameCheck->setGeometry(16, GameName->geometry().bottom() + 3, 377, NameCheckLines * line);
+    NameCheck->setGeometry(16, GameName->geometry().bottom() + 3, 377,
+                           LinesHeight(lines, NameCheckLines));
     GameConfig = new QLabel(this);
     GameConfig->setObjectName(QStringLiteral("GameConfig"));
     GameConfig->setTextFormat(Qt::PlainText);
     GameConfig->setFont(lines);
-    GameConfig->setGeometry(16, NameCheck->geometry().bottom() + 2, 377, line);
+    GameConfig->setGeometry(16, NameCheck->geometry().bottom() + 2, 377, LinesHeight(lines, 1));
     designedSize_ = QSize(DesignedWidth, GameConfig->geometry().bottom() + 5);
 
     Timer1 = new QTimer(this);
@@ -475,12 +490,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) click();
-        break;
-    case QEvent::KeyPress:
-        if ((palette || control == Label1) && IsPressKey(static_cast<QKeyEvent*>(event))) {
-            click();
-            return true;
-        }
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:

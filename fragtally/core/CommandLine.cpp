@@ -16,7 +16,7 @@ namespace {
 
 // The usage text, in three pieces around the data folder's options.
 constexpr std::string_view UsageHead =
-    "Usage: fragtally [--data DIR | --user-data] [COMMAND]\n"
+    "Usage: fragtally [--data DIR | --user-data] [--by-plain-name] [COMMAND]\n"
     "Without a command fragtally opens its window, which needs a display. The data files\n"
     "(games.dat, totals.dat, fragtally.ini) are those of the current folder unless an option\n"
     "names another; it goes before or after the command, and the window takes it too.\n"
@@ -40,6 +40,13 @@ constexpr std::string_view UsageTail =
     "                               player) in every stored game he played\n"
     "  repair                       keep a damaged games.dat whole as games.dat.damaged and go\n"
     "                               on with its whole games, so that passes store games again\n"
+    "  report OUTDIR [--title TEXT] write the stored games as a web site into OUTDIR: the\n"
+    "                               players' lifetime totals, a page per player and per game\n"
+    "                               (TEXT: the title over its pages, \"Quake3Arena Stats\")\n"
+    "  export [--format ndjson|csv] [--from N] [--to N] [--output PATH]\n"
+    "                               write the stored games (N to N): ndjson, a game a line, to\n"
+    "                               standard output or PATH; csv as two files, PATH-players.csv\n"
+    "                               and PATH-pairs.csv (PATH: games by default)\n"
     "  sources [--format FORMAT]    print every log read: how far, and the games it gave\n"
     "  --help                       print this help\n"
     "  --version                    print the version\n"
@@ -53,40 +60,71 @@ void PrintUsage(std::ostream& out) {
     out << UsageHead << DataOptionsUsage << UsageTail;
 }
 
-// The words after the command and its --format option; "--" ends the options, so that a name
-// may begin with a dash.
+using Run = std::optional<CommandFailed> (Commands::*)(const CommandArguments&);
+
+struct Entry {
+    std::string_view name;
+    bool takesFormat;                        // --format text|csv|json
+    std::array<std::string_view, 4> options; // others that take a value, without their dashes
+    Run run;
+};
+
+constexpr std::array<Entry, 9> Table{{
+    {"parse", false, {}, &Commands::RunParse},
+    {"games", false, {}, &Commands::RunGames},
+    {"game", true, {}, &Commands::RunGame},
+    {"totals", true, {}, &Commands::RunTotals},
+    {"trends", true, {}, &Commands::RunTrends},
+    {"repair", false, {}, &Commands::RunRepair},
+    {"sources", true, {}, &Commands::RunSources},
+    {"report", false, {"title"}, &Commands::RunReport},
+    {"export", false, {"format", "from", "to", "output"}, &Commands::RunExport},
+}};
+
+// The words after the command, and its options (--NAME VALUE or --NAME=VALUE); "--" ends the
+// options, so that a name may begin with a dash.
 std::optional<CommandArguments> SplitArguments(const std::vector<std::string>& args,
-                                               bool takesFormat, std::string& error) {
+                                               const Entry& entry, std::string& error) {
     CommandArguments result;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && takesFormat &&
-                   (arg == "--format" || arg.rfind("--format=", 0) == 0)) {
-            std::string value;
-            if (arg == "--format") {
-                if (++i == args.size()) {
-                    error = "--format needs a value: text, csv or json";
-                    return std::nullopt;
-                }
-                value = args[i];
-            } else {
-                value = arg.substr(9);
-            }
-            std::optional<Format> format = FormatNamed(value);
-            if (!format) {
-                error = "unknown format '" + value + "': use text, csv or json";
-                return std::nullopt;
-            }
-            result.format = *format;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            continue;
+        }
+        if (!options || arg.size() < 2 || arg[0] != '-') {
+            result.words.push_back(arg);
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+        const bool format = entry.takesFormat && name == "format";
+        if (arg.compare(0, 2, "--") != 0 || name.empty() ||
+            (!format &&
+             std::find(entry.options.begin(), entry.options.end(), name) == entry.options.end())) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
-        } else {
-            result.words.push_back(arg);
         }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (++i == args.size()) {
+            error = "--" + name + " needs a value" + (format ? ": text, csv or json" : "");
+            return std::nullopt;
+        } else {
+            value = args[i];
+        }
+        if (!format) {
+            result.options[name] = value;
+            continue;
+        }
+        std::optional<Format> named = FormatNamed(value);
+        if (!named) {
+            error = "unknown format '" + value + "': use text, csv or json";
+            return std::nullopt;
+        }
+        result.format = *named;
     }
     return result;
 }
@@ -95,21 +133,6 @@ std::optional<CommandArguments> SplitArguments(const std::vector<std::string>& a
 std::optional<CommandFailed> RunCommand(const std::vector<std::string>& args,
                                         const DataOptions& data, const fs::path& workingFolder,
                                         std::chrono::milliseconds lockPatience, std::ostream& out) {
-    using Run = std::optional<CommandFailed> (Commands::*)(const CommandArguments&);
-    struct Entry {
-        std::string_view name;
-        bool takesFormat;
-        Run run;
-    };
-    static constexpr std::array<Entry, 7> Table{{
-        {"parse", false, &Commands::RunParse},
-        {"games", false, &Commands::RunGames},
-        {"game", true, &Commands::RunGame},
-        {"totals", true, &Commands::RunTotals},
-        {"trends", true, &Commands::RunTrends},
-        {"repair", false, &Commands::RunRepair},
-        {"sources", true, &Commands::RunSources},
-    }};
     const std::string& command = args[0];
     const auto entry =
         std::find_if(Table.begin(), Table.end(), [&](const Entry& e) { return e.name == command; });
@@ -119,11 +142,11 @@ std::optional<CommandFailed> RunCommand(const std::vector<std::string>& args,
                              (option ? "unknown option '" : "unknown command '") + command + "'"};
     }
     std::string error;
-    auto arguments = SplitArguments(args, entry->takesFormat, error);
+    auto arguments = SplitArguments(args, *entry, error);
     if (!arguments) return CommandFailed{ExitUsage, command + ": " + error};
     auto folder = OpenDataFolder(data, workingFolder);
     if (!folder) return CommandFailed{ExitFileError, folder.error()};
-    Commands commands(*folder, lockPatience, out);
+    Commands commands(*folder, lockPatience, out, data.byPlainName);
     return (commands.*entry->run)(*arguments);
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Commands.h"
 
+#include "fragtally/core/Export.h"
 #include "fragtally/core/ParseLogCommand.h"
 #include "fragtally/core/Repair.h"
+#include "fragtally/core/Site.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
@@ -29,8 +31,16 @@ std::string GamesText(std::int32_t n) {
 } // namespace
 
 Commands::Commands(const fs::path& dataFolder, std::chrono::milliseconds lockPatience,
-                   std::ostream& out)
-    : dataFolder_(dataFolder), store_(dataFolder, lockPatience), settings_(dataFolder), out_(out) {}
+                   std::ostream& out, bool byPlainName)
+    : dataFolder_(dataFolder), lockPatience_(lockPatience), store_(dataFolder, lockPatience),
+      settings_(dataFolder), out_(out), byPlainName_(byPlainName) {}
+
+std::optional<CommandFailed> Commands::ReadNameRule() {
+    platform::Result<NameRule> rule = NameRule::Read(dataFolder_, byPlainName_);
+    if (!rule) return CommandFailed{ExitDamaged, rule.error()};
+    store_.SetNameRule(std::move(*rule));
+    return std::nullopt;
+}
 
 // The log a word of the command line names: a file, or the console log of a folder.
 std::string LogNamed(const std::string& word) {
@@ -55,6 +65,7 @@ void PrintPass(std::ostream& out, const ParseResult& result) {
 std::optional<CommandFailed> Commands::RunParse(const CommandArguments& a) {
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     std::vector<std::string> logs;
     for (const std::string& word : a.words)
         logs.push_back(LogNamed(word));
@@ -128,6 +139,7 @@ std::optional<CommandFailed> Commands::RunTotals(const CommandArguments& a) {
     if (a.words.size() > 1) return Usage("totals takes at most one name");
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
     auto [count, failed] = Count();
     if (failed) return failed;
@@ -152,6 +164,7 @@ std::optional<CommandFailed> Commands::RunTrends(const CommandArguments& a) {
     if (a.words.size() > 1) return Usage("trends takes at most one name");
     auto record = Settings();
     if (!record) return FileError(record.error());
+    if (auto wrong = ReadNameRule()) return wrong;
     const std::string name = a.words.empty() ? record->PlayerName : a.words[0];
     auto [count, failed] = Count();
     if (failed) return failed;
@@ -178,6 +191,97 @@ std::optional<CommandFailed> Commands::RunRepair(const CommandArguments& a) {
         out_ << "Kept the damaged file as " << kept << '\n';
     out_ << store_.GamesPath().string() << " holds its " << repaired->games
          << (repaired->games == 1 ? " whole game" : " whole games") << '\n';
+    return std::nullopt;
+}
+
+std::optional<CommandFailed> Commands::RunReport(const CommandArguments& a) {
+    if (a.words.size() != 1) return Usage("report needs one folder to write the site into");
+    if (auto wrong = ReadNameRule()) return wrong;
+    const auto title = a.options.find("title");
+    SiteReport site =
+        WriteSite(store_, a.words[0], title == a.options.end() ? DefaultSiteTitle : title->second,
+                  {}, lockPatience_);
+    switch (site.outcome) {
+    case SiteReport::Outcome::Written:
+        break;
+    case SiteReport::Outcome::Busy:
+        return CommandFailed{ExitBusy, site.message};
+    case SiteReport::Outcome::Damaged:
+        return Damaged();
+    case SiteReport::Outcome::Refused:
+    case SiteReport::Outcome::Failed:
+        return FileError(site.message);
+    }
+    const std::string what =
+        "The site of " + GamesText(site.games) + " and " + std::to_string(site.players) +
+        (site.players == 1 ? " player in " : " players in ") + site.path.string();
+    if (site.upToDate)
+        out_ << what << " is up to date\n";
+    else
+        out_ << what << " is written: " << site.written << " pages anew, " << site.kept
+             << " as they were\n";
+    return std::nullopt;
+}
+
+std::optional<CommandFailed> Commands::RunExport(const CommandArguments& a) {
+    if (!a.words.empty()) return Usage("export takes options only");
+    auto option = [&](const std::string& name) -> const std::string* {
+        const auto found = a.options.find(name);
+        return found == a.options.end() ? nullptr : &found->second;
+    };
+    const std::string* format = option("format");
+    const bool csv = format && *format == "csv";
+    if (format && !csv && *format != "ndjson")
+        return Usage("unknown format '" + *format + "': use ndjson or csv");
+    std::int32_t first = 1, last = INT32_MAX;
+    for (auto [name, number] : {std::pair{"from", &first}, std::pair{"to", &last}}) {
+        const std::string* text = option(name);
+        if (!text) continue;
+        std::optional<std::int32_t> n = GameNumber(*text);
+        if (!n || *n < 1)
+            return Usage("--" + std::string(name) + ": '" + *text + "' is not a game number");
+        *number = *n;
+    }
+    if (first > last)
+        return Usage("--from " + std::to_string(first) + " is after --to " + std::to_string(last));
+    if (auto [count, failed] = Count(); failed) return failed;
+
+    // Each file is written whole or not at all; standard output goes as it comes.
+    const std::string* output = option("output");
+    auto intoFile = [](platform::ReplacementFile& file, const std::string& path) {
+        return [&file, path](std::string_view bytes) -> platform::Status {
+            if (std::error_code error = file.Append(bytes))
+                return platform::CannotCreate(path, error);
+            return {};
+        };
+    };
+    auto commit = [](platform::ReplacementFile& file, const std::string& path) -> platform::Status {
+        if (std::error_code error = file.Commit()) return platform::CannotCreate(path, error);
+        return {};
+    };
+    platform::Status status;
+    if (csv) {
+        const std::string stem = output ? *output : "games";
+        const std::string players = stem + "-players.csv", pairs = stem + "-pairs.csv";
+        platform::ReplacementFile playersFile(players), pairsFile(pairs);
+        status = ExportCsv(store_, first, last, intoFile(playersFile, players),
+                           intoFile(pairsFile, pairs));
+        if (status && !store_.Damage()) status = commit(playersFile, players);
+        if (status && !store_.Damage()) status = commit(pairsFile, pairs);
+        if (status && !store_.Damage()) out_ << "Wrote " << players << " and " << pairs << '\n';
+    } else if (output) {
+        platform::ReplacementFile file(*output);
+        status = ExportNdjson(store_, first, last, intoFile(file, *output));
+        if (status && !store_.Damage()) status = commit(file, *output);
+    } else {
+        status = ExportNdjson(store_, first, last, [&](std::string_view bytes) -> platform::Status {
+            if (!out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+                return platform::Failure{"Cannot write to the standard output"};
+            return {};
+        });
+    }
+    if (!status) return FileError(status.error());
+    if (store_.Damage()) return Damaged();
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,12 +29,14 @@ struct CommandFailed {
 struct CommandArguments {
     std::vector<std::string> words; // the words after the command, its options taken out
     Format format = Format::Text;
+    std::map<std::string, std::string> options; // the others, by name without the dashes
 };
 
 class Commands {
 public:
+    // `byPlainName`: names equal once their colour codes are dropped are one player's (NameRule.h).
     Commands(const std::filesystem::path& dataFolder, std::chrono::milliseconds lockPatience,
-             std::ostream& out);
+             std::ostream& out, bool byPlainName = false);
 
     std::optional<CommandFailed> RunParse(const CommandArguments& a);
     std::optional<CommandFailed> RunGames(const CommandArguments& a);
@@ -41,6 +44,8 @@ public:
     std::optional<CommandFailed> RunTotals(const CommandArguments& a);
     std::optional<CommandFailed> RunTrends(const CommandArguments& a);
     std::optional<CommandFailed> RunRepair(const CommandArguments& a);
+    std::optional<CommandFailed> RunReport(const CommandArguments& a);
+    std::optional<CommandFailed> RunExport(const CommandArguments& a);
     std::optional<CommandFailed> RunSources(const CommandArguments& a);
 
 private:
@@ -58,11 +63,16 @@ private:
         return std::nullopt;
     }
     std::pair<std::int32_t, std::optional<CommandFailed>> Count();
+    // Which names are one player's, from the aliases file and the option, for the commands that
+    // ask for a player's figures.
+    std::optional<CommandFailed> ReadNameRule();
 
     std::filesystem::path dataFolder_;
+    std::chrono::milliseconds lockPatience_;
     GameStore store_;
     SettingsFile settings_;
     std::ostream& out_;
+    bool byPlainName_;
 };
 
 } // namespace fragtally

@@ -2,22 +2,13 @@
 // CSV as spreadsheets read it: a title row, CR LF line ends, fields quoted only where they hold
 // a comma, a quote or a line end. Names are the log's bytes.
 
+#include "fragtally/core/Encodings.h"
 #include "fragtally/core/Printer.h"
 #include "fragtally/core/Tables.h"
 
 namespace fragtally {
 
 namespace {
-
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 class CsvPrinter : public Printer {
 public:

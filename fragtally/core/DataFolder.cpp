@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view DataOption = "--data";
 constexpr std::string_view UserDataOption = "--user-data";
+constexpr std::string_view PlainNameOption = "--by-plain-name";
 
 platform::Failure CannotOpenFolder(const fs::path& folder, std::error_code reason) {
     return {platform::WithReason("Cannot open folder " + folder.string(), reason)};
@@ -40,7 +41,9 @@ DataOptions TakeDataOptions(const std::vector<std::string>& args) {
                                 args.end());
             break;
         }
-        if (arg == UserDataOption) {
+        if (arg == PlainNameOption) {
+            options.byPlainName = true;
+        } else if (arg == UserDataOption) {
             choose(DataOptions::Where::User, {});
         } else if (arg == DataOption) {
             if (i + 1 == args.size() || args[i + 1].empty()) {

@@ -4,6 +4,7 @@
 #include "fragtally/core/TextFields.h"
 #include "platform/AtomicFile.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -24,20 +25,29 @@ std::uint64_t Mix(std::uint64_t h) {
     return h ^ h >> 33;
 }
 
-// Eight bytes as a little-endian number, whatever the processor's order.
+// Up to eight bytes as a little-endian number, whatever the processor's order: a digest in a
+// file reads the same everywhere.
 std::uint64_t Word(const char* bytes, std::size_t n) {
     std::uint64_t word = 0;
-    for (std::size_t i = n; i-- > 0;)
-        word = word << 8 | static_cast<unsigned char>(bytes[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes, n);
+    } else {
+        for (std::size_t i = n; i-- > 0;)
+            word = word << 8 | static_cast<unsigned char>(bytes[i]);
+    }
     return word;
 }
 
+// Every word stirred in by a multiply and a shift, the whole mixed at the end: lines a few
+// dozen bytes long are hashed on every worker for every line that counts.
 std::uint64_t HashLine(std::string_view line) {
-    std::uint64_t h = Mix(line.size() + Base);
+    std::uint64_t h = line.size() * Base;
     std::size_t i = 0;
-    for (; i + 8 <= line.size(); i += 8)
-        h = Mix(h ^ Word(line.data() + i, 8));
-    return Mix(h ^ Word(line.data() + i, line.size() - i) ^ 0x80);
+    for (; i + 8 <= line.size(); i += 8) {
+        h = (h ^ Word(line.data() + i, 8)) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    return Mix(h ^ Word(line.data() + i, line.size() - i));
 }
 
 std::uint64_t Power(std::uint64_t base, std::uint64_t exponent) {

@@ -254,8 +254,8 @@ platform::Status GameStore::WriteTotals(const Totals& totals, std::string_view p
     Step();
     // Only a help: totals.dat without the mark of its figures is summed anew, never trusted.
     if (followed_)
-        (void)platform::WriteFileAtomically(TotalsMarkPath(),
-                                            EncodeTotalsMark(stamp_, bytes, CutName(playerName)));
+        (void)platform::WriteFileAtomically(
+            TotalsMarkPath(), EncodeTotalsMark(stamp_, bytes, names_.MarkOf(playerName)));
     else
         (void)platform::RemoveFile(TotalsMarkPath());
     return {};
@@ -268,7 +268,7 @@ platform::Result<std::optional<Totals>> GameStore::MarkedTotals(std::string_view
     Io<platform::FileStamp> file = platform::StampOf(TotalsPath());
     platform::Result<std::string> mark = platform::ReadWholeFile(TotalsMarkPath(), TotalsMarkLimit);
     if (!followed_ || !totals || !file || file.value.size != TotalsSize || !mark ||
-        !TotalsMarkHolds(*mark, stamp_, EncodeTotals(*totals), CutName(playerName)))
+        !TotalsMarkHolds(*mark, stamp_, EncodeTotals(*totals), names_.MarkOf(playerName)))
         return std::optional<Totals>();
     return std::optional<Totals>(*totals);
 }

@@ -6,6 +6,7 @@
 
 #include "fragtally/core/IndexFile.h"
 #include "fragtally/core/Journal.h"
+#include "fragtally/core/NameRule.h"
 #include "fragtally/core/Records.h"
 #include "fragtally/core/Tally.h"
 #include "platform/File.h"
@@ -38,6 +39,9 @@ struct TrendPoint {
     std::int64_t deaths = 0;
     bool operator==(const TrendPoint&) const = default;
 };
+
+// Player p of a stored game numbered `game`, as a point on the chart.
+TrendPoint TrendPointOf(const RecordView& record, std::size_t p, std::int32_t game);
 
 // A name and the number of stored games it played in.
 using NameCount = std::pair<std::string, std::int32_t>;
@@ -99,13 +103,24 @@ public:
     platform::Status AbortPass();
     std::int32_t PassGames() const; // the games of the pass so far
 
+    using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
+    // Visits the whole games numbered `first` to `last` (from 1) in file order, up to a damaged
+    // record; check Damage() afterwards. The record lies in a buffer the next visit reuses.
+    platform::Status ForEachGame(std::int32_t first, std::int32_t last, const RecordVisit& visit);
+
+    // Which stored names are one player's, for every query of a player's figures and for the
+    // names (NameRule.h); every name exact until it is set.
+    void SetNameRule(NameRule rule) { names_ = std::move(rule); }
+    const NameRule& Names() const { return names_; }
+
     // Sums the whole games only; check Damage() afterwards.
     platform::Result<Totals> SumTotals(std::string_view playerName);
     platform::Status RebuildTotals(std::string_view playerName);
     // The whole games `playerName` played in, oldest first.
     platform::Result<std::vector<TrendPoint>> Trends(std::string_view playerName);
-    // Every name of the whole games, the name that played in most games first (then by name);
-    // none, and no file created, where there is no games.dat.
+    // Every player of the whole games, the one that played in most games first (then by name);
+    // none, and no file created, where there is no games.dat. A player of several names is
+    // named as his aliases line shows him, else by the spelling he played most games under.
     platform::Result<std::vector<NameCount>> PlayerNames();
     // Replaces totals.dat whole with `playerName`'s figures over games.dat as the store last read
     // it, and marks them so (TotalsMark.h).
@@ -151,9 +166,6 @@ private:
         bool journal = false;
     };
 
-    using RecordVisit = std::function<void(std::int32_t game, const RecordView& record)>;
-    // Visits the whole games in file order, up to a damaged record.
-    platform::Status ForEachRecord(const RecordVisit& visit);
     platform::Status Refresh();                          // brings the index up to date
     platform::Status Follow(const platform::File& file); // the same with games.dat open
     platform::Status Scan(const platform::File& file, const platform::FileStamp& stamp);
@@ -180,6 +192,7 @@ private:
     std::optional<std::string> damage_;        // of games.dat
     std::optional<std::string> journalDamage_; // of the journal
     std::optional<Pass> pass_;
+    NameRule names_;
     std::function<void()> stepHook_;
 };
 

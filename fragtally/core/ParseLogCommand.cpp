@@ -8,12 +8,19 @@ namespace fragtally {
 
 namespace {
 
+// Adds the configured player's figures in a game, under every name that is his.
+void AddFigures(Totals& added, const PlayerIndex& game, PlayerMatch& his) {
+    ForEachPlayer(game, [&](const PlayerEntry& player) {
+        if (his(player.Name)) AddTotals(added, {player.Kills, player.Suicides});
+    });
+}
+
 // A chunk's whole games, finished on a worker thread: laid out as records for the pass to write
 // as they are, with the configured player's figures in them summed.
 class PassBatch : public GameBatch {
 public:
     PassBatch(GameStore& store, std::string_view playerName, Totals& added)
-        : store_(store), playerName_(CutName(playerName)), added_(added) {}
+        : store_(store), his_(store.Names(), playerName), added_(added) {}
 
     void Clear() override {
         records_.clear();
@@ -25,7 +32,7 @@ public:
         EncodeSection(game, records_);
         players_.push_back(static_cast<std::int32_t>(game.players.size()));
         for (const SectionPlayer& player : game.players)
-            if (player.name == playerName_) AddTotals(totals_, {player.kills, player.suicides});
+            if (his_(player.name)) AddTotals(totals_, {player.kills, player.suicides});
     }
     platform::Status Hand() override {
         platform::Status stored = store_.AppendRecords(records_, players_);
@@ -35,7 +42,7 @@ public:
 
 private:
     GameStore& store_;
-    std::string_view playerName_;
+    PlayerMatch his_; // the batch's own: it runs on a worker thread
     Totals& added_;
     std::string records_;
     std::vector<std::int32_t> players_;
@@ -62,14 +69,13 @@ std::string AbsolutePath(const std::string& path) {
 class PassTally : public GameTally {
 public:
     PassTally(GameStore& store, LogBook& book, std::string_view playerName, Totals& added)
-        : GameTally([&store, playerName, &added](const PlayerIndex& game, int players) {
-              platform::Status stored = store.AppendGame(game, players);
-              if (!stored) return stored;
-              if (const PlayerEntry* player = FindPlayer(game, playerName))
-                  AddTotals(added, {player->Kills, player->Suicides});
+        : GameTally([this](const PlayerIndex& game, int players) {
+              platform::Status stored = store_.AppendGame(game, players);
+              if (stored) AddFigures(added_, game, his_);
               return stored;
           }),
-          store_(store), book_(book), playerName_(playerName), added_(added) {}
+          store_(store), book_(book), playerName_(playerName), his_(store.Names(), playerName),
+          added_(added) {}
 
     std::unique_ptr<GameBatch> MakeBatch() override {
         return std::make_unique<PassBatch>(store_, playerName_, added_);
@@ -92,42 +98,111 @@ private:
     GameStore& store_;
     LogBook& book_;
     std::string_view playerName_;
+    PlayerMatch his_;
     Totals& added_;
 };
 
-// The sink of a pass of the store over a server's log: a game whose identity the book knows is
-// passed over, every other one goes into the pass and into the book.
+// The sink of a pass over a server's log: a game whose identity the book knows is passed over,
+// every other one goes into the pass and into the book.
 class ServerPassSink : public ServerSink {
 public:
     ServerPassSink(GameStore& store, LogBook& book, std::int32_t before,
                    std::string_view playerName, Totals& added)
-        : store_(store), book_(book), before_(before), playerName_(playerName), added_(added) {}
+        : store_(store), book_(book), before_(before), playerName_(playerName),
+          his_(store.Names(), playerName), added_(added) {}
+
+    std::unique_ptr<ServerBatch> MakeBatch() override;
 
     platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
                                   int players) override {
-        ++read_;
-        if (book_.Knows(identity)) {
-            ++known_;
-            return {};
-        }
+        if (!New(identity)) return {};
         if (platform::Status stored = store_.AppendGame(game, players); !stored) return stored;
         book_.Add(before_ + store_.PassGames(), identity);
-        if (const PlayerEntry* player = FindPlayer(game, playerName_))
-            AddTotals(added_, {player->Kills, player->Suicides});
+        AddFigures(added_, game, his_);
         return {};
+    }
+
+    // Whether an ended game with players is to be stored; a game the book knows is passed over.
+    bool New(const GameIdentity& identity) {
+        ++read_;
+        if (!book_.Knows(identity)) return true;
+        ++known_;
+        return false;
     }
 
     std::int32_t Read() const { return read_; }
     std::int32_t Known() const { return known_; }
 
 private:
+    friend class ServerPassBatch;
     GameStore& store_;
     LogBook& book_;
     std::int32_t before_;
     std::string_view playerName_;
+    PlayerMatch his_;
     Totals& added_;
     std::int32_t read_ = 0, known_ = 0;
 };
+
+// A chunk's whole games, finished on a worker thread: laid out as records, with the configured
+// player's figures in each summed; on the sink's thread those the book does not know go into
+// the pass, in one write for the chunk.
+class ServerPassBatch : public ServerBatch {
+public:
+    explicit ServerPassBatch(ServerPassSink& sink)
+        : sink_(sink), his_(sink.store_.Names(), sink.playerName_) {}
+
+    void Clear() override {
+        records_.clear();
+        games_.clear();
+    }
+    void Finish(const GameSection& game) override {
+        Game& finished = games_.emplace_back();
+        finished.start = records_.size();
+        finished.players = static_cast<std::int32_t>(game.players.size());
+        EncodeSection(game, records_); // nothing for a game without players
+        for (const SectionPlayer& player : game.players)
+            if (his_(player.name)) AddTotals(finished.figures, {player.kills, player.suicides});
+    }
+    platform::Status Hand(std::span<const GameIdentity> identities) override {
+        kept_.clear();
+        players_.clear();
+        Totals figures;
+        for (std::size_t g = 0; g < games_.size() && g < identities.size(); ++g) {
+            const Game& game = games_[g];
+            if (game.players == 0 || !sink_.New(identities[g])) continue;
+            const std::size_t end = g + 1 < games_.size() ? games_[g + 1].start : records_.size();
+            kept_.append(records_, game.start, end - game.start);
+            players_.push_back(game.players);
+            // Numbered as it will be stored, so that the same game again in the chunk is known.
+            sink_.book_.Add(sink_.before_ + sink_.store_.PassGames() +
+                                static_cast<std::int32_t>(players_.size()),
+                            identities[g]);
+            AddTotals(figures, game.figures);
+        }
+        if (platform::Status stored = sink_.store_.AppendRecords(kept_, players_); !stored)
+            return stored;
+        AddTotals(sink_.added_, figures);
+        return {};
+    }
+
+private:
+    struct Game {
+        std::size_t start = 0; // its record's place in records_
+        std::int32_t players = 0;
+        Totals figures; // the configured player's
+    };
+    ServerPassSink& sink_;
+    PlayerMatch his_; // the batch's own: it runs on a worker thread
+    std::string records_;
+    std::vector<Game> games_;
+    std::string kept_;
+    std::vector<std::int32_t> players_;
+};
+
+std::unique_ptr<ServerBatch> ServerPassSink::MakeBatch() {
+    return std::make_unique<ServerPassBatch>(*this);
+}
 
 ParseResult Failed(std::string message) {
     return {ParseOutcome::Failed, std::move(message), {}, 0};

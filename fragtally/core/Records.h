@@ -48,6 +48,8 @@ public:
     RecordView(const char* bytes, std::size_t players) : bytes_(bytes), players_(players) {}
 
     std::size_t Players() const { return players_; }
+    // The whole record, its player count first.
+    std::string_view Bytes() const { return {bytes_, RecordSize(players_)}; }
     // Whether every name ends in its field, as the others' accessors expect.
     bool NamesEnd() const;
     std::string_view Name(std::size_t p) const;

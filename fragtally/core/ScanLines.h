@@ -103,4 +103,39 @@ void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::siz
     if (lineStart < to) lineEnd(to);
 }
 
+// Every line of text[from, to), which begins at a line's start: `line(begin, end)` for each, the
+// end being its line end (or `to`), in order. The line ends are found sixteen bytes at a time
+// where the processor allows: a server's log is mostly short lines, each of which would cost a
+// call to find its end.
+template <class Line>
+void ForEachLine(std::string_view text, std::size_t from, std::size_t to, const Line& line) {
+    const char* const data = text.data();
+    std::size_t lineStart = from;
+    std::size_t i = from;
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; i + 64 <= to; i += 64) {
+        std::uint64_t ends = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * part));
+            ends |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+                    << (16 * part);
+        }
+        for (; ends != 0; ends &= ends - 1) {
+            const std::size_t end = i + static_cast<std::size_t>(std::countr_zero(ends));
+            line(lineStart, end);
+            lineStart = end + 1;
+        }
+    }
+#endif
+    for (; i < to; ++i) {
+        if (data[i] != '\n') continue;
+        line(lineStart, i);
+        lineStart = i + 1;
+    }
+    if (lineStart < to) line(lineStart, to);
+}
+
 } // namespace fragtally

@@ -82,10 +82,14 @@ std::size_t PairHash(std::uint64_t key, std::size_t size) {
 
 void SectionCounter::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
-    const std::size_t first = sections_.back().players;
     const std::uint32_t k = Find(killer);
+    CountKillBetween(messageIndex, k, Find(victim));
+}
+
+void SectionCounter::CountKillBetween(int messageIndex, std::uint32_t k, std::uint32_t v) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
+    const std::size_t first = sections_.back().players;
     ++players_[first + k].kills[KillCounterOf[static_cast<std::size_t>(messageIndex)]];
-    const std::uint32_t v = Find(victim);
     if (messageIndex >= FirstCapture) return;
 
     // The pair's victim entry: found by the pair, or added at the end of the killer's list.
@@ -121,8 +125,12 @@ void SectionCounter::CountKill(int messageIndex, std::string_view killer, std::s
 
 void SectionCounter::CountSuicide(int messageIndex, std::string_view name) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
-    const std::uint32_t slot = Find(name);
-    ++players_[sections_.back().players + slot]
+    CountSuicideOf(messageIndex, Find(name));
+}
+
+void SectionCounter::CountSuicideOf(int messageIndex, std::uint32_t player) {
+    if (messageIndex < 0 || messageIndex >= static_cast<int>(SuicideCounterOf.size())) return;
+    ++players_[sections_.back().players + player]
           .suicides[SuicideCounterOf[static_cast<std::size_t>(messageIndex)]];
 }
 } // namespace fragtally

@@ -104,6 +104,11 @@ public:
     void Begin(); // begins the next section
     void CountKill(int messageIndex, std::string_view killer, std::string_view victim);
     void CountSuicide(int messageIndex, std::string_view name);
+    // The same by the players' places in the current section, for a reader that knows them
+    // already: PlayerOf gives a name's place, adding the player where he is missing.
+    std::uint32_t PlayerOf(std::string_view name) { return Find(name); }
+    void CountKillBetween(int messageIndex, std::uint32_t killer, std::uint32_t victim);
+    void CountSuicideOf(int messageIndex, std::uint32_t player);
 
     std::size_t Sections() const { return sections_.size(); }
     GameSection Section(std::size_t i) const;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ServerLines.h"
 
+#include "fragtally/core/Bytes.h"
+
 #include <array>
-#include <charconv>
+#include <vector>
 
 namespace fragtally {
 
@@ -56,18 +58,37 @@ constexpr std::array<Means, 28> MeansOfDeath{{
 // A means the table does not know (a mod's own) is taken as MOD_UNKNOWN is.
 constexpr Means Unknown{"MOD_UNKNOWN"};
 
+// The table by the length of the names, which tells most of them apart: a kill line costs a
+// compare or two.
+class MeansByLength {
+public:
+    MeansByLength() {
+        for (const Means& means : MeansOfDeath)
+            if (means.name.size() < lists_.size()) lists_[means.name.size()].push_back(&means);
+    }
+    const Means& Named(std::string_view name) const {
+        if (name.size() >= lists_.size()) return Unknown;
+        for (const Means* means : lists_[name.size()])
+            if (SameBytes(means->name.data(), name.data(), name.size())) return *means;
+        return Unknown;
+    }
+
+private:
+    std::array<std::vector<const Means*>, 24> lists_;
+};
+
 const Means& MeansNamed(std::string_view name) {
-    for (const Means& means : MeansOfDeath)
-        if (means.name == name) return means;
-    return Unknown;
+    static const MeansByLength table;
+    return table.Named(name);
 }
 
 // The game's clock before a line of games.log: spaces, minutes, a colon, seconds and a space.
 // The console copies a line less the clock's usual seven characters: after a thousand minutes
 // of one game a space of the clock is left before it.
 std::string_view WithoutClock(std::string_view line) {
-    const std::size_t start = line.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
+    std::size_t start = 0;
+    while (start < line.size() && line[start] == ' ')
+        ++start;
     line.remove_prefix(start);
     std::size_t i = 0;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9')
@@ -80,17 +101,26 @@ std::string_view WithoutClock(std::string_view line) {
     return line.substr(i + 1);
 }
 
-// Reads a number and the one separator after it; false when there is none.
+// Reads a number (its sign, and at most nine digits: no game numbers more) and the one
+// separator after it; false when there is none.
 bool Number(std::string_view& text, int& value, char separator) {
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at == end || *at != separator) return false;
-    text.remove_prefix(static_cast<std::size_t>(at - text.data()) + 1);
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    const std::size_t digits = i;
+    int number = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (i - digits == 9) return false;
+        number = number * 10 + (text[i] - '0');
+    }
+    if (i == digits || i >= text.size() || text[i] != separator) return false;
+    value = negative ? -number : number;
+    text.remove_prefix(i + 1);
     return true;
 }
 
 bool Begins(std::string_view text, std::string_view word) {
-    return text.size() >= word.size() && text.substr(0, word.size()) == word;
+    return text.size() >= word.size() && SameBytes(text.data(), word.data(), word.size());
 }
 
 } // namespace

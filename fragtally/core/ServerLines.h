@@ -39,6 +39,33 @@ struct ServerLine {
 // None.
 ServerLine ReadServerLine(std::string_view line);
 
+// False for a line that is certainly none of the kinds above, by its first two letters after
+// the clock: most lines of a server's log (items, scores, chat) cost no more than this look.
+inline bool MayBeServerLine(std::string_view line) {
+    // The clock as the game module writes it ("  3:14 "), else whatever of one there is.
+    std::size_t i = 0;
+    if (line.size() > 8 && line[3] == ':' && line[6] == ' ') {
+        i = 7;
+    } else {
+        while (i < line.size() &&
+               (line[i] == ' ' || line[i] == ':' || (line[i] >= '0' && line[i] <= '9')))
+            ++i;
+    }
+    if (i + 1 >= line.size()) return false;
+    switch (line[i]) {
+    case 'K': // Kill
+        return line[i + 1] == 'i';
+    case 'C': // ClientUserinfoChanged, CTF, CTF_ELIMINATION
+        return line[i + 1] == 'l' || line[i + 1] == 'T';
+    case 'I': // InitGame
+        return line[i + 1] == 'n';
+    case 'S': // ShutdownGame
+        return line[i + 1] == 'h';
+    default:
+        return false;
+    }
+}
+
 // The value of `key` in an info string ("\key\value\key\value", the leading backslash optional);
 // empty where the key is missing.
 std::string_view InfoValue(std::string_view info, std::string_view key);

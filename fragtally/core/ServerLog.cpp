@@ -44,22 +44,48 @@ public:
               return sink_.OnServerGame(identity_, game, players);
           }) {}
 
-    std::unique_ptr<Counted> MakeCounted() override { return std::make_unique<Chunk>(); }
+    std::unique_ptr<Counted> MakeCounted() override {
+        auto chunk = std::make_unique<Chunk>();
+        chunk->batch = sink_.MakeBatch();
+        return chunk;
+    }
 
     void Count(Counted& counted, std::string_view text, std::size_t from, std::size_t to,
                std::uint64_t offset) override {
-        static_cast<Chunk&>(counted).chunk.Count(text, from, to, offset);
+        Chunk& c = static_cast<Chunk&>(counted);
+        c.chunk.Count(text, from, to, offset);
+        if (!c.batch) return;
+        c.batch->Clear();
+        for (std::size_t i = 0; i < c.chunk.games.size(); ++i)
+            if (c.chunk.games[i].end != GameEnd::Open) c.batch->Finish(c.chunk.sections.Section(i));
     }
 
     bool Hand(Counted& counted) override {
-        const ServerChunk& chunk = static_cast<const Chunk&>(counted).chunk;
+        const Chunk& c = static_cast<const Chunk&>(counted);
+        const ServerChunk& chunk = c.chunk;
         if (open_) {
             CountLead(chunk);
             digest_.Append(chunk.leadDigest);
             if (chunk.leadEnd != GameEnd::Open && !End()) return false;
         }
+        // The chunk's whole games, finished by its worker, come between the end of the game
+        // before and the start of the one that goes on.
+        if (c.batch) {
+            identities_.clear();
+            for (const ChunkGame& game : chunk.games)
+                if (game.end != GameEnd::Open)
+                    identities_.push_back({std::string(game.server), std::string(game.map),
+                                           std::string(game.timestamp), game.digest.Value()});
+            if (!identities_.empty()) {
+                if (platform::Status handed = c.batch->Hand(identities_); !handed) {
+                    failure_ = handed.error();
+                    return false;
+                }
+            }
+        }
         for (std::size_t i = 0; i < chunk.games.size(); ++i) {
             const ChunkGame& game = chunk.games[i];
+            if (c.batch && game.end != GameEnd::Open) continue;
             open_ = true;
             openStart_ = game.start;
             identity_.server.assign(game.server);
@@ -86,6 +112,7 @@ public:
 private:
     struct Chunk : Counted {
         ServerChunk chunk;
+        std::unique_ptr<ServerBatch> batch; // its whole games, finished; none without batches
     };
 
     // The game's name for a player: his userinfo's, or where the log gave none, the line's.
@@ -144,6 +171,7 @@ private:
     std::uint64_t openStart_ = 0;
     GameIdentity identity_;
     LineDigest digest_;
+    std::vector<GameIdentity> identities_; // of a chunk's whole games
     std::string failure_;
 };
 

@@ -7,19 +7,40 @@
 
 #include "fragtally/core/ChunkReader.h"
 #include "fragtally/core/GameIdentity.h"
+#include "fragtally/core/Sections.h"
 #include "fragtally/core/Tally.h"
 #include "platform/File.h"
 #include "platform/Result.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 
 namespace fragtally {
 
+// The games that begin and end in one chunk of the log (most games of a server's log), finished
+// by the worker thread that counted the chunk, as the sink would finish them, and handed to the
+// sink on its own thread in their place in the log. A batch serves one chunk at a time.
+class ServerBatch {
+public:
+    virtual ~ServerBatch() = default;
+    // On a worker thread: Clear forgets the chunk before; Finish finishes the chunk's next whole
+    // game (one without players too), given as its one section, which lives only for the call.
+    virtual void Clear() = 0;
+    virtual void Finish(const GameSection& game) = 0;
+    // On the sink's thread: the identities of the games Finish was given, in their order. A
+    // failure ends the reading.
+    virtual platform::Status Hand(std::span<const GameIdentity> identities) = 0;
+};
+
 class ServerSink {
 public:
     virtual ~ServerSink() = default;
+    // A batch for the whole games of a chunk; none (the default) has every game come to
+    // OnServerGame.
+    virtual std::unique_ptr<ServerBatch> MakeBatch() { return nullptr; }
     // A game that ended with at least one player, as its completed player index and its
     // identity; both live only for the call. A failure ends the reading.
     virtual platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,

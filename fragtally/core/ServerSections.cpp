@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ServerSections.h"
 
-#include <cstring>
+#include "fragtally/core/ScanLines.h"
+
 #include <tuple>
 
 namespace fragtally {
@@ -21,32 +22,32 @@ void ServerChunk::Count(std::string_view text, std::size_t from, std::size_t to,
     sections.Clear();
     names.clear();
     known_.assign(MaxClients, {});
+    places_.assign(MaxClients, NoPlace);
 
     Place place = Place::Lead;
-    auto known = [this](int client, std::string_view spelled) {
-        if (client < 0 || client >= MaxClients || known_[static_cast<std::size_t>(client)].empty())
-            return spelled;
-        return known_[static_cast<std::size_t>(client)];
+    auto knows = [this](int client) {
+        return client >= 0 && client < MaxClients &&
+               !known_[static_cast<std::size_t>(client)].empty();
+    };
+    // A player's place in the game's section, by his userinfo's name, found once; or by the name
+    // the line spells.
+    auto placeOf = [&](int client, std::string_view spelled) {
+        if (!knows(client)) return sections.PlayerOf(spelled);
+        std::uint32_t& at = places_[static_cast<std::size_t>(client)];
+        if (at == NoPlace) at = sections.PlayerOf(known_[static_cast<std::size_t>(client)]);
+        return at;
     };
     auto ended = [&](GameEnd end) {
         if (place == Place::Lead) leadEnd = end;
         if (place == Place::InGame) games.back().end = end;
     };
 
-    const char* const data = text.data();
-    for (std::size_t begin = from; begin < to;) {
-        const void* nl = std::memchr(data + begin, '\n', to - begin);
-        const std::size_t end =
-            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : to;
-        std::string_view line(data + begin, end - begin);
-        const std::uint64_t lineStart = offset + begin;
-        begin = end + 1;
-        if (line.size() > MaxLine) continue;
+    auto count = [&](std::string_view line, std::uint64_t lineStart) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const ServerLine read = ReadServerLine(line);
         switch (read.kind) {
         case ServerLineKind::None:
-            continue;
+            return;
         case ServerLineKind::InitGame: {
             ended(GameEnd::NextGame);
             if (!games.empty()) sections.Begin();
@@ -57,17 +58,18 @@ void ServerChunk::Count(std::string_view text, std::size_t from, std::size_t to,
             game.timestamp = InfoValue(read.info, "g_timestamp");
             game.digest.Add(read.text);
             known_.assign(MaxClients, {});
+            places_.assign(MaxClients, NoPlace);
             place = Place::InGame;
-            continue;
+            return;
         }
         case ServerLineKind::ShutdownGame:
             ended(GameEnd::Shutdown);
             place = Place::Between;
-            continue;
+            return;
         default:
             break;
         }
-        if (place == Place::Between) continue;
+        if (place == Place::Between) return;
         const bool inLead = place == Place::Lead;
         (inLead ? leadDigest : games.back().digest).Add(read.text);
 
@@ -80,30 +82,37 @@ void ServerChunk::Count(std::string_view text, std::size_t from, std::size_t to,
                 lead.push_back(event);
             } else if (read.client >= 0 && read.client < MaxClients) {
                 known_[static_cast<std::size_t>(read.client)] = event.name;
+                places_[static_cast<std::size_t>(read.client)] = NoPlace;
             }
-            continue;
+            return;
         }
-        if (read.kind == ServerLineKind::Kill) {
-            event.obituary = ObituaryOf(read.means, read.client, read.victim);
-            std::tie(event.name, event.victimName) = NamesOfKill(read.names);
-            event.victim = read.victim;
-        } else {
-            event.obituary = ObituaryOfFlag(read.team, read.event);
-            event.name = event.victimName = NameOfFlag(read.names);
-            event.victim = read.client;
-        }
-        if (event.obituary.kind == LineKind::None) continue;
+        const bool kill = read.kind == ServerLineKind::Kill;
+        event.obituary = kill ? ObituaryOf(read.means, read.client, read.victim)
+                              : ObituaryOfFlag(read.team, read.event);
+        if (event.obituary.kind == LineKind::None) return;
+        event.victim = kill ? read.victim : read.client;
+        // The names the line spells, needed only for a player whose userinfo the chunk lacks.
+        const bool spelled = inLead || !knows(event.client) || !knows(event.victim);
+        if (spelled && kill) std::tie(event.name, event.victimName) = NamesOfKill(read.names);
+        if (spelled && !kill) event.name = event.victimName = NameOfFlag(read.names);
         if (inLead) {
             lead.push_back(event);
-            continue;
+            return;
         }
-        const std::string_view victim = known(event.victim, event.victimName);
         if (event.obituary.kind == LineKind::SelfKill) {
-            sections.CountSuicide(event.obituary.index, victim);
+            sections.CountSuicideOf(event.obituary.index, placeOf(event.victim, event.victimName));
         } else {
-            sections.CountKill(event.obituary.index, known(event.client, event.name), victim);
+            // The killer is found before his victim, as a line's names are.
+            const std::uint32_t killer = placeOf(event.client, event.name);
+            sections.CountKillBetween(event.obituary.index, killer,
+                                      placeOf(event.victim, event.victimName));
         }
-    }
+    };
+    // The quick look at every line stays in the loop; the lines it lets through are read.
+    ForEachLine(text, from, to, [&](std::size_t begin, std::size_t end) {
+        const std::string_view line(text.data() + begin, end - begin);
+        if (line.size() <= MaxLine && MayBeServerLine(line)) count(line, offset + begin);
+    });
     if (place == Place::InGame)
         for (std::size_t client = 0; client < known_.size(); ++client)
             if (!known_[client].empty())

@@ -64,8 +64,10 @@ public:
 
 private:
     // The names of the current game's players by client number, as its userinfo lines gave them
-    // in the chunk; an empty name is none given.
+    // in the chunk (an empty name is none given), and their places in its section once found.
+    static constexpr std::uint32_t NoPlace = 0xFFFFFFFF;
     std::vector<std::string_view> known_;
+    std::vector<std::uint32_t> places_;
 };
 
 } // namespace fragtally

@@ -292,6 +292,35 @@ TEST_F(CommandLineTest, NamesAreBytesInTextAndCsvAndUtf8InJson) {
     EXPECT_NE(csv.find("\r\n\"\x80\"\"q\"\",x\",0,"), std::string::npos) << csv;
 }
 
+TEST_F(CommandLineTest, AliasesAndPlainNamesCountForThePlayer) {
+    // Game 1: A rails B, B falls; game 2: C blows himself up; game 3: ^1C rails A.
+    WriteLog({std::string(GameStart), KillLine("B", 8, "A"), SuicideLine("B", 7),
+              std::string(GameStart), SuicideLine("C", 2), std::string(GameStart),
+              KillLine("A", 8, "^1C")});
+    ASSERT_EQ(Fragtally({"parse", Logs()}).status, 0);
+    auto railgun = [&](const std::vector<std::string>& args) {
+        const std::string csv = Fragtally(args).out;
+        return csv.substr(csv.find("\r\n") + 2, csv.size() - csv.find("\r\n") - 4);
+    };
+    EXPECT_EQ(railgun({"totals", "C", "--format", "csv"}),
+              "C,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0");
+    EXPECT_EQ(railgun({"totals", "C", "--by-plain-name", "--format", "csv"}),
+              "C,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,1,0,0,0");
+    WriteFile(data_ / "aliases", "Cee\tC\tB\n");
+    EXPECT_EQ(railgun({"totals", "B", "--format", "csv"}),
+              "B,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,1,0,0,0");
+    EXPECT_EQ(railgun({"--by-plain-name", "totals", "Cee", "--format", "csv"}),
+              "Cee,0,0,0,0,0,0,1,0,0,0,0,1,0,0,0,1,0,0,0");
+    EXPECT_EQ(Fragtally({"trends", "B", "--format", "csv"}).out,
+              "Game,Kills,Deaths\r\n1,0,2\r\n2,0,1\r\n");
+
+    WriteFile(data_ / "aliases", "Cee\tC\nBee\tC\n");
+    const Outcome run = Fragtally({"totals", "B"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "fragtally: " + (data_ / "aliases").string() +
+                           " line 2: \"C\" counts already as Cee's (line 1)\n");
+}
+
 TEST_F(CommandLineTest, TotalsOfTheConfiguredPlayerAndOfAnother) {
     WriteFile(data_ / "fragtally.ini", EncodeSettings({Logs(), "B"}));
     StoreTwoGames();

@@ -2,6 +2,7 @@
 #include "ServerFixtures.h"
 
 #include "LogFixtures.h"
+#include "fragtally/core/GameMerger.h"
 #include "fragtally/core/ServerLines.h"
 
 #include <array>
@@ -207,6 +208,37 @@ std::vector<PlainServerGame> PlainServerGames(std::string_view log, std::size_t 
     return games;
 }
 
+namespace {
+
+// A chunk's whole games, each merged into trees of its own on the worker and drawn there.
+struct RecordingServerBatch : ServerBatch {
+    RecordingServerSink& sink;
+    std::vector<std::string> shapes; // "" for a game without players
+    PlayerIndex index;
+    GameMerger merger{index};
+
+    explicit RecordingServerBatch(RecordingServerSink& to) : sink(to) {}
+    void Clear() override { shapes.clear(); }
+    void Finish(const GameSection& game) override {
+        merger.Merge(game);
+        shapes.push_back(merger.CompleteVictims() > 0 ? Shape(index) : "");
+        merger.Recycle();
+    }
+    platform::Status Hand(std::span<const GameIdentity> identities) override {
+        if (identities.size() != shapes.size()) return platform::Failure{"games and identities"};
+        for (std::size_t g = 0; g < shapes.size(); ++g)
+            if (!shapes[g].empty()) sink.games.push_back({shapes[g], identities[g]});
+        return {};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ServerBatch> RecordingServerSink::MakeBatch() {
+    if (!batched) return nullptr;
+    return std::make_unique<RecordingServerBatch>(*this);
+}
+
 platform::Status RecordingServerSink::OnServerGame(const GameIdentity& identity,
                                                    const PlayerIndex& game, int) {
     games.push_back({Shape(game), identity});
@@ -214,10 +246,11 @@ platform::Status RecordingServerSink::OnServerGame(const GameIdentity& identity,
 }
 
 std::vector<PlainServerGame> ReadServerGames(const std::filesystem::path& path, std::uint64_t from,
-                                             std::uint64_t* resumeAt) {
+                                             std::uint64_t* resumeAt, bool batched) {
     platform::Io<platform::File> log = platform::File::Open(path, platform::OpenMode::Read);
     if (!log) return {};
     RecordingServerSink sink;
+    sink.batched = batched;
     const ServerRead read = ReadServerLog(log.value, from, std::filesystem::file_size(path), sink);
     if (resumeAt) *resumeAt = read.resumeAt;
     return sink.games;

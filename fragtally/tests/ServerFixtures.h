@@ -40,9 +40,12 @@ struct PlainServerGame {
 // The ended games with players of `log`, from byte `from` on.
 std::vector<PlainServerGame> PlainServerGames(std::string_view log, std::size_t from = 0);
 
-// Records what a read of a server log hands on.
+// Records what a read of a server log hands on. A batched sink has the whole games of a chunk
+// finished on the worker threads.
 struct RecordingServerSink : ServerSink {
     std::vector<PlainServerGame> games;
+    bool batched = false;
+    std::unique_ptr<ServerBatch> MakeBatch() override;
     platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
                                   int players) override;
 };
@@ -50,6 +53,7 @@ struct RecordingServerSink : ServerSink {
 // Reads the whole of the log file at `path` from byte `from` with ReadServerLog.
 std::vector<PlainServerGame> ReadServerGames(const std::filesystem::path& path,
                                              std::uint64_t from = 0,
-                                             std::uint64_t* resumeAt = nullptr);
+                                             std::uint64_t* resumeAt = nullptr,
+                                             bool batched = false);
 
 } // namespace fragtally::testing

@@ -171,14 +171,17 @@ TEST(ServerLog, ReadInChunksItGivesTheGamesTheLinesGiveOneByOne) {
     for (unsigned seed : {1u, 2u}) {
         const std::string log = MixedServerLog(seed, 9u << 20);
         WriteFile(folder / "games.log", log);
-        std::uint64_t resumeAt = 0;
-        const std::vector<PlainServerGame> read =
-            ReadServerGames(folder / "games.log", 0, &resumeAt);
         const std::vector<PlainServerGame> plain = PlainServerGames(log);
         ASSERT_GT(plain.size(), 50u);
-        ASSERT_EQ(read.size(), plain.size()) << seed;
-        for (std::size_t g = 0; g < plain.size(); ++g)
-            ASSERT_EQ(read[g], plain[g]) << "seed " << seed << ", game " << g;
+        std::uint64_t resumeAt = 0;
+        // The whole games of a chunk counted into the sink's trees, or finished on the workers.
+        for (bool batched : {false, true}) {
+            const std::vector<PlainServerGame> read =
+                ReadServerGames(folder / "games.log", 0, &resumeAt, batched);
+            ASSERT_EQ(read.size(), plain.size()) << seed;
+            for (std::size_t g = 0; g < plain.size(); ++g)
+                ASSERT_EQ(read[g], plain[g]) << "seed " << seed << ", game " << g;
+        }
         // The game still under way is read again next time, from its InitGame line.
         EXPECT_EQ(log.substr(resumeAt).find("InitGame: \\sv_floodProtect\\1\\sv_hostname\\Running"),
                   7u);

@@ -4,6 +4,7 @@
 #include "fragtally/core/Parse.h"
 #include "fragtally/core/ParseLogCommand.h"
 #include "fragtally/core/Repair.h"
+#include "fragtally/core/Site.h"
 #include "fragtally/ui/Panel.h"
 #include "fragtally/ui/Percent.h"
 #include "fragtally/ui/Setup.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -79,6 +82,35 @@ void FillSuicides(StringGrid& grid, const SuicideCounters& suicides) {
         grid.SetCells(c, 1, QString::number(suicides[SuicideColumns[c]]));
 }
 
+// A modal progress dialog for a long command, made once the command knows it is long; moving its
+// value lets the window repaint.
+class Progress {
+public:
+    Progress(QWidget* parent, QString text, std::uint64_t threshold)
+        : parent_(parent), text_(std::move(text)), threshold_(threshold) {}
+    void Report(std::uint64_t done, std::uint64_t total) {
+        // A report of the end needs no dialog.
+        if (!dialog_ && (total <= threshold_ || done >= total)) return;
+        if (!dialog_) {
+            dialog_ = std::make_unique<QProgressDialog>(text_, QString(), 0, 1000, parent_);
+            dialog_->setWindowTitle(Caption);
+            dialog_->setWindowModality(Qt::WindowModal);
+            dialog_->setMinimumDuration(0);
+            dialog_->setAutoClose(false);
+            dialog_->setAutoReset(false);
+            dialog_->show();
+        }
+        const int share = static_cast<int>(done * 1000 / std::max<std::uint64_t>(total, 1));
+        if (share != dialog_->value()) dialog_->setValue(share);
+    }
+
+private:
+    QWidget* parent_;
+    QString text_;
+    std::uint64_t threshold_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
 // The cursor shows busy for as long as a command works.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -90,8 +122,9 @@ struct BusyCursor {
 } // namespace
 
 TForm1::TForm1(std::filesystem::path dataFolder, QWidget* parent,
-               std::chrono::milliseconds lockPatience)
-    : QMainWindow(parent), store_(dataFolder, lockPatience), settings_(dataFolder) {
+               std::chrono::milliseconds lockPatience, bool byPlainName)
+    : QMainWindow(parent), dataFolder_(dataFolder), byPlainName_(byPlainName),
+      store_(dataFolder, lockPatience), settings_(dataFolder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setFont(suite::ui::LegacyFont(8, true));
@@ -109,6 +142,9 @@ void TForm1::BuildControls() {
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
     RunParse = FileMenu->addAction(QStringLiteral("&Parse Log"), this, &TForm1::RunParseClick);
     RunParse->setObjectName(QStringLiteral("RunParse"));
+    ExportSite =
+        FileMenu->addAction(QStringLiteral("Export &Site..."), this, &TForm1::ExportSiteClick);
+    ExportSite->setObjectName(QStringLiteral("ExportSite"));
     DoOptions = FileMenu->addAction(QStringLiteral("&Options"), this, &TForm1::DoOptionsClick);
     DoOptions->setObjectName(QStringLiteral("DoOptions"));
     CloseProg = FileMenu->addAction(QStringLiteral("E&xit"), this, &TForm1::CloseProgClick);
@@ -339,24 +375,11 @@ void TForm1::RunParseClick() {
     ParseResult result;
     {
         BusyCursor busy;
-        std::unique_ptr<QProgressDialog> progress;
+        Progress progress(this,
+                          QStringLiteral("Reading %1").arg(PathText(LogPath(setup_.LogDirectory))),
+                          ProgressThreshold);
         auto report = [&](std::uint64_t done, std::uint64_t total) {
-            // A big log shows how far the pass has come; a report of the end needs no dialog.
-            if (!progress && (total <= ProgressThreshold || done >= total)) return;
-            if (!progress) {
-                progress = std::make_unique<QProgressDialog>(
-                    QStringLiteral("Reading %1").arg(PathText(LogPath(setup_.LogDirectory))),
-                    QString(), 0, 1000, this);
-                progress->setWindowTitle(Caption);
-                progress->setWindowModality(Qt::WindowModal);
-                progress->setMinimumDuration(0);
-                progress->setAutoClose(false);
-                progress->setAutoReset(false);
-                progress->show();
-            }
-            // A modal progress dialog lets the window repaint as its value moves.
-            const int share = static_cast<int>(done * 1000 / std::max<std::uint64_t>(total, 1));
-            if (share != progress->value()) progress->setValue(share);
+            progress.Report(done, total);
         };
         result = ParseLogCommand(store_, setup_.LogDirectory, setup_.PlayerName, report);
     }
@@ -390,6 +413,59 @@ void TForm1::RunParseClick() {
     if (games) SetCounts(*games);
     trendsStale_ = true;
     ShowGame();
+}
+
+void TForm1::ExportSiteClick() {
+    if (busy_) return;
+    const QString chosen = suite::ui::FileDialog::getExistingDirectory(
+        this, QStringLiteral("Export Site"),
+        siteFolder_.isEmpty() ? PathText(store_.GamesPath().parent_path().string()) : siteFolder_);
+    if (chosen.isEmpty()) return;
+    siteFolder_ = chosen;
+    busy_ = true;
+    BeginCommand();
+    SiteReport site;
+    {
+        BusyCursor busy;
+        Progress progress(this, QStringLiteral("Writing the site into %1").arg(chosen),
+                          SiteProgressThreshold);
+        site = WriteSite(
+            store_, suite::ui::PathBytes(chosen), DefaultSiteTitle,
+            [&](std::uint64_t done, std::uint64_t total) { progress.Report(done, total); });
+    }
+    busy_ = false;
+    switch (site.outcome) {
+    case SiteReport::Outcome::Written:
+        OpenSite(site.path);
+        return;
+    case SiteReport::Outcome::Busy:
+        ShowBusy(site.message);
+        return;
+    case SiteReport::Outcome::Damaged:
+        damageShown_.reset();
+        ShowDamage();
+        return;
+    case SiteReport::Outcome::Refused:
+    case SiteReport::Outcome::Failed:
+        ShowFailure(site.message);
+        return;
+    }
+}
+
+// Tells where the site is, and opens it in the web browser when asked to.
+void TForm1::OpenSite(const std::filesystem::path& site) {
+    const std::filesystem::path index = site / "index.html";
+    const QString where = PathText(site.string());
+    if (suite::ui::MessageBox::show(
+            this, QMessageBox::Information, Caption,
+            QStringLiteral("The site is written in %1.").arg(where),
+            QMessageBox::Open | QMessageBox::Close, QMessageBox::Open,
+            QStringLiteral("Open shows its first page, %1, in the web browser; the folder can be "
+                           "read as it is or put on any web server.")
+                .arg(PathText(index.string()))) != QMessageBox::Open)
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(PathText(index.string()))))
+        ShowFailure("No web browser could be started for " + index.string());
 }
 
 void TForm1::DoOptionsClick() {
@@ -503,20 +579,24 @@ void TForm1::ShowTotals() {
 }
 
 Totals TForm1::ReadPlayerRow() const {
-    Totals row;
-    const QString name = suite::ui::FromCp1252(CutName(setup_.PlayerName));
+    // The rows of every name that is the configured player's: his one row, where every name is
+    // taken exactly.
+    Totals figures;
+    PlayerMatch his(store_.Names(), setup_.PlayerName);
     for (int r = 1; r < GameGrid->RowCount(); ++r) {
         // The single empty row left when no game is shown belongs to nobody, not even to an
         // empty name.
-        if (GameGrid->Cells(0, r) != name || GameGrid->Cells(FirstKillColumn, r).isEmpty())
+        if (!his(suite::ui::ToCp1252(GameGrid->Cells(0, r))) ||
+            GameGrid->Cells(FirstKillColumn, r).isEmpty())
             continue;
+        Totals row;
         for (int c = 0; c < KillCount; ++c)
             row.Kills[c] = GameGrid->Cells(FirstKillColumn + c, r).toInt();
         for (int c = 0; c < SuicideCount; ++c)
             row.Suicides[SuicideColumns[c]] = GameGrid->Cells(FirstSuicideColumn + c, r).toInt();
-        break;
+        AddTotals(figures, row);
     }
-    return row;
+    return figures;
 }
 
 // totals.dat is written only while the data folder is held, so that two copies of the program
@@ -560,6 +640,18 @@ void TForm1::SetCounts(std::int32_t games) {
 // every file in it); the user hears of it once per command.
 void TForm1::BeginCommand() {
     failuresShown_.clear();
+    ReadNameRule();
+}
+
+// Read at every command, so that an aliases file changed meanwhile counts at once.
+void TForm1::ReadNameRule() {
+    platform::Result<NameRule> rule = NameRule::Read(dataFolder_, byPlainName_);
+    if (!rule) {
+        ShowFailure(rule.error());
+        rule = NameRule::Parse({}, byPlainName_, {});
+    }
+    SetupForm->SetNameRule(*rule);
+    store_.SetNameRule(std::move(*rule));
 }
 
 // Another copy of the program at work is no failure: the user only has to wait for it.

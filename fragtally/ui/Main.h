@@ -34,9 +34,11 @@ class TForm1 : public QMainWindow {
 public:
     // `dataFolder` holds games.dat, totals.dat and fragtally.ini: the working folder at start.
     // A command that writes the data folder waits up to `lockPatience` for another copy of the
-    // program that holds it.
+    // program that holds it. `byPlainName`: names equal once their colour codes are dropped are
+    // one player's (NameRule.h), as are the names of a line of the data folder's aliases file.
     explicit TForm1(std::filesystem::path dataFolder, QWidget* parent = nullptr,
-                    std::chrono::milliseconds lockPatience = LockPatience);
+                    std::chrono::milliseconds lockPatience = LockPatience,
+                    bool byPlainName = false);
     ~TForm1() override;
 
     QTabWidget* PageControl1;
@@ -66,6 +68,7 @@ public:
     Panel* TotalRecords;
     QMenu* FileMenu;
     QAction* RunParse;
+    QAction* ExportSite;
     QAction* DoOptions;
     QAction* CloseProg;
     TSetupForm* SetupForm;
@@ -75,11 +78,14 @@ public:
 
     // A log larger than this shows a progress dialog while it is read.
     static constexpr std::uint64_t ProgressThreshold = 4u << 20;
+    // A site of more pages than this shows a progress dialog while it is written.
+    static constexpr std::uint64_t SiteProgressThreshold = 500;
 
     void FormCreate();
     void FormActivate();
     void FormResize();
     void RunParseClick();
+    void ExportSiteClick();
     void DoOptionsClick();
     void CloseProgClick();
     void UpClick();
@@ -100,12 +106,16 @@ private:
     void TrendsClick(std::int32_t game);
     void SetCounts(std::int32_t games);
     void BeginCommand();
+    void ReadNameRule();
     void ShowBusy(const std::string& message);
     bool Held(const FolderHold& hold);
     void ShowFailure(const std::string& message);
     void ShowDamage();
     bool OfferRepair();
+    void OpenSite(const std::filesystem::path& site);
 
+    std::filesystem::path dataFolder_;
+    bool byPlainName_;
     GameStore store_;
     SettingsFile settings_;
     SetupRecord setup_;
@@ -113,6 +123,7 @@ private:
     bool busy_ = false;
     bool trendsStale_ = true; // the chart is drawn anew when its page is next shown
     std::optional<std::string> damageShown_;
+    QString siteFolder_; // where the last site was written, for the next Export Site
     std::vector<std::string> failuresShown_;
 };
 

@@ -156,6 +156,7 @@ void TSetupForm::ShowOpenFolder(const QString& note) {
 void TSetupForm::ListNames() {
     NameList->clear();
     GameStore store(dataFolder_);
+    store.SetNameRule(names_);
     platform::Result<std::vector<NameCount>> names = store.PlayerNames();
     if (!names) return; // the main window tells what is wrong with games.dat
     const std::size_t shown = std::min(names->size(), MostNames);

@@ -3,6 +3,7 @@
 // The setup dialog: the folder to read qconsole.log from and the player to single out, kept in
 // fragtally.ini in the data folder.
 
+#include "fragtally/core/NameRule.h"
 #include "fragtally/core/Setup.h"
 #include "platform/ui/FolderLists.h"
 
@@ -39,6 +40,8 @@ public:
     const QString& OpenFolder() const { return DirBox->Folder(); }
     // The same as the settings keep it: the file system's bytes, with the system's separators.
     std::string OpenLogDirectory() const;
+    // Which names are one player's, for the names NameList offers.
+    void SetNameRule(NameRule rule) { names_ = std::move(rule); }
     // DirBox's entry for a folder, for whoever wants to point at it.
     QModelIndex FolderIndex(const QString& path) const { return DirBox->IndexOf(path); }
 
@@ -61,6 +64,7 @@ private:
 
     std::filesystem::path dataFolder_;
     SettingsFile settings_;
+    NameRule names_;
 };
 
 } // namespace fragtally

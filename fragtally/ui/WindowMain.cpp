@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
         QStringLiteral("fragtally-window"),
         QStringLiteral("fragtally's statistics window; fragtally starts it when it is given no "
                        "command."),
-        QStringLiteral("[--data DIR | --user-data]"),
+        QStringLiteral("[--data DIR | --user-data] [--by-plain-name]"),
         QStringLiteral("The data folder: DIR, or the user's data folder, $XDG_DATA_HOME/fragtally "
-                       "(~/.local/share/fragtally); the current folder without either."),
+                       "(~/.local/share/fragtally); the current folder without either. With "
+                       "--by-plain-name, names equal once their colour codes are dropped are one "
+                       "player's."),
         true};
     if (const std::optional<int> end = suite::ui::AnswerCommandLine(argc, argv, info)) return *end;
     QApplication app(argc, argv); // takes Qt's own options out of argv
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
     if (wrong.empty() && !data.rest.empty()) wrong = "unknown argument '" + data.rest[0] + "'";
     if (!wrong.empty()) {
         std::cerr << "fragtally-window: " << wrong
-                  << "\n\nUsage: fragtally-window [--data DIR | --user-data]\n"
+                  << "\n\nUsage: fragtally-window [--data DIR | --user-data] [--by-plain-name]\n"
                   << fragtally::DataOptionsUsage;
         return fragtally::ExitUsage;
     }
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
                                     suite::ui::PathText(folder.error()));
         return fragtally::ExitFileError;
     }
-    fragtally::TForm1 form(*folder);
+    fragtally::TForm1 form(*folder, nullptr, fragtally::LockPatience, data.byPlainName);
     form.showMaximized();
     return app.exec();
 }

@@ -2,9 +2,8 @@
 #include "gamerack/ui/Look.h"
 
 #include "platform/ui/DrawnIcon.h"
+#include "platform/ui/Pressable.h"
 
-#include <QAccessibleWidget>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -12,28 +11,6 @@
 namespace gamerack::ui {
 
 namespace {
-
-// A link to screen readers: its text is its name, and pressing it clicks it.
-class AccessibleLink : public QAccessibleWidget {
-public:
-    explicit AccessibleLink(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
-
-    QString text(QAccessible::Text kind) const override {
-        const QString own = QAccessibleWidget::text(kind);
-        if (kind != QAccessible::Name || !own.isEmpty()) return own;
-        return static_cast<const LinkLabel*>(widget())->text();
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action == pressAction()) emit static_cast<LinkLabel*>(widget())->clicked();
-    }
-};
-
-QAccessibleInterface* AccessibleLinks(const QString& className, QObject* object) {
-    if (className == QLatin1String("gamerack::ui::LinkLabel") && object->isWidgetType())
-        return new AccessibleLink(static_cast<LinkLabel*>(object));
-    return nullptr;
-}
 
 void SetUnderline(QWidget& widget, bool underline) {
     QFont font = widget.font();
@@ -83,12 +60,10 @@ QWidget* GreenLine(QWidget* parent, int left, int top, int width, int height) {
 
 LinkLabel::LinkLabel(const QString& text, const QColor& colour, QWidget* parent)
     : QLabel(text, parent) {
-    [[maybe_unused]] static const bool accessible =
-        (QAccessible::installFactory(AccessibleLinks), true);
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
-    setFocusPolicy(Qt::TabFocus);
+    suite::ui::MakePressable(this, QAccessible::Link, [this] { emit clicked(); });
     SetColour(colour);
 }
 
@@ -106,18 +81,6 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 void LinkLabel::mouseMoveEvent(QMouseEvent* event) {
     emit mouseMoved();
     event->accept();
-}
-
-void LinkLabel::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit clicked();
-        return;
-    default:
-        QLabel::keyPressEvent(event);
-    }
 }
 
 void LinkLabel::focusInEvent(QFocusEvent* event) {

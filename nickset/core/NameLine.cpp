@@ -17,6 +17,31 @@ platform::Failure CannotWrite(const std::filesystem::path& path, std::error_code
     return {platform::WithReason("Cannot write file " + path.string(), error)};
 }
 
+// What goes before a record appended to the file at `path` as it ends now: nothing where the
+// record is a command of its own there, else the line end the file's last lines use (CR LF where
+// they show none). Looked at before the file is held alone, as nothing else may open it then; a
+// file that grew meanwhile (another nickset's record, which ends in ";") gets at most a line end
+// it could have done without.
+platform::Io<std::string> Separation(const std::filesystem::path& path) {
+    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    if (!file) return {{}, file.error};
+    platform::Io<platform::FileStamp> stamp = file.value.Stamp();
+    if (!stamp) return {{}, stamp.error};
+    char tail[4096];
+    const std::uint64_t size = stamp.value.size;
+    const std::uint64_t from = size > sizeof tail ? size - sizeof tail : 0;
+    platform::Io<std::size_t> got = file.value.ReadAt(tail, sizeof tail, from);
+    if (!got) return {{}, got.error};
+    const std::string_view read(tail, got.value);
+    if (read.empty() || read.back() == '\n' || read.back() == '\r' ||
+        read.back() == game::CommandSeparator.front())
+        return {};
+    const size_t lineEnd = read.rfind('\n');
+    if (lineEnd != std::string_view::npos && (lineEnd == 0 || read[lineEnd - 1] != '\r'))
+        return {"\n", {}};
+    return {"\r\n", {}};
+}
+
 } // namespace
 
 std::string NameRecord(std::string_view name) {
@@ -28,6 +53,8 @@ std::string NameRecord(std::string_view name) {
 
 platform::Status SaveNameLine(const std::filesystem::path& path, std::string_view name) {
     // Never created nor truncated: a missing file is a wrong folder, not a file to make.
+    platform::Io<std::string> before = Separation(path);
+    if (!before) return platform::CannotOpen(path.string(), before.error);
     // Opened with no sharing: a second nickset saving at the same moment is refused, so that two
     // records never land on the same end of the file.
     platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::WriteAlone);
@@ -36,7 +63,7 @@ platform::Status SaveNameLine(const std::filesystem::path& path, std::string_vie
     platform::Io<platform::FileStamp> stamp = file.value.Stamp();
     std::error_code error = stamp.error;
     // Half a record would leave an open quote for the game to read: take it back.
-    if (!error) error = file.value.WriteAt(NameRecord(name), stamp.value.size);
+    if (!error) error = file.value.WriteAt(before.value + NameRecord(name), stamp.value.size);
     if (error && stamp) (void)file.value.Truncate(stamp.value.size);
     if (std::error_code closed = file.value.Close(); !error) error = closed;
     if (error) return CannotWrite(path, error);

@@ -17,10 +17,12 @@ inline constexpr std::string_view NameTail = "\";";
 
 std::string NameRecord(std::string_view name);
 
-// Appends the record directly after the last byte of the existing file at `path`. The file is
-// opened for writing only, held alone while it is written, and never created or truncated; a
-// failure names the file and the reason, and a record that could only be written in part is
-// taken back.
+// Appends the record after the last byte of the existing file at `path`: directly where the file
+// is empty or ends in a line end or a ";", otherwise on a line of its own (the game reads a
+// record joined to a line's other words as part of that line's command: the name would never be
+// set), with the line end the file uses. The file is held alone while it is written, and never
+// created or truncated; a failure names the file and the reason, and a record that could only be
+// written in part is taken back.
 platform::Status SaveNameLine(const std::filesystem::path& path, std::string_view name);
 
 // The name with `code` added at its end.

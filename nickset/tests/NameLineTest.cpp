@@ -26,12 +26,30 @@ TEST(AppendColourCode, AddsTheCodeAtTheEnd) {
     EXPECT_EQ(nickset::AppendColourCode("", nickset::ColourCode('7')), "^7");
 }
 
-TEST(SaveNameLine, AppendsAfterTheLastByte) {
-    TempDir dir;
-    WriteFile(dir / "q3config.cfg", "bind x \"say hi\"\r\nseta name \"old\"");
-    ASSERT_TRUE(nickset::SaveNameLine(dir / "q3config.cfg", "new").ok());
-    EXPECT_EQ(ReadFile(dir / "q3config.cfg"),
-              "bind x \"say hi\"\r\nseta name \"old\"seta name \"new\";");
+TEST(SaveNameLine, AppendsAfterTheLastByteOnALineOfItsOwn) {
+    // The record goes directly after a line end or a ";"; after anything else the game would
+    // read it as more words of the last line's command, so it starts a line of its own, with the
+    // line end the file uses.
+    const struct {
+        std::string before, after;
+    } cases[] = {
+        {"", "seta name \"new\";"},
+        {"bind x \"say hi\"\r\nseta name \"old\"\r\n",
+         "bind x \"say hi\"\r\nseta name \"old\"\r\nseta name \"new\";"},
+        {"seta name \"old\";", "seta name \"old\";seta name \"new\";"},
+        {"bind x \"say hi\"\r\nseta name \"old\"",
+         "bind x \"say hi\"\r\nseta name \"old\"\r\nseta name \"new\";"},
+        {"unbindall\nseta sensitivity \"5\"",
+         "unbindall\nseta sensitivity \"5\"\nseta name \"new\";"},
+        {"seta sensitivity \"5\"", "seta sensitivity \"5\"\r\nseta name \"new\";"},
+        {"// mine\r", "// mine\rseta name \"new\";"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "q3config.cfg", c.before);
+        ASSERT_TRUE(nickset::SaveNameLine(dir / "q3config.cfg", "new").ok()) << c.before;
+        EXPECT_EQ(ReadFile(dir / "q3config.cfg"), c.after) << c.before;
+    }
 }
 
 TEST(SaveNameLine, NeverCreatesTheFile) {
@@ -143,19 +161,23 @@ TEST(TargetFile, TakesTheEnginesHomeFolderWhereTheFileIsMissingBelowTheCurrentFo
     EXPECT_EQ(nickset::TargetFile("baseq3").engine, "");
 }
 
-// The engine players run reads the appended record: the last name line of the file wins.
+// The engine players run reads the appended record: the last name line of the file wins, also
+// in a file whose last line has no line end.
 TEST(TheEngine, ReadsTheAppendedNameWithItsColourCodes) {
     SKIP_WITHOUT_ENGINE(engine);
-    testsupport::IsolatedHome home;
-    const fs::path config = home.home() / ".openarena" / "baseoa" / "q3config.cfg";
-    fs::create_directories(config.parent_path());
-    WriteFile(config, "unbindall\r\nseta name \"Player\"\r\n");
     const std::string name = nickset::AppendColourCode(
         nickset::AppendColourCode("Neo", nickset::ColourCode('1')) + "Tag",
         nickset::ColourCode('7'));
-    ASSERT_TRUE(nickset::SaveNameLine(config, name).ok());
+    for (const char* before : {"unbindall\r\nseta name \"Player\"\r\n",
+                               "seta name \"Player\"\nseta sensitivity \"5\""}) {
+        testsupport::IsolatedHome home;
+        const fs::path config = home.home() / ".openarena" / "baseoa" / "q3config.cfg";
+        fs::create_directories(config.parent_path());
+        WriteFile(config, before);
+        ASSERT_TRUE(nickset::SaveNameLine(config, name).ok());
 
-    const std::string output =
-        testsupport::RunEngine(engine, home.home(), {"+exec", "q3config.cfg", "+name", "+quit"});
-    EXPECT_EQ(testsupport::PrintedValue(output, "name"), "Neo^1Tag^7") << output;
+        const std::string output = testsupport::RunEngine(
+            engine, home.home(), {"+exec", "q3config.cfg", "+name", "+quit"});
+        EXPECT_EQ(testsupport::PrintedValue(output, "name"), "Neo^1Tag^7") << before << output;
+    }
 }

@@ -99,6 +99,9 @@ void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
 const std::vector<MessageBox::Shown>& MessageBox::history() {
     return shown();
 }
+void MessageBox::clearAnswers() {
+    answers().clear();
+}
 void MessageBox::clearHistory() {
     shown().clear();
 }

@@ -43,6 +43,8 @@ public:
 
     // Test side.
     static void setNextAnswer(QMessageBox::StandardButton answer);
+    // Forgets the answers queued and not used.
+    static void clearAnswers();
     static const std::vector<Shown>& history();
     static void clearHistory();
 

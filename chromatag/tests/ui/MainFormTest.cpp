@@ -16,6 +16,7 @@
 #include "platform/testsupport/WhenShown.h"
 #include "platform/ui/TrayIcon.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -61,7 +62,11 @@ QString ShownWhole(const QLabel* label) {
     const QStringList lines = label->text().split(u'\n');
     for (const QString& line : lines)
         if (metrics.horizontalAdvance(line) > label->width()) return QStringLiteral("cut: ") + line;
-    if (lines.size() * metrics.lineSpacing() > label->height()) return QStringLiteral("cut below");
+    // Where the label draws it: its lines' own heights, not a whole number of line spacings.
+    const QRect drawn =
+        metrics.boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+    if (!label->contentsRect().contains(drawn))
+        return QStringLiteral("cut: %1 pixels high in %2").arg(drawn.height()).arg(label->height());
     return lines.join(u' ');
 }
 
@@ -726,6 +731,22 @@ void MainFormTest::everyCommandIsReachedByTheKeyboard() {
         QVERIFY2(!chromatag::testing::SpokenName(command).isEmpty(),
                  qPrintable(command->objectName()));
     QCOMPARE(chromatag::testing::SpokenName(form->ColorPanels[Magenta]), QStringLiteral("Magenta"));
+    // Screen readers know the panels for buttons and the title for a link, and can press them;
+    // the animated-name controls, which show no caption of their own, by their labels.
+    QAccessibleInterface* magenta =
+        QAccessible::queryAccessibleInterface(form->ColorPanels[Magenta]);
+    QCOMPARE(magenta->role(), QAccessible::Button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Label1)->role(), QAccessible::Link);
+    QVERIFY(magenta->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    QCOMPARE(chromatag::testing::SpokenName(form->CheckBox1), QStringLiteral("Animated Name"));
+    QCOMPARE(chromatag::testing::SpokenName(form->ListBox1), QStringLiteral("Edit Name No."));
+    form->FunName->setFocus(Qt::TabFocusReason);
+    magenta->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    type("x");
+    QCOMPARE(form->FunName->textColor(),
+             form->ColorPanels[Magenta]->palette().color(QPalette::Window));
+    form->FunName->clear();
 
     // Space on a panel colours what is typed next, as a click does; Enter shows the FunCode.
     form->ColorPanels[Red]->setFocus(Qt::TabFocusReason);

@@ -18,19 +18,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <filesystem>
 #include <memory>
 
 namespace fs = std::filesystem;
 using fragtally::StringGrid;
 using fragtally::TForm1;
+using suite::ui::FileDialog;
 using suite::ui::MessageBox;
 
 namespace {
@@ -67,6 +71,7 @@ struct Desk {
     Desk() {
         fs::create_directories(data);
         fs::create_directories(logs);
+        MessageBox::clearAnswers(); // those an earlier test queued and did not need
         MessageBox::clearHistory();
     }
 
@@ -102,6 +107,13 @@ struct Desk {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
+public slots:
+    // Stands in for the web browser.
+    void openUrl(const QUrl& url) { browsed << url; }
+
+private:
+    QList<QUrl> browsed;
+
 private slots:
     void percentText_data();
     void percentText();
@@ -122,7 +134,11 @@ private slots:
     void passWhoseTotalsCannotBeWritten();
     void staleTotalsAreNeverShown();
     void trendsChartTheConfiguredPlayer();
+    void exportSiteWritesItAndOpensIt();
+    void exportSiteLeavesOthersFilesAlone();
+    void bigSiteShowsProgress();
     void serverLogInTheFolderIsReadAsItGrows();
+    void aliasesAndPlainNamesCountForTheConfiguredPlayer();
 };
 
 void MainWindowTest::percentText_data() {
@@ -686,6 +702,105 @@ void MainWindowTest::trendsChartTheConfiguredPlayer() {
     QVERIFY(MessageBox::history().empty());
 }
 
+void MainWindowTest::exportSiteWritesItAndOpensIt() {
+    Desk desk;
+    TForm1& form = desk.OpenParsed();
+    QCOMPARE(form.FileMenu->actions().at(1), form.ExportSite);
+    QCOMPARE(form.ExportSite->text(), QStringLiteral("Export &Site..."));
+    const fs::path site = desk.root / "site";
+    fs::create_directories(site);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    browsed.clear();
+    FileDialog::clearHistory();
+    FileDialog::setNextFileName(QString::fromStdString(site.string()));
+    MessageBox::setNextAnswer(QMessageBox::Open);
+    form.ExportSite->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QCOMPARE(FileDialog::history().size(), size_t(1));
+    QCOMPARE(FileDialog::history().front().kind, FileDialog::Kind::Folder);
+    QCOMPARE(FileDialog::history().front().caption, QStringLiteral("Export Site"));
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.caption, QStringLiteral("fragtally"));
+    QCOMPARE(
+        box.text,
+        QStringLiteral("The site is written in %1.").arg(QString::fromStdString(site.string())));
+    QCOMPARE(box.buttons, QMessageBox::Open | QMessageBox::Close);
+    QCOMPARE(box.defaultButton, QMessageBox::Open);
+    const QList<QUrl> index{
+        QUrl::fromLocalFile(QString::fromStdString((site / "index.html").string()))};
+    QCOMPARE(browsed, index);
+    // The fixture's three games and ^1Bob's page.
+    for (const char* page :
+         {"index.html", "style.css", "games/1.html", "games/3.html", "players/_5e1-bob.html"})
+        QVERIFY2(fs::is_regular_file(site / page), page);
+    QVERIFY(!fs::exists(site / "games/4.html"));
+
+    // The next export starts where the last one went; Close opens nothing.
+    FileDialog::setNextFileName(QString::fromStdString(site.string()));
+    MessageBox::setNextAnswer(QMessageBox::Close);
+    form.ExportSite->trigger();
+    QCOMPARE(FileDialog::history().back().folder, QString::fromStdString(site.string()));
+    QCOMPARE(MessageBox::history().size(), size_t(2));
+    QCOMPARE(browsed, index);
+
+    // Cancel in the folder dialog does nothing.
+    FileDialog::setNextFileName(QString());
+    form.ExportSite->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(2));
+}
+
+void MainWindowTest::exportSiteLeavesOthersFilesAlone() {
+    Desk desk;
+    TForm1& form = desk.OpenParsed();
+    const fs::path folder = desk.root / "documents";
+    fs::create_directories(folder);
+    testsupport::WriteFile(folder / "notes.txt", "mine");
+    FileDialog::setNextFileName(QString::fromStdString(folder.string()));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    form.ExportSite->trigger();
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    const MessageBox::Shown& box = MessageBox::history().front();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.contains(QStringLiteral("holds files that fragtally did not write")),
+             qPrintable(box.text));
+    QCOMPARE(testsupport::ReadFile(folder / "notes.txt"), std::string("mine"));
+    QCOMPARE(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+void MainWindowTest::bigSiteShowsProgress() {
+    Desk desk;
+    desk.Settings("A");
+    {
+        fragtally::GameStore store(desk.data);
+        for (int game = 0; game < 3000; ++game) {
+            fragtally::PlayerIndex index;
+            fragtally::CountKill(index, game % 12, "A", "B" + std::to_string(game % 7));
+            QVERIFY(store.AppendGame(index, fragtally::CompleteVictims(index)));
+        }
+    }
+    TForm1& form = desk.Open();
+    const fs::path site = desk.root / "site";
+    int shown = -1;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* progress = form.findChild<QProgressDialog*>(); progress && progress->isVisible())
+            shown = std::max(shown, progress->value());
+    });
+    watch.start();
+    FileDialog::setNextFileName(QString::fromStdString(site.string()));
+    MessageBox::setNextAnswer(QMessageBox::Close);
+    form.ExportSite->trigger();
+    watch.stop();
+    QVERIFY2(shown > 0, "no progress shown");
+    QVERIFY(!form.findChild<QProgressDialog*>());
+    QCOMPARE(MessageBox::history().size(), size_t(1));
+    QVERIFY(fs::is_regular_file(site / "games/3000.html"));
+}
+
 void MainWindowTest::serverLogInTheFolderIsReadAsItGrows() {
     // A dedicated server's console log in the configured folder, as a clan's admin keeps it.
     const fs::path recorded = fs::path(SUITE_TEST_DATA_DIR) / ".." / ".." / "data" / "server";
@@ -710,6 +825,44 @@ void MainWindowTest::serverLogInTheFolderIsReadAsItGrows() {
     QCOMPARE(form.TotalRecords->text(), QStringLiteral("3"));
     QCOMPARE(form.CurrentRecord->text(), QStringLiteral("3"));
     QCOMPARE(form.TitleBar->text(), Title + QStringLiteral("^5Major"));
+}
+
+void MainWindowTest::aliasesAndPlainNamesCountForTheConfiguredPlayer() {
+    Desk desk;
+    desk.Settings("^1Bob");
+    desk.Log();
+    // Dave is ^1Bob under another name; by plain names "Bob" is ^1Bob too.
+    testsupport::WriteFile(desk.data / "aliases", "^1Bob\tDave\n");
+    desk.form = std::make_unique<TForm1>(desk.data, nullptr, fragtally::LockPatience, true);
+    TForm1& form = *desk.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.RunParse->trigger();
+    QVERIFY(MessageBox::history().empty());
+    // Lifetime: his gauntlet kill, his railgun kill and Dave's, his capture.
+    QCOMPARE(Row(*form.KillGrid, 1),
+             QStringList({"1", "0", "0", "0", "0", "0", "2", "0", "0", "0", "1"}));
+    // The newest game: Dave railed Alice and Bob blew himself up, both his.
+    QCOMPARE(form.GameKillGrid->Cells(6, 1), QStringLiteral("1"));
+    QCOMPARE(form.GameSuicideGrid->Cells(4, 1), QStringLiteral("1"));
+
+    // The names offered: Dave is no player of his own.
+    QStringList offered;
+    testsupport::WhenShown(form.SetupForm, [&] {
+        for (int i = 0; i < form.SetupForm->NameList->count(); ++i)
+            offered << form.SetupForm->NameList->itemText(i);
+        form.SetupForm->reject();
+    });
+    form.DoOptions->trigger();
+    QCOMPARE(offered, QStringList({"Alice", "Carol", "^1Bob"}));
+
+    // An aliases file that cannot tell who is who is told; names are then taken one by one.
+    testsupport::WriteFile(desk.data / "aliases", "^1Bob\tDave\nCarol\tDave\n");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(form.Up, Qt::LeftButton);
+    QCOMPARE(MessageBox::history().size(), std::size_t(1));
+    QVERIFY(MessageBox::history().front().text.contains(QStringLiteral("line 2")));
+    QCOMPARE(form.KillGrid->Cells(6, 1), QStringLiteral("1"));
 }
 
 QTEST_MAIN(MainWindowTest)

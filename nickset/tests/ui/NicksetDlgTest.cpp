@@ -118,7 +118,7 @@ void NicksetDlgTest::lastLineWithAndWithoutLineEnd_data() {
     QTest::newRow("line end") << QByteArray("bind q quit\r\n")
                               << QByteArray("bind q quit\r\nseta name \"Neo\";");
     QTest::newRow("no line end") << QByteArray("bind q quit")
-                                 << QByteArray("bind q quitseta name \"Neo\";");
+                                 << QByteArray("bind q quit\r\nseta name \"Neo\";");
     QTest::newRow("empty file") << QByteArray("") << QByteArray("seta name \"Neo\";");
 }
 
