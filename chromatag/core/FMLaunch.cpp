@@ -52,9 +52,9 @@ std::vector<std::string> GameArguments(const LaunchChoice& choice) {
 
 std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_view quake3) {
     const std::string executable = ExecutablePath(choice.quake3Folder);
-    if (platform::IsProgramFile(executable)) return executable;
+    if (platform::IsProgramFile(platform::PathFromText(executable))) return executable;
     const std::string named(quake3);
-    if (!named.empty() && platform::IsProgramFile(named)) return named;
+    if (!named.empty() && platform::IsProgramFile(platform::PathFromText(named))) return named;
     return std::nullopt;
 }
 

@@ -24,7 +24,8 @@ std::string ProgramFolder() {
 }
 
 std::filesystem::path FilesFolderFor(const std::string& programFolder, bool installed) {
-    if (!installed && platform::IsWritableFolder(programFolder)) return programFolder;
+    const std::filesystem::path folder = platform::PathFromText(programFolder);
+    if (!installed && platform::IsWritableFolder(folder)) return folder;
     std::filesystem::path config = platform::UserConfigFolder() / "chromatag";
     std::error_code ec;
     std::filesystem::create_directories(config, ec); // a failure shows when a file is written

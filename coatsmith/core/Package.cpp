@@ -44,13 +44,15 @@ std::vector<std::string> FileListLines(const SharedState& state, bool withReadme
 }
 
 platform::Status WriteFileList(const SharedState& state, bool withReadme) {
-    return platform::WriteFileAtomically(platform::JoinPath(state.q3dir, FileListName),
-                                         platform::JoinLinesCrLf(FileListLines(state, withReadme)));
+    return platform::WriteFileAtomically(
+        platform::PathFromText(platform::JoinPath(state.q3dir, FileListName)),
+        platform::JoinLinesCrLf(FileListLines(state, withReadme)));
 }
 
 platform::Result<platform::FolderLock> LockPackageFolder(const SharedState& state,
                                                          std::chrono::milliseconds patience) {
-    platform::Io<platform::FolderLock> lock = platform::FolderLock::Acquire(state.q3dir, patience);
+    platform::Io<platform::FolderLock> lock =
+        platform::FolderLock::Acquire(platform::PathFromText(state.q3dir), patience);
     if (lock) return std::move(lock.value);
     if (lock.error == std::errc::operation_would_block)
         return platform::Failure{"Another coatsmith is making a package in " + state.q3dir +

@@ -6,6 +6,7 @@
 #include "fragtally/core/GameStore.h"
 #include "fragtally/core/Recovery.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 
@@ -156,8 +157,8 @@ platform::Status GameStore::ArchivingLog(const platform::FileStamp& log, const s
                     {pass_->before.games + PassGames(), pass_->end},
                     log.device,
                     log.inode,
-                    fs::absolute(logPath, error).string(),
-                    fs::absolute(archivedAs, error).string()};
+                    platform::TextOf(fs::absolute(platform::PathFromText(logPath), error)),
+                    platform::TextOf(fs::absolute(platform::PathFromText(archivedAs), error))};
     if (auto written = platform::WriteFileAtomically(JournalPath(), EncodeJournal(journal));
         !written)
         return written;

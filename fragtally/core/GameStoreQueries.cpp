@@ -71,19 +71,20 @@ platform::Result<Totals> GameStore::SumTotals(std::string_view playerName) {
 platform::Result<std::vector<TrendPoint>> GameStore::Trends(std::string_view playerName) {
     PlayerMatch his(names_, playerName);
     std::vector<TrendPoint> points;
-    platform::Status read = ForEachGame(1, INT32_MAX, [&](std::int32_t game, const RecordView& record) {
-        // Under each of his names in the game: his kills, his suicides and every kill of him.
-        TrendPoint point{game, 0, 0};
-        bool played = false;
-        for (std::size_t p = 0; p < record.Players(); ++p) {
-            if (!his(record.Name(p))) continue;
-            played = true;
-            const TrendPoint spelling = TrendPointOf(record, p, game);
-            point.kills += spelling.kills;
-            point.deaths += spelling.deaths;
-        }
-        if (played) points.push_back(point);
-    });
+    platform::Status read =
+        ForEachGame(1, INT32_MAX, [&](std::int32_t game, const RecordView& record) {
+            // Under each of his names in the game: his kills, his suicides and every kill of him.
+            TrendPoint point{game, 0, 0};
+            bool played = false;
+            for (std::size_t p = 0; p < record.Players(); ++p) {
+                if (!his(record.Name(p))) continue;
+                played = true;
+                const TrendPoint spelling = TrendPointOf(record, p, game);
+                point.kills += spelling.kills;
+                point.deaths += spelling.deaths;
+            }
+            if (played) points.push_back(point);
+        });
     if (!read) return platform::Failure{read.error()};
     return points;
 }
@@ -98,15 +99,18 @@ platform::Result<std::vector<NameCount>> GameStore::PlayerNames() {
         std::unordered_map<std::string, std::int32_t> spellings; // and their games
     };
     std::unordered_map<std::string, Player> players;
-    platform::Status read = ForEachGame(1, INT32_MAX, [&](std::int32_t game, const RecordView& record) {
-        for (std::size_t p = 0; p < record.Players(); ++p) {
-            const std::string_view name = record.Name(p);
-            Player& player = players[names_.Exact() ? std::string(name) : names_.PlayerOf(name)];
-            if (player.lastGame != game) ++player.games; // once a game, under however many names
-            player.lastGame = game;
-            ++player.spellings[std::string(name)];
-        }
-    });
+    platform::Status read =
+        ForEachGame(1, INT32_MAX, [&](std::int32_t game, const RecordView& record) {
+            for (std::size_t p = 0; p < record.Players(); ++p) {
+                const std::string_view name = record.Name(p);
+                Player& player =
+                    players[names_.Exact() ? std::string(name) : names_.PlayerOf(name)];
+                if (player.lastGame != game)
+                    ++player.games; // once a game, under however many names
+                player.lastGame = game;
+                ++player.spellings[std::string(name)];
+            }
+        });
     if (!read) return platform::Failure{read.error()};
     std::vector<NameCount> names;
     names.reserve(players.size());
