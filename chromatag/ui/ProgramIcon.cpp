@@ -11,9 +11,7 @@ namespace chromatag::ui {
 
 // A dark tile with a "C" whose strokes run through the palette.
 void PaintProgramIcon(QPainter& painter, qreal size) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x30, 0x30, 0x30));
-    painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+    suite::ui::PaintTile(painter, size);
     const qreal inset = size * 0.2;
     const QRectF ring(inset, inset, size - 2 * inset, size - 2 * inset);
     QPen pen;

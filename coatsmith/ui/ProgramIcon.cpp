@@ -11,9 +11,7 @@ namespace coatsmith::ui {
 void PaintProgramIcon(QPainter& painter, qreal size) {
     // A dark tile with a coat in two colours, the skin a model wears, on a square of 32.
     painter.scale(size / 32, size / 32);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x30, 0x30, 0x30));
-    painter.drawRoundedRect(QRectF(0, 0, 32, 32), 5, 5);
+    suite::ui::PaintTile(painter, 32);
     QPainterPath coat;
     coat.moveTo(11, 5);
     coat.lineTo(4, 10);

@@ -19,7 +19,8 @@ inline constexpr std::string_view DataOptionsUsage =
     "  --user-data                  keep them in the user's data folder, $XDG_DATA_HOME/fragtally\n"
     "                               (~/.local/share/fragtally), made when missing\n"
     "  --by-plain-name              names equal once their colour codes are dropped are one\n"
-    "                               player's in the totals, the trends and the names offered\n";
+    "                               player's in the totals, the trends, the site and the\n"
+    "                               names offered\n";
 
 struct DataOptions {
     enum class Where { Working, Named, User } where = Where::Working;

@@ -92,14 +92,15 @@ void ServerChunk::Count(std::string_view text, std::size_t from, std::size_t to,
         if (event.obituary.kind == LineKind::None) return;
         event.victim = kill ? read.victim : read.client;
         // The names the line spells, needed only for a player whose userinfo the chunk lacks.
-        const bool spelled = inLead || !knows(event.client) || !knows(event.victim);
+        const bool own = event.obituary.kind == LineKind::SelfKill; // the victim's alone
+        const bool spelled = inLead || !knows(event.victim) || (!own && !knows(event.client));
         if (spelled && kill) std::tie(event.name, event.victimName) = NamesOfKill(read.names);
         if (spelled && !kill) event.name = event.victimName = NameOfFlag(read.names);
         if (inLead) {
             lead.push_back(event);
             return;
         }
-        if (event.obituary.kind == LineKind::SelfKill) {
+        if (own) {
             sections.CountSuicideOf(event.obituary.index, placeOf(event.victim, event.victimName));
         } else {
             // The killer is found before his victim, as a line's names are.

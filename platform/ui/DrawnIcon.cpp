@@ -21,4 +21,10 @@ QIcon DrawnIcon(IconPainter paint) {
     return icon;
 }
 
+void PaintTile(QPainter& painter, qreal size) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x30, 0x30, 0x30));
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 5 / 32, size * 5 / 32);
+}
+
 } // namespace suite::ui

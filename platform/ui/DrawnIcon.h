@@ -19,4 +19,7 @@ QPixmap DrawnPixmap(IconPainter paint, int size);
 // The icon drawn at each of the sizes windows and trays ask for.
 QIcon DrawnIcon(IconPainter paint);
 
+// The ground the suite's icons share: a dark tile with rounded corners over the square of `size`.
+void PaintTile(QPainter& painter, qreal size);
+
 } // namespace suite::ui

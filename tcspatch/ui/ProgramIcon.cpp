@@ -11,9 +11,7 @@ namespace tcspatch::ui {
 void PaintProgramIcon(QPainter& painter, qreal size) {
     // A dark tile with a green arrow up, the upgrade, over a bar, on a square of 32.
     painter.scale(size / 32, size / 32);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x30, 0x30, 0x30));
-    painter.drawRoundedRect(QRectF(0, 0, 32, 32), 5, 5);
+    suite::ui::PaintTile(painter, 32);
     painter.setBrush(QColor(0x00, 0xC0, 0x00));
     painter.drawPolygon(
         QPolygonF({{16, 4}, {27, 15}, {20, 15}, {20, 23}, {12, 23}, {12, 15}, {5, 15}}));

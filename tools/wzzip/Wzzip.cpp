@@ -33,7 +33,8 @@ constexpr std::string_view Help =
     "already has, with the command line of the WinZip Command Line tool.\n"
     "\n"
     "Options:\n"
-    "  -r         take folders whole, with everything below them\n"
+    "  -r         take folders whole, with everything below them, and match a pattern at the\n"
+    "             end of a name in every folder below too (-r *.tga: the tree's TGA files)\n"
     "  -P         store each file under its path relative to the current folder, not under\n"
     "             its name alone\n"
     "  --help     print this help\n"
@@ -42,9 +43,9 @@ constexpr std::string_view Help =
     "NAME may use \\ or / between folders and the patterns * and ?; @LISTFILE stands for the\n"
     "names listed in LISTFILE, one a line. Names are found whatever their letter case.\n"
     "\n"
-    "Exit status: 0 done, 1 a missing list or file, a pattern that matches nothing or an\n"
-    "archive that cannot be written (the old archive is left as it was), 2 a wrong command\n"
-    "line.\n";
+    "Exit status: 0 done, 1 a missing list or file, a pattern that matches nothing, two files\n"
+    "that would be stored under one name or an archive that cannot be written (the old\n"
+    "archive is left as it was), 2 a wrong command line.\n";
 
 struct Options {
     bool recurse = false;

@@ -48,6 +48,26 @@ QString Q(const fs::path& path) {
 
 const std::string NotFirstRun = "\"firstrun\"=\"false\"\r\n";
 
+// Starts the real program offscreen and asks it to end by SIGTERM while it starts (the request
+// is held until the program can end in order); it must end normally, with status 0.
+void EndBySigtermWhileStarting(QProcess& program) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &term, nullptr);
+    });
+    program.start(QStringLiteral(GAMERACK_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -778,22 +798,8 @@ void MainWindowTest::sigtermSavesTheRows() {
     gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod5\"=\"typed +set x\"\r\n"
                                                        "\"modname5\"=\"Five\"\r\n");
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    // The request comes while the program starts: it is held until the program can end in order.
-    program.setChildProcessModifier([] {
-        sigset_t term;
-        sigemptyset(&term);
-        sigaddset(&term, SIGTERM);
-        ::sigprocmask(SIG_BLOCK, &term, nullptr);
-    });
-    program.start(QStringLiteral(GAMERACK_PROGRAM), {});
-    QVERIFY(program.waitForStarted());
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    EndBySigtermWhileStarting(program);
+    if (QTest::currentTestFailed()) return;
 
     const std::map<std::string, std::string> texts = StoredTexts();
     QCOMPARE(texts.size(), size_t(31));
@@ -808,24 +814,11 @@ void MainWindowTest::sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEn
 #else
     gamerack::testing::WriteStore(*home, NotFirstRun);
     testsupport::MakeReadOnly(StoreFile(*home));
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.setChildProcessModifier([] {
-        sigset_t term;
-        sigemptyset(&term);
-        sigaddset(&term, SIGTERM);
-        ::sigprocmask(SIG_BLOCK, &term, nullptr);
-    });
-    program.start(QStringLiteral(GAMERACK_PROGRAM), {});
-    QVERIFY(program.waitForStarted());
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     // A box would wait for a click at log-out (here, as in every window test, it would end the
     // program with an error instead).
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QProcess program;
+    EndBySigtermWhileStarting(program);
+    if (QTest::currentTestFailed()) return;
     const QString told = QString::fromLocal8Bit(program.readAllStandardError());
     QVERIFY2(told.contains(QStringLiteral("Gamerack: Failed to set data for 'Top': Cannot create "
                                           "file ") +
