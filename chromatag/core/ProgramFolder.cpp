@@ -24,7 +24,7 @@ std::string ProgramFolder() {
 }
 
 std::filesystem::path FilesFolderFor(const std::string& programFolder, bool installed) {
-    const std::filesystem::path folder = platform::PathFromText(programFolder);
+    std::filesystem::path folder = platform::PathFromText(programFolder);
     if (!installed && platform::IsWritableFolder(folder)) return folder;
     std::filesystem::path config = platform::UserConfigFolder() / "chromatag";
     std::error_code ec;

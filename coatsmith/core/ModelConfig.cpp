@@ -63,7 +63,7 @@ fs::path FindModelConfig(const fs::path& workingFolder, const fs::path& dataFold
                          const std::string& modelcfg) {
     std::error_code ec;
     for (const fs::path& folder : {workingFolder, dataFolder})
-        if (const fs::path file = folder / platform::PathFromText(modelcfg);
+        if (fs::path file = folder / platform::PathFromText(modelcfg);
             fs::is_regular_file(file, ec))
             return file;
     return {};
