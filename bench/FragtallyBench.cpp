@@ -7,8 +7,8 @@
 
 #include "LogGenerator.h"
 #include "Measure.h"
-#include "fragtally/core/GameStore.h"
 #include "fragtally/core/Classify.h"
+#include "fragtally/core/GameStore.h"
 #include "fragtally/core/Parse.h"
 #include "fragtally/core/ServerLines.h"
 

@@ -399,6 +399,7 @@ void TMainForm::ShowTitle(bool link) {
     Label1->setText(titleIsLink_ ? LinkTitle : PlainTitle);
     Label1->setAccessibleName(titleIsLink_ ? LinkTitle + QStringLiteral(": the makers' web page")
                                            : PlainTitle);
+    suite::ui::SetPressableRole(Label1, titleIsLink_ ? QAccessible::Link : QAccessible::StaticText);
     SetTextColour(Label1, QPalette::WindowText,
                   ToQColor(titleIsLink_ ? LinkBlue : program_.settings.FontColor));
     Label1->setCursor(titleIsLink_ ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -90,8 +90,7 @@ std::size_t GameIdentityHash::operator()(const GameIdentity& identity) const {
 }
 
 std::string EncodeIdentities(const IdentityList& list) {
-    std::string text = std::string(Header) + "\ngames\t" + std::to_string(list.games) + "\t" +
-                       std::to_string(list.end) + "\n";
+    std::string text = std::string(Header) + "\ngames\t" + std::to_string(list.games) + "\n";
     for (const StoredIdentity& stored : list.stored) {
         const GameIdentity& id = stored.identity;
         text += std::to_string(stored.game) + "\t" + HexDigest(id.digest) + "\t" +
@@ -113,8 +112,8 @@ std::optional<IdentityList> DecodeIdentities(std::string_view text) {
     std::optional<std::string_view> header = line(), counts = line();
     if (!header || *header != Header || !counts) return std::nullopt;
     std::vector<std::string_view> fields = SplitFields(*counts);
-    if (fields.size() != 3 || fields[0] != "games" || !ParseNumber(fields[1], list.games) ||
-        !ParseNumber(fields[2], list.end) || list.games < 0)
+    if (fields.size() != 2 || fields[0] != "games" || !ParseNumber(fields[1], list.games) ||
+        list.games < 0)
         return std::nullopt;
     while (!text.empty()) {
         std::optional<std::string_view> entry = line();

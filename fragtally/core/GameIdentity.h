@@ -7,7 +7,6 @@
 // games.dat.identities, beside games.dat, holds the identity of every stored game that came from
 // a server's log, by its number in games.dat.
 
-#include "fragtally/core/Records.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -53,11 +52,10 @@ struct StoredIdentity {
     bool operator==(const StoredIdentity&) const = default;
 };
 
-// The file: the games.dat it was written for (its count of games and the end of the last
-// record), then the identities in the order of their games.
+// The file: the count of the games.dat it was written for, then the identities in the order of
+// their games.
 struct IdentityList {
     std::int32_t games = 0;
-    std::uint64_t end = CountSize;
     std::vector<StoredIdentity> stored;
     bool operator==(const IdentityList&) const = default;
 };

@@ -42,7 +42,6 @@ public:
     // numbered name's (a pass of the same log again, after one cut off), else at the end.
     void SetSource(LogSource source);
     platform::Status WriteSources();
-    const std::vector<LogSource>& Sources() const { return sources_; }
 
     std::filesystem::path IdentitiesPath() const;
     std::filesystem::path SourcesPath() const;

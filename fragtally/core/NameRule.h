@@ -31,7 +31,6 @@ public:
                                             const std::string& file);
 
     bool Exact() const { return !byPlainName_ && aliases_.empty(); }
-    bool ByPlainName() const { return byPlainName_; }
 
     // The player a name is: the name his aliases line shows, else (by plain names) the name
     // without its colour codes, else the name itself.

@@ -346,50 +346,76 @@ TEST_F(ServerParseTest, AServerConsoleLogWrittenAnewAtARestartIsReadFromItsStart
     EXPECT_EQ(store_.CountGames().value(), 4);
 }
 
+// A pass of either kind killed at every write that reaches the disk, the book's as the store's:
+// the next pass leaves both folders as one pass that was never killed.
 TEST_F(ServerParseTest, APassKilledAtAnyWriteLeavesEveryGameStoredOnce) {
     SKIP_WITHOUT_POSIX("fork, to kill a pass at each of its writes");
 #ifndef _WIN32
-    WriteFile(logs_ / "games.log", MixedServerLog(5, 3u << 20));
-    ParseResult done = Pass(logs_ / "games.log");
-    ASSERT_EQ(done.outcome, ParseOutcome::Read) << done.message;
-    ASSERT_GT(done.gamesStored, 20);
-    const std::map<std::string, std::string> data = Contents(data_.path());
+    std::string console;
+    for (int g = 0; g < 300; ++g)
+        console += std::string(GameStart) + "\n" +
+                   KillLine("P" + std::to_string(g % 7), g % 14, "Major") + "\n";
+    const std::vector<std::pair<std::string, std::string>> logs{
+        {"games.log", MixedServerLog(5, 3u << 20)}, {"qconsole.log", console}};
+    for (const auto& [name, text] : logs) {
+        const fs::path log = logs_ / name;
+        // The log stays the same file: a server's is never moved, a console log is put back.
+        WriteFile(log, text);
+        auto reset = [&] {
+            fs::remove_all(data_.path());
+            fs::create_directories(data_.path());
+            if (fs::exists(logs_ / "qconsole000.log")) fs::rename(logs_ / "qconsole000.log", log);
+        };
+        reset();
+        const ParseResult done = Pass(log);
+        ASSERT_EQ(done.outcome, ParseOutcome::Read) << done.message;
+        ASSERT_GT(done.gamesStored, 20);
+        const std::map<std::string, std::string> data = Contents(data_.path());
+        const std::map<std::string, std::string> kept = Contents(logs_.path());
 
-    bool finished = false;
-    for (int step = 1; !finished; ++step) {
-        ASSERT_LT(step, 200);
-        fs::remove_all(data_.path());
-        fs::create_directories(data_.path());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            GameStore store(data_.path());
-            LogBook book(data_.path());
-            int steps = 0;
-            auto hook = [&] {
-                if (++steps == step) ::raise(SIGKILL);
-            };
-            store.SetStepHook(hook);
-            book.SetStepHook(hook);
-            const ParseResult result =
-                ParseLogFileCommand(store, book, (logs_ / "games.log").string(), "Major");
-            ::_exit(result.outcome == ParseOutcome::Read ? 0 : 1);
+        bool finished = false;
+        for (int step = 1; !finished; ++step) {
+            ASSERT_LT(step, 200);
+            reset();
+            const pid_t child = ::fork();
+            if (child == 0) {
+                GameStore store(data_.path());
+                LogBook book(data_.path());
+                int steps = 0;
+                auto hook = [&] {
+                    if (++steps == step) ::raise(SIGKILL);
+                };
+                store.SetStepHook(hook);
+                book.SetStepHook(hook);
+                const ParseResult result = ParseLogFileCommand(store, book, log.string(), "Major");
+                ::_exit(result.outcome == ParseOutcome::Read ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            finished = WIFEXITED(status);
+            if (finished) {
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+            }
+            // The next pass stores what the one killed did not, and nothing twice; a console
+            // log the killed pass archived is no more to be read.
+            GameStore next(data_.path());
+            const ParseResult again = Pass(log, next);
+            ASSERT_TRUE(again.outcome == ParseOutcome::Read ||
+                        (again.outcome == ParseOutcome::NoLogFile && name == "qconsole.log"))
+                << again.message;
+            if (again.outcome == ParseOutcome::NoLogFile) {
+                ASSERT_TRUE(next.RebuildTotals("Major"));
+            }
+            for (const auto& [folder, expected] :
+                 {std::pair{data_.path(), data}, std::pair{logs_.path(), kept}}) {
+                const std::map<std::string, std::string> now = Contents(folder);
+                for (const auto& [file, bytes] : expected)
+                    EXPECT_TRUE(now.count(file) && now.at(file) == bytes)
+                        << name << ", step " << step << ": " << file;
+                for (const auto& [file, bytes] : now)
+                    EXPECT_TRUE(expected.count(file)) << name << ", step " << step << ": " << file;
+            }
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        finished = WIFEXITED(status);
-        if (finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 0);
-        }
-        // The next pass stores what the one killed did not, and nothing twice.
-        GameStore next(data_.path());
-        const ParseResult again = Pass(logs_ / "games.log", next);
-        ASSERT_EQ(again.outcome, ParseOutcome::Read) << again.message;
-        const std::map<std::string, std::string> now = Contents(data_.path());
-        for (const auto& [name, bytes] : data)
-            EXPECT_TRUE(now.count(name) && now.at(name) == bytes)
-                << "step " << step << ": " << name;
-        for (const auto& [name, bytes] : now)
-            EXPECT_TRUE(data.count(name)) << "step " << step << ": " << name;
     }
 #endif
 }
@@ -433,7 +459,7 @@ TEST_F(ServerParseTest, DamagedBookFilesAreRefusedAndNamed) {
 }
 
 TEST(GameIdentities, TheFilesReadBackAsTheyWereWritten) {
-    IdentityList list{3, 100, {}};
+    IdentityList list{3, {}};
     list.stored.push_back(
         {1, {"^1Clan\tServer%", "oa_dm1", "2026-12-21 19:38:25", 0x0123456789abcdefull}});
     list.stored.push_back({3, {"", "", "", ~0ull}});

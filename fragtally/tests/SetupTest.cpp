@@ -104,5 +104,25 @@ TEST(SettingsFile, FailuresAreReported) {
     EXPECT_FALSE(settings.EnsureSettings(record, "/q3"));
 }
 
+// Before anything is stored, the dialog opens where the game writes its log: the data folder when
+// the log is there (a start in the game's folder), else the engines' home folder that holds one.
+TEST(FirstLogDirectory, IsTheDataFolderOrTheHomeWhereTheEngineWritesTheLog) {
+    testsupport::IsolatedHome home;
+    TempDir data;
+    const fs::path ioquake3 = home.home() / ".q3a" / "BaseQ3";
+    const fs::path openArena = home.home() / ".openarena" / "baseoa";
+    fs::create_directories(ioquake3);
+    fs::create_directories(openArena);
+    EXPECT_EQ(FirstLogDirectory(data.path()), data.path().string()); // no log anywhere
+
+    WriteFile(openArena / "qconsole.log", "");
+    EXPECT_EQ(FirstLogDirectory(data.path()), openArena.string());
+    WriteFile(ioquake3 / "QConsole.log", ""); // the first home with a log, as it is spelled
+    EXPECT_EQ(FirstLogDirectory(data.path()), ioquake3.string());
+
+    WriteFile(data / "qconsole.log", "");
+    EXPECT_EQ(FirstLogDirectory(data.path()), data.path().string());
+}
+
 } // namespace
 } // namespace fragtally

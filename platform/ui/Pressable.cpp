@@ -25,7 +25,7 @@ public:
         return true;
     }
 
-    const QAccessible::Role role;
+    QAccessible::Role role;
     const std::function<void()> press;
 };
 
@@ -39,6 +39,11 @@ class AccessiblePressable : public QAccessibleWidget {
 public:
     AccessiblePressable(QWidget* control, QAccessible::Role role)
         : QAccessibleWidget(control, role) {}
+
+    QAccessible::Role role() const override {
+        const Presser* presser = PresserOf(widget());
+        return presser ? presser->role : QAccessibleWidget::role();
+    }
 
     QString text(QAccessible::Text kind) const override {
         QString own = QAccessibleWidget::text(kind);
@@ -77,6 +82,10 @@ void MakePressable(QWidget* control, QAccessible::Role role, std::function<void(
         made && made->role() != role)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     control->setFocusPolicy(Qt::TabFocus);
+}
+
+void SetPressableRole(QWidget* control, QAccessible::Role role) {
+    if (Presser* presser = PresserOf(control)) presser->role = role;
 }
 
 } // namespace suite::ui

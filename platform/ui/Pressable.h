@@ -20,4 +20,8 @@ bool IsPressKey(const QKeyEvent* event);
 // none), with a press action that runs `press`.
 void MakePressable(QWidget* control, QAccessible::Role role, std::function<void()> press);
 
+// The role screen readers know a pressable control by from now on, for a control that is a link
+// only at times.
+void SetPressableRole(QWidget* control, QAccessible::Role role);
+
 } // namespace suite::ui

@@ -736,7 +736,6 @@ void MainFormTest::everyCommandIsReachedByTheKeyboard() {
     QAccessibleInterface* magenta =
         QAccessible::queryAccessibleInterface(form->ColorPanels[Magenta]);
     QCOMPARE(magenta->role(), QAccessible::Button);
-    QCOMPARE(QAccessible::queryAccessibleInterface(form->Label1)->role(), QAccessible::Link);
     QVERIFY(magenta->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::pressAction()));
     QCOMPARE(chromatag::testing::SpokenName(form->CheckBox1), QStringLiteral("Animated Name"));
@@ -757,12 +756,15 @@ void MainFormTest::everyCommandIsReachedByTheKeyboard() {
     QCOMPARE(form->FunCode(), E + "1ab" + E + "7");
     QCOMPARE(form->FunName->document()->blockCount(), 1);
 
-    // The title opens the makers' page while it is the link.
+    // The title opens the makers' page while it is the link, and is known for a link only then.
     form->Timer1->stop();
+    QAccessibleInterface* title = QAccessible::queryAccessibleInterface(form->Label1);
     form->Label1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->Label1, Qt::Key_Return);
     QVERIFY(t->opened.empty());
+    QCOMPARE(title->role(), QAccessible::StaticText);
     form->ChangeTitle();
+    QCOMPARE(title->role(), QAccessible::Link);
     QTest::keyClick(form->Label1, Qt::Key_Return);
     QCOMPARE(t->opened, std::vector<QUrl>{QUrl(QString::fromLatin1(WebPage))});
     testsupport::SaveScreenshot(*form, "chromatag-main-form-keyboard");
