@@ -132,8 +132,9 @@ windows_compare_data_files() {
     local logs=0 differ=0
     while read -r log; do
         name=$(basename "$log")
+        # (none for a log without kill lines: the default player then)
         player=$(sed -n 's/^.*Kill: [0-9]* [0-9]* [0-9]*: \(.*\) killed .* by MOD_[A-Z_]*\r*$/\1/p' \
-                     "$log" | grep -vx '<world>' | head -n 1)
+                     "$log" | grep -vx '<world>' | head -n 1) || true
         for side in native windows; do
             rm -rf "${work:?}/$side" && mkdir -p "$work/$side/data" "$work/$side/logs"
             cp "$log" "$work/$side/logs/$name"
@@ -142,9 +143,10 @@ windows_compare_data_files() {
               printf '%s' "$player"; head -c $((64 - ${#player})) /dev/zero; } \
                 >"$work/$side/data/fragtally.ini"
         done
-        "$native" --data "$work/native/data" parse "$work/native/logs/$name" >/dev/null 2>&1
+        # Whatever each says, the files it leaves are what is compared.
+        "$native" --data "$work/native/data" parse "$work/native/logs/$name" >/dev/null 2>&1 || true
         wine "$windows" --data "Z:$work/windows/data" parse "Z:$work/windows/logs/$name" \
-            >/dev/null 2>&1
+            >/dev/null 2>&1 || true
         for file in games.dat totals.dat; do
             if ! cmp -s "$work/native/data/$file" "$work/windows/data/$file"; then
                 echo "fragtally's $file of ${log#"$SUITE_ROOT"/} differs between Linux and Windows"
