@@ -107,6 +107,7 @@ TEST(SettingsFile, FailuresAreReported) {
 // Before anything is stored, the dialog opens where the game writes its log: the data folder when
 // the log is there (a start in the game's folder), else the engines' home folder that holds one.
 TEST(FirstLogDirectory, IsTheDataFolderOrTheHomeWhereTheEngineWritesTheLog) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     testsupport::IsolatedHome home;
     TempDir data;
     const fs::path ioquake3 = home.home() / ".q3a" / "BaseQ3";
