@@ -108,3 +108,54 @@ windows_test() {
     wineserver --kill
     return $status
 }
+
+# windows_native_fragtally: the fragtally of this system's own build (./test's), or one built
+# for the comparison below where there is none.
+windows_native_fragtally() {
+    local native=$SUITE_BUILD/fragtally/ui/fragtally
+    if [ ! -x "$native" ]; then
+        native=$SUITE_WINDOWS_BUILD/native/fragtally/ui/fragtally
+        cmake -S "$SUITE_ROOT" -B "$SUITE_WINDOWS_BUILD/native" -G Ninja -Wno-dev \
+            -DSUITE_CORE_ONLY=ON -DBUILD_TESTING=OFF >/dev/null &&
+            cmake --build "$SUITE_WINDOWS_BUILD/native" --target fragtally >/dev/null || return 1
+    fi
+    echo "$native"
+}
+
+# windows_compare_data_files: every console and server log the tests hold, parsed by the
+# Windows fragtally under Wine and by this system's own, for the first player a kill line
+# names: games.dat and totals.dat must be the same byte for byte.
+windows_compare_data_files() {
+    local native windows=$SUITE_WINDOWS_BUILD/fragtally/ui/fragtally.exe work log name player
+    native=$(windows_native_fragtally) || { echo "Cannot build the native fragtally"; return 1; }
+    work=$(mktemp -d)
+    local logs=0 differ=0
+    while read -r log; do
+        name=$(basename "$log")
+        # (none for a log without kill lines: the default player then)
+        player=$(sed -n 's/^.*Kill: [0-9]* [0-9]* [0-9]*: \(.*\) killed .* by MOD_[A-Z_]*\r*$/\1/p' \
+                     "$log" | grep -vx '<world>' | head -n 1) || true
+        for side in native windows; do
+            rm -rf "${work:?}/$side" && mkdir -p "$work/$side/data" "$work/$side/logs"
+            cp "$log" "$work/$side/logs/$name"
+            # fragtally.ini: its header line, the log folder's 256 bytes, the player's 64.
+            { printf '//machine generated, do not edit\r\n'; head -c 256 /dev/zero
+              printf '%s' "$player"; head -c $((64 - ${#player})) /dev/zero; } \
+                >"$work/$side/data/fragtally.ini"
+        done
+        # Whatever each says, the files it leaves are what is compared.
+        "$native" --data "$work/native/data" parse "$work/native/logs/$name" >/dev/null 2>&1 || true
+        wine "$windows" --data "Z:$work/windows/data" parse "Z:$work/windows/logs/$name" \
+            >/dev/null 2>&1 || true
+        for file in games.dat totals.dat; do
+            if ! cmp -s "$work/native/data/$file" "$work/windows/data/$file"; then
+                echo "fragtally's $file of ${log#"$SUITE_ROOT"/} differs between Linux and Windows"
+                differ=$((differ + 1))
+            fi
+        done
+        logs=$((logs + 1))
+    done < <(find "$SUITE_ROOT/fragtally/tests" -name '*.log' | sort)
+    rm -rf "$work"
+    [ "$differ" -eq 0 ] && echo "fragtally's games.dat and totals.dat of $logs logs: the same on Linux and Windows"
+    return "$differ"
+}

@@ -5,12 +5,12 @@
 // log's device and file number, @FROM@ and @ARCHIVED@ for its two places (with their lengths),
 // so that inputs reach both ends.
 #include "fragtally/core/GameStore.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,18 +49,7 @@ void Replace(std::string& text, const std::string& what, const std::string& with
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One folder for the whole run, removed when it ends.
-    static const struct Folder {
-        fs::path path;
-        Folder() {
-            std::string pattern = (fs::temp_directory_path() / "fuzz-journal-XXXXXX").string();
-            path = ::mkdtemp(pattern.data());
-        }
-        ~Folder() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } temporary;
+    static const ScratchFolder temporary("fuzz-journal");
     const fs::path& folder = temporary.path;
     const std::string games = LE(1) + Game('A') + Game('B');
     Write(folder / "games.dat", games);

@@ -6,11 +6,11 @@
 #include "fragtally/core/LogSources.h"
 #include "fragtally/core/ParseLogCommand.h"
 #include "fragtally/core/ServerLog.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,18 +30,7 @@ struct CountingSink : fragtally::ServerSink {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One folder for the whole run, removed when it ends.
-    static const struct Folder {
-        fs::path path;
-        Folder() {
-            std::string pattern = (fs::temp_directory_path() / "fuzz-server-XXXXXX").string();
-            path = ::mkdtemp(pattern.data());
-        }
-        ~Folder() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } temporary;
+    static const ScratchFolder temporary("fuzz-server");
     const fs::path logs = temporary.path / "logs", store = temporary.path / "data";
     std::error_code ec;
     fs::remove_all(logs, ec);

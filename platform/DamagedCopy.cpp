@@ -36,23 +36,27 @@ std::error_code CopyBeside(const fs::path& from, fs::path& created) {
 } // namespace
 
 Result<fs::path> KeepDamagedCopy(const fs::path& file) {
-    const std::string first = file.string() + ".damaged";
+    fs::path first = file;
+    first += ".damaged";
     fs::path copy;
-    if (std::error_code error = CopyBeside(file, copy)) return CannotCreate(first, error);
+    if (std::error_code error = CopyBeside(file, copy)) return CannotCreate(first.string(), error);
     for (int n = 1; n < 1000; ++n) {
-        const fs::path kept = n == 1 ? fs::path(first) : fs::path(first + "." + std::to_string(n));
-        std::error_code error = RenameNoReplace(copy, kept);
-        if (!error) {
-            (void)SyncFolder(file.parent_path());
-            return kept;
-        }
-        if (error != std::errc::file_exists) {
+        fs::path kept = first;
+        if (n > 1) kept += "." + std::to_string(n);
+        const std::error_code error = RenameNoReplace(copy, kept);
+        if (error == std::errc::file_exists) continue;
+        if (error) {
             (void)RemoveFile(copy);
             return CannotCreate(kept.string(), error);
         }
+        // The copy's name reaches the disk with the folder: a copy that may yet be lost must not
+        // be taken as kept, nor the damaged file set right on the strength of it.
+        if (std::error_code flushed = SyncFolder(file.parent_path()))
+            return CannotCreate(kept.string(), flushed);
+        return kept;
     }
     (void)RemoveFile(copy);
-    return CannotCreate(first, std::make_error_code(std::errc::file_exists));
+    return CannotCreate(first.string(), std::make_error_code(std::errc::file_exists));
 }
 
 } // namespace platform

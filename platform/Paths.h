@@ -12,14 +12,17 @@ namespace platform {
 
 // The separator a path is built with, every one a path may hold, and the one between the
 // folders of PATH.
+// FileNamesIgnoreCase: whether the system takes file names without regard to letter case.
 #ifdef _WIN32
 inline constexpr char Separator = '\\';
 inline constexpr std::string_view Separators = "\\/";
 inline constexpr char ListSeparator = ';';
+inline constexpr bool FileNamesIgnoreCase = true;
 #else
 inline constexpr char Separator = '/';
 inline constexpr std::string_view Separators = "/";
 inline constexpr char ListSeparator = ':';
+inline constexpr bool FileNamesIgnoreCase = false;
 #endif
 
 // A path from the suite's text (UTF-8), and the text of a path: where the system's paths are

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+std::string ProgramFileName(std::string_view name) {
+    return std::string(name) + ".exe";
+}
+
 // Windows has no execute permission: any file may be started, and the system says whether it
 // is a program when it is.
 bool IsProgramFile(const std::filesystem::path& path) {

@@ -16,7 +16,7 @@ platform::Status BackupQ3Config(const Settings& settings,
     std::string errors;
     for (const std::string& source : PlayerConfigFiles(settings.Quake3Folder)) {
         const std::string folder =
-            std::filesystem::path(source).parent_path().string() + platform::Separator;
+            platform::TextOf(platform::PathFromText(source).parent_path()) + platform::Separator;
         const std::string backup = GamePath(folder, {Q3ConfigBackupFile});
         platform::Status copied = FileCopy(source, backup, betweenBlocks);
         if (copied) continue;

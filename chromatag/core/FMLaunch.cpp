@@ -4,6 +4,7 @@
 #include "chromatag/core/GamePaths.h"
 #include "game/Game.h"
 #include "platform/Ascii.h"
+#include "platform/Paths.h"
 #include "platform/Programs.h"
 
 #include <algorithm>
@@ -11,12 +12,6 @@
 namespace chromatag {
 
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view Separators = "\\/";
-#else
-constexpr std::string_view Separators = "/";
-#endif
 
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -31,7 +26,7 @@ std::string CommandTail(const LaunchChoice& choice) {
 }
 
 std::string_view FileNameOf(std::string_view path) {
-    const size_t cut = path.find_last_of(Separators);
+    const size_t cut = path.find_last_of(platform::Separators);
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
@@ -57,9 +52,9 @@ std::vector<std::string> GameArguments(const LaunchChoice& choice) {
 
 std::optional<std::string> GameProgram(const LaunchChoice& choice, std::string_view quake3) {
     const std::string executable = ExecutablePath(choice.quake3Folder);
-    if (platform::IsProgramFile(executable)) return executable;
+    if (platform::IsProgramFile(platform::PathFromText(executable))) return executable;
     const std::string named(quake3);
-    if (!named.empty() && platform::IsProgramFile(named)) return named;
+    if (!named.empty() && platform::IsProgramFile(platform::PathFromText(named))) return named;
     return std::nullopt;
 }
 
@@ -83,7 +78,7 @@ void AddRecent(std::vector<std::string>& list, const std::string& name) {
 }
 
 std::string FolderOf(std::string_view path) {
-    const size_t cut = path.find_last_of(Separators);
+    const size_t cut = path.find_last_of(platform::Separators);
     return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
 }
 

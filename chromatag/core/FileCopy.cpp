@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
+#include "platform/Paths.h"
 
 namespace chromatag {
 
@@ -10,11 +11,13 @@ namespace {
 
 bool Copy(const std::string& source, const std::string& destination,
           const std::function<void()>& betweenBlocks) {
-    platform::Io<platform::File> in = platform::File::Open(source, platform::OpenMode::Read);
+    platform::Io<platform::File> in =
+        platform::File::Open(platform::PathFromText(source), platform::OpenMode::Read);
     if (!in) return false;
     platform::Io<platform::FileStamp> attributes = in.value.Stamp();
     if (!attributes || attributes.value.folder) return false;
-    platform::ReplacementFile out(destination, attributes.value.permissions);
+    platform::ReplacementFile out(platform::PathFromText(destination),
+                                  attributes.value.permissions);
     std::string block(FileCopyBlockSize, '\0');
     for (std::uint64_t offset = 0;;) {
         platform::Io<std::size_t> got = in.value.ReadAt(block.data(), block.size(), offset);

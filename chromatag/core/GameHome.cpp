@@ -15,12 +15,12 @@ namespace {
 
 bool Exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(platform::PathFromText(path), ec);
 }
 
 bool IsFolder(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+    return std::filesystem::is_directory(platform::PathFromText(path), ec);
 }
 
 } // namespace

@@ -10,7 +10,8 @@ std::string GamePath(std::string_view folder, std::initializer_list<std::string_
                      bool asFolder) {
     // The folder is the user's own text, used as it stands; it ends in a separator already.
     std::string path = std::string(folder) + platform::JoinPaths(parts);
-    std::string found = platform::FindPathIgnoringCase(path).string();
+    std::string found =
+        platform::TextOf(platform::FindPathIgnoringCase(platform::PathFromText(path)));
     if (asFolder) found += platform::Separator;
     return found;
 }

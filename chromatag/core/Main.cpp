@@ -3,6 +3,7 @@
 
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 #include <filesystem>
 #include <system_error>
@@ -58,9 +59,10 @@ TileCounts BackgroundTiles(int windowWidth, int windowHeight, int pictureWidth, 
 
 platform::Result<std::optional<std::string>> ReadBackgroundImage(const std::string& path) {
     std::error_code ec;
-    if (path.empty() || (!std::filesystem::exists(path, ec) && !ec))
+    const std::filesystem::path file = platform::PathFromText(path);
+    if (path.empty() || (!std::filesystem::exists(file, ec) && !ec))
         return std::optional<std::string>();
-    platform::Result<std::string> bytes = platform::ReadWholeFile(path, MaxBackgroundImageSize);
+    platform::Result<std::string> bytes = platform::ReadWholeFile(file, MaxBackgroundImageSize);
     if (!bytes) return platform::Failure{bytes.error()};
     return std::optional<std::string>(std::move(*bytes));
 }

@@ -14,9 +14,8 @@ std::string ProgramFolderOf(const std::filesystem::path& programFile) {
     // A program path that could not be found gives the current folder, never the root.
     if (folder.empty()) return folder;
     if (folder.back() != platform::Separator) folder += platform::Separator;
-#ifdef _WIN32
-    folder = platform::ToAsciiLower(folder);
-#endif
+    // Where letter case does not tell files apart, the folder is kept in lower case.
+    if (platform::FileNamesIgnoreCase) folder = platform::ToAsciiLower(folder);
     return folder;
 }
 
@@ -25,7 +24,8 @@ std::string ProgramFolder() {
 }
 
 std::filesystem::path FilesFolderFor(const std::string& programFolder, bool installed) {
-    if (!installed && platform::IsWritableFolder(programFolder)) return programFolder;
+    std::filesystem::path folder = platform::PathFromText(programFolder);
+    if (!installed && platform::IsWritableFolder(folder)) return folder;
     std::filesystem::path config = platform::UserConfigFolder() / "chromatag";
     std::error_code ec;
     std::filesystem::create_directories(config, ec); // a failure shows when a file is written

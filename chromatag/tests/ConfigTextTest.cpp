@@ -68,6 +68,7 @@ TEST(SaveNameLine, CreatesANewFileWithTheLineAlone) {
 }
 
 TEST(SaveNameLine, AnUnwritableFileKeepsItsContent) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     TempDir dir;
     std::filesystem::create_directories(dir / "ro");
     WriteFile(dir / "ro" / "q3config.cfg", "seta name \"precious\"\n");
@@ -81,6 +82,7 @@ TEST(SaveNameLine, AnUnwritableFileKeepsItsContent) {
 }
 
 TEST(SaveNameLine, AnUnreadableFileIsNotReplaced) {
+    SKIP_WITHOUT_POSIX("a file that cannot be read");
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "seta name \"precious\"\n");
     testsupport::MakeUnreadable(dir / "q3config.cfg");

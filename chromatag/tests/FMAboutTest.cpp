@@ -25,6 +25,7 @@ TEST(ChromatagCredits, AreWrittenReadBackAndRemoved) {
 }
 
 TEST(ChromatagCredits, AFolderThatCannotBeWrittenIsReported) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     testsupport::TempDir dir;
     testsupport::MakeReadOnly(dir.path());
     platform::Result<NameDocument> shown = OpenCredits(dir / "AboutBox.rtf", "{\\rtf1 x}");

@@ -56,6 +56,7 @@ TEST(ChromatagLaunch, TheGameGetsTheBlankSeparatedPiecesAfterItsPath) {
 }
 
 TEST(ChromatagLaunch, StartsQuake3ExeOrTheProgramTheSettingNames) {
+    SKIP_WITHOUT_POSIX("execute permission");
     testsupport::TempDir dir;
     const std::string folder = dir.path().string() + "/";
     const std::string ioquake3 = folder + "ioquake3.x86_64";

@@ -43,6 +43,7 @@ TEST(FileCopy, CopiesInBlocksAndCallsBackBetweenThem) {
 }
 
 TEST(FileCopy, CarriesTheSourcesPermissionsOverAndKeepsALinkALink) {
+    SKIP_WITHOUT_POSIX("permissions beyond read-only, and symbolic links");
     TempDir dir;
     WriteFile(dir / "src", "x");
     fs::permissions(dir / "src", fs::perms::owner_read | fs::perms::group_read);
@@ -77,6 +78,7 @@ TEST(FileCopy, AFailureNamesBothFilesAndLeavesTheOldDestination) {
 }
 
 TEST(FileCopy, ADiskThatFillsUpLeavesTheOldCopyWhole) {
+    SKIP_WITHOUT_POSIX("a limit on the size of files, for a disk that fills up");
     TempDir dir;
     WriteFile(dir / "src", Bytes(20000));
     WriteFile(dir / "dst", "the old backup");

@@ -34,6 +34,7 @@ struct Game {
 } // namespace
 
 TEST(ChromatagGameHome, GameFoldersAreTheHomesThatExistThenTheInstallation) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     Game game;
     EXPECT_EQ(GameFolders(game.install), Paths{game.install + "baseq3/"});
     fs::create_directories(game.openArena);
@@ -47,6 +48,7 @@ TEST(ChromatagGameHome, GameFoldersAreTheHomesThatExistThenTheInstallation) {
 }
 
 TEST(ChromatagGameHome, TheConfigurationsOfTheHomesWinOverTheInstallation) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     Game game;
     EXPECT_EQ(PlayerConfigFiles(game.install), Paths{game.install + "baseq3/q3config.cfg"});
     EXPECT_EQ(PlayerConfigFiles(game.Of(game.dir.path(), "none/")), Paths{});
@@ -63,6 +65,7 @@ TEST(ChromatagGameHome, TheConfigurationsOfTheHomesWinOverTheInstallation) {
 }
 
 TEST(ChromatagGameHome, PickersStartWhereTheFolderExists) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     Game game;
     EXPECT_EQ(PickerFolder(game.install, "maps"), game.install + "baseq3/maps/");
     EXPECT_EQ(PickerFolder(game.install, ""), game.install + "baseq3/");
@@ -80,6 +83,7 @@ TEST(ChromatagGameHome, PickersStartWhereTheFolderExists) {
 }
 
 TEST(ChromatagGameHome, TheBackupCopiesEveryConfigurationTheGameReads) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     Game game;
     Settings settings;
     settings.BackupQ3Config = true;

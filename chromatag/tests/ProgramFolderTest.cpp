@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chromatag/core/ProgramFolder.h"
 
+#include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,16 @@ using namespace chromatag;
 namespace fs = std::filesystem;
 
 TEST(ProgramFolder, EndsInASeparatorAndKeepsItsLetterCase) {
-    EXPECT_EQ(ProgramFolderOf("/Games/Chromatag/chromatag"), "/Games/Chromatag/");
-    EXPECT_EQ(ProgramFolderOf("/chromatag"), "/");
+    // Where letter case does not tell files apart (Windows), in lower case.
+    const std::string sep(1, platform::Separator);
+    EXPECT_EQ(ProgramFolderOf("/Games/Chromatag/chromatag"),
+              (platform::FileNamesIgnoreCase ? "/games/chromatag" : "/Games/Chromatag") + sep);
+    // The root ends in a separator already, where it is the system's.
+    EXPECT_EQ(ProgramFolderOf("/chromatag"), platform::Separator == '/' ? "/" : "/" + sep);
     EXPECT_EQ(ProgramFolderOf(""), "");
     const std::string real = ProgramFolder();
     ASSERT_FALSE(real.empty());
-    EXPECT_EQ(real.back(), '/');
+    EXPECT_EQ(real.back(), platform::Separator);
     EXPECT_TRUE(fs::is_directory(real));
 }
 
@@ -27,6 +32,7 @@ TEST(FilesFolder, IsBesideAWritableProgram) {
 }
 
 TEST(FilesFolder, IsTheUsersConfigFolderForAProgramThatCannotWriteItsOwn) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     testsupport::IsolatedHome home;
     testsupport::TempDir program;
     testsupport::MakeReadOnly(program.path());

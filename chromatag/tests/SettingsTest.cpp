@@ -133,19 +133,28 @@ TEST(WriteSettings, LeavesKeysItDoesNotKnowAlone) {
 TEST(WriteSettings, SetsAndRemovesTheStartUpEntry) {
     testsupport::IsolatedHome home;
     TempDir dir;
+    // An XDG autostart entry, or on Windows the Run key's value.
     const fs::path entry = home.configHome() / "autostart" / "chromatag.desktop";
+    auto entered = [&] {
+        const std::optional<std::string> run = testsupport::RunValue("Chromatag");
+        return run ? run == "\"" + Program.string() + "\""
+                   : ReadFile(entry).find("Exec=\"/opt/quake3 tools/chromatag\"\n") !=
+                         std::string::npos;
+    };
     Settings s;
     s.StartAtWindowsStart = true;
     ASSERT_TRUE(WriteSettings(s, dir / "Chromatag.ini", Program).ok());
-    EXPECT_NE(ReadFile(entry).find("Exec=\"/opt/quake3 tools/chromatag\"\n"), std::string::npos);
+    EXPECT_TRUE(entered());
 
     s.StartAtWindowsStart = false;
     ASSERT_TRUE(WriteSettings(s, dir / "Chromatag.ini", Program).ok());
     EXPECT_FALSE(fs::exists(entry));
+    EXPECT_EQ(testsupport::RunValue("Chromatag"), std::nullopt);
     ASSERT_TRUE(WriteSettings(s, dir / "Chromatag.ini", Program).ok()); // none to remove
 }
 
 TEST(WriteSettings, AFailedStartUpEntryLeavesTheFileUnwritten) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     testsupport::IsolatedHome home;
     TempDir dir;
     fs::create_directories(home.configHome() / "autostart");

@@ -6,6 +6,7 @@
 #include "coatsmith/core/GameFolders.h"
 #include "coatsmith/core/Mainform.h"
 #include "coatsmith/core/ModelConfig.h"
+#include "platform/Paths.h"
 
 #include <system_error>
 
@@ -39,7 +40,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::
         return ExitFailed;
     }
     const std::string file = args[1] + std::string(ModelConfigExtension);
-    const std::filesystem::path path = workingFolder / file;
+    const std::filesystem::path path = workingFolder / platform::PathFromText(file);
     if (platform::Status written = WriteModelConfig(path, model->text); !written) {
         err << "coatsmith: " << written.error() << "\n";
         return ExitFailed;
@@ -49,7 +50,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::filesystem::
     if (!model->note.empty()) out << model->note << "\n";
     // The working folder's model file is looked for first, so it takes the shipped one's place.
     std::error_code ec;
-    if (const std::filesystem::path shipped = dataFolder / file;
+    if (const std::filesystem::path shipped = dataFolder / platform::PathFromText(file);
         std::filesystem::is_regular_file(shipped, ec))
         out << "it is used in place of the model file shipped with coatsmith, " << shipped.string()
             << "\n";

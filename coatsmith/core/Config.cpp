@@ -2,6 +2,7 @@
 #include "coatsmith/core/Config.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "platform/TextLines.h"
 
 #include <system_error>
@@ -29,8 +30,9 @@ size_t NextLine(std::string_view text, size_t pos) {
 // A baseq3 folder given relative, or none at all, lies in the working folder: every folder the
 // program makes of it is then a full path.
 std::string FullFolder(const std::string& folder, const fs::path& workingFolder) {
-    if (fs::path(folder).is_absolute()) return folder;
-    std::string full = (workingFolder / folder).lexically_normal().string();
+    if (platform::PathFromText(folder).is_absolute()) return folder;
+    std::string full =
+        platform::TextOf((workingFolder / platform::PathFromText(folder)).lexically_normal());
     while (full.size() > 1 && full.back() == fs::path::preferred_separator)
         full.pop_back();
     return full;

@@ -172,9 +172,10 @@ platform::Result<DerivedModel> DeriveModelConfig(const std::vector<fs::path>& fo
     // The engine takes a loose file before a packaged one, the chosen folder's first.
     std::vector<std::string> modelFolders, folderNames;
     for (const fs::path& folder : folders) {
-        modelFolders.push_back(platform::JoinPath(PlayersFolder(folder.string()), modelname));
-        folderNames.push_back(folder.string());
-        std::vector<DefaultSkin> skins = SkinsInFolder(modelFolders.back());
+        modelFolders.push_back(
+            platform::JoinPath(PlayersFolder(platform::TextOf(folder)), modelname));
+        folderNames.push_back(platform::TextOf(folder));
+        std::vector<DefaultSkin> skins = SkinsInFolder(platform::PathFromText(modelFolders.back()));
         if (skins.empty()) continue;
         DerivedModel model = DeriveFromSkins(skins, slashed);
         model.from = modelFolders.back();

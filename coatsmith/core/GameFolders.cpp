@@ -4,6 +4,7 @@
 #include "coatsmith/core/Package.h"
 #include "game/Game.h"
 #include "platform/Ascii.h"
+#include "platform/Paths.h"
 #include "platform/ZipReader.h"
 
 #include <algorithm>
@@ -73,9 +74,9 @@ std::vector<game::GameRoot> HomeBaseFolders() {
 }
 
 std::vector<fs::path> GameFolders(const std::string& q3dir) {
-    std::vector<fs::path> folders{q3dir};
+    std::vector<fs::path> folders{platform::PathFromText(q3dir)};
     for (const game::GameRoot& home : game::PlayerHomes()) {
-        if (!SameFile(home.BaseGameFolder(), q3dir)) continue;
+        if (!SameFile(home.BaseGameFolder(), folders.front())) continue;
         for (const game::GameRoot& installed : game::Installations()) {
             const fs::path base = installed.BaseGameFolder();
             std::error_code ec;

@@ -18,7 +18,7 @@ std::string OwnSkin(const GameSkin& skin, const std::string& modelname) {
     if (skin.name == game::RedTeamSkin) return modelname + "'s own skin for the red team";
     if (skin.name == game::BlueTeamSkin) return modelname + "'s own skin for the blue team";
     return "a skin of " + modelname + "'s own in " +
-           std::filesystem::path(skin.package).filename().string();
+           platform::TextOf(platform::PathFromText(skin.package).filename());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "coatsmith/core/ModelConfig.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "platform/TextLines.h"
 
 #include <system_error>
@@ -62,7 +63,9 @@ fs::path FindModelConfig(const fs::path& workingFolder, const fs::path& dataFold
                          const std::string& modelcfg) {
     std::error_code ec;
     for (const fs::path& folder : {workingFolder, dataFolder})
-        if (fs::is_regular_file(folder / modelcfg, ec)) return folder / modelcfg;
+        if (fs::path file = folder / platform::PathFromText(modelcfg);
+            fs::is_regular_file(file, ec))
+            return file;
     return {};
 }
 

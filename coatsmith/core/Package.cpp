@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/Programs.h"
 #include "platform/TextLines.h"
 
 #include <algorithm>
@@ -14,11 +15,7 @@ namespace coatsmith {
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view ToolName = "wzzip.exe";
-#else
 constexpr std::string_view ToolName = "wzzip";
-#endif
 
 } // namespace
 
@@ -47,13 +44,15 @@ std::vector<std::string> FileListLines(const SharedState& state, bool withReadme
 }
 
 platform::Status WriteFileList(const SharedState& state, bool withReadme) {
-    return platform::WriteFileAtomically(platform::JoinPath(state.q3dir, FileListName),
-                                         platform::JoinLinesCrLf(FileListLines(state, withReadme)));
+    return platform::WriteFileAtomically(
+        platform::PathFromText(platform::JoinPath(state.q3dir, FileListName)),
+        platform::JoinLinesCrLf(FileListLines(state, withReadme)));
 }
 
 platform::Result<platform::FolderLock> LockPackageFolder(const SharedState& state,
                                                          std::chrono::milliseconds patience) {
-    platform::Io<platform::FolderLock> lock = platform::FolderLock::Acquire(state.q3dir, patience);
+    platform::Io<platform::FolderLock> lock =
+        platform::FolderLock::Acquire(platform::PathFromText(state.q3dir), patience);
     if (lock) return std::move(lock.value);
     if (lock.error == std::errc::operation_would_block)
         return platform::Failure{"Another coatsmith is making a package in " + state.q3dir +
@@ -66,7 +65,7 @@ std::string PackageName(std::string_view skinname) {
 }
 
 ToolCommand PackageCommand(const SharedState& state) {
-    return {platform::JoinPath(state.wzdir, ToolName),
+    return {platform::JoinPath(state.wzdir, platform::ProgramFileName(ToolName)),
             {"-rP", PackageName(state.skinname), "@" + std::string(FileListName)},
             state.q3dir};
 }

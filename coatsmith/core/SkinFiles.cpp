@@ -57,7 +57,7 @@ platform::Status WriteSkinFiles(const SharedState& state,
                                 const std::vector<std::string>& modelLines) {
     for (size_t slot = 0; slot < TableSize && !state.filecodes[slot].empty(); ++slot) {
         platform::Status written = platform::WriteFileAtomically(
-            InModelFolder(state, SkinFileName(state, slot)),
+            platform::PathFromText(InModelFolder(state, SkinFileName(state, slot))),
             platform::JoinLinesCrLf(SkinFileLines(state, modelLines, slot)));
         if (!written) return written;
     }
@@ -72,7 +72,8 @@ std::string IconPath(const SharedState& state) {
 std::optional<std::pair<int, int>> TgaSize(const std::string& path) {
     // The header is 18 bytes: width and height are the little-endian words at 12 and 14.
     std::array<char, 18> header{};
-    platform::Io<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    platform::Io<platform::File> file =
+        platform::File::Open(platform::PathFromText(path), platform::OpenMode::Read);
     if (!file) return std::nullopt;
     platform::Io<size_t> read = file.value.ReadAt(header.data(), header.size(), 0);
     if (!read || read.value < header.size()) return std::nullopt;
@@ -99,10 +100,11 @@ bool IsIconSize(std::pair<int, int> size) {
 }
 
 platform::Status CopyIcon(const std::string& source, const SharedState& state) {
-    const std::string icon = IconPath(state);
+    const fs::path from = platform::PathFromText(source),
+                   icon = platform::PathFromText(IconPath(state));
     std::error_code ec;
-    if (fs::equivalent(source, icon, ec)) return {};
-    platform::Result<std::string> bytes = platform::ReadWholeFile(source, MaxIconSize);
+    if (fs::equivalent(from, icon, ec)) return {};
+    platform::Result<std::string> bytes = platform::ReadWholeFile(from, MaxIconSize);
     if (!bytes) return platform::Failure{bytes.error()};
     return platform::WriteFileAtomically(icon, *bytes);
 }
@@ -123,7 +125,7 @@ std::vector<std::string> ReadmeLines(const SharedState& state, const ReadmeTexts
 }
 
 platform::Status WriteReadme(const SharedState& state, const ReadmeTexts& texts) {
-    return platform::WriteFileAtomically(ReadmePath(state),
+    return platform::WriteFileAtomically(platform::PathFromText(ReadmePath(state)),
                                          platform::JoinLinesCrLf(ReadmeLines(state, texts)));
 }
 

@@ -33,14 +33,21 @@ TEST(CoatsmithConfigFields, FollowTheQuoteAndCommaRules) {
         EXPECT_EQ(coatsmith::ReadFields(c.text), c.fields) << c.text;
 }
 
+// A folder that is absolute on this system: as written, or on Windows on drive C:.
+std::string Absolute(std::string_view folder) {
+    return (fs::path(folder).is_absolute() ? "" : "C:") + std::string(folder);
+}
+
 TEST(CoatsmithConfigFile, RoundTripsValuesWithCommasAndEmptyOnes) {
     testsupport::TempDir dir;
     EXPECT_FALSE(coatsmith::HasConfigFile(dir.path()));
-    const ConfigValues values{"/games/q3/baseq3", "0", "/work", "Bob, the builder", "", ""};
+    const ConfigValues values{Absolute("/games/q3/baseq3"), "0", "/work",
+                              "Bob, the builder",           "",  ""};
     ASSERT_TRUE(coatsmith::WriteConfig(dir.path(), values));
     EXPECT_TRUE(coatsmith::HasConfigFile(dir.path()));
-    EXPECT_EQ(ReadFile(dir / "coatz.cfg"), "\"/games/q3/baseq3\"\r\n\"0\"\r\n\"/work\"\r\n"
-                                           "\"Bob, the builder\"\r\n\"\"\r\n\"\"\r\n");
+    EXPECT_EQ(ReadFile(dir / "coatz.cfg"), "\"" + Absolute("/games/q3/baseq3") +
+                                               "\"\r\n\"0\"\r\n\"/work\"\r\n"
+                                               "\"Bob, the builder\"\r\n\"\"\r\n\"\"\r\n");
     const coatsmith::ConfigRead read = coatsmith::ReadConfig(dir.path());
     EXPECT_EQ(read.problem, "");
     EXPECT_EQ(read.values, values);
@@ -57,11 +64,11 @@ TEST(CoatsmithConfigFile, TheWinzipFolderCountsOnlyWhenItIsNotTheWorkingFolder) 
 
 TEST(CoatsmithConfigFile, ProblemsNameTheFileAndKeepWhatWasRead) {
     testsupport::TempDir dir;
-    WriteFile(dir / "coatz.cfg", "\"/q3\"\r\n\"1\"\r\n\"/wz\"\r\n\"Bob\"\r\n");
+    WriteFile(dir / "coatz.cfg", "\"" + Absolute("/q3") + "\"\r\n\"1\"\r\n\"/wz\"\r\n\"Bob\"\r\n");
     coatsmith::ConfigRead read = coatsmith::ReadConfig(dir.path());
     EXPECT_EQ(read.problem, (dir / "coatz.cfg").string() +
                                 " holds 4 of its six values. Please run the setup program again.");
-    EXPECT_EQ(read.values, (ConfigValues{"/q3", "1", "/wz", "Bob", "", ""}));
+    EXPECT_EQ(read.values, (ConfigValues{Absolute("/q3"), "1", "/wz", "Bob", "", ""}));
 
     // A folder of that name is no configuration file.
     testsupport::TempDir other;
@@ -80,10 +87,11 @@ TEST(CoatsmithConfigFile, ReadsAsFullFoldersAndNoWinzipFolderWithoutOne) {
         std::string q3dir, wzflag, wzdir;
     };
     const std::vector<Case> cases{
-        {"\"/\"\r\n\"1\"\r\n\"/wz\"\r\n", "/", "1", "/wz"},
+        {"\"" + Absolute("/") + "\"\r\n\"1\"\r\n\"/wz\"\r\n", Absolute("/"), "1", "/wz"},
         {"\"\"\r\n\"0\"\r\n", work, "0", work},
-        {"\"games/baseq3\"\r\n\"1\"\r\n", work + "/games/baseq3", "0", work},
-        {"\"/q3\"\r\n\"1\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n", "/q3", "0", work},
+        {"\"games/baseq3\"\r\n\"1\"\r\n", work + testsupport::Native("/games/baseq3"), "0", work},
+        {"\"" + Absolute("/q3") + "\"\r\n\"1\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n",
+         Absolute("/q3"), "0", work},
     };
     for (const Case& c : cases) {
         WriteFile(dir / "coatz.cfg", c.file);

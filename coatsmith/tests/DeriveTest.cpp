@@ -134,11 +134,11 @@ TEST(CoatsmithDerive, ReadsTheInstalledGameBeneathTheHomeFolder) {
     WriteFile(installed / "models/players/major/head_default.skin", "h_loose,x/z.tga");
     derived = coatsmith::DeriveModelConfig({home.path(), installed.path()}, "major");
     ASSERT_TRUE(derived) << derived.error();
-    EXPECT_EQ(derived->from, (installed / "models/players/major").string());
+    EXPECT_EQ(derived->from, (installed / "models" / "players" / "major").string());
     WriteFile(home / "models/players/major/head_default.skin", "h_home,x/z.tga");
     derived = coatsmith::DeriveModelConfig({home.path(), installed.path()}, "major");
     ASSERT_TRUE(derived) << derived.error();
-    EXPECT_EQ(derived->from, (home / "models/players/major").string());
+    EXPECT_EQ(derived->from, (home / "models" / "players" / "major").string());
 }
 
 TEST(CoatsmithGameFolders, AHomeFolderStandsForTheInstalledGameToo) {
@@ -192,7 +192,7 @@ TEST(CoatsmithDerive, SaysWhereItLookedWhenThereIsNoDefaultSkin) {
     ASSERT_FALSE(derived);
     EXPECT_EQ(derived.error(), "No default skin (<part>_default.skin) of the model ghost was "
                                "found in " +
-                                   (q3 / "models/players/ghost").string() +
+                                   (q3 / "models" / "players" / "ghost").string() +
                                    " or in the .pk3 packages of " + q3.path().string() + ".");
 }
 
@@ -258,8 +258,9 @@ TEST(CoatsmithShippedModels, AreTheInstalledGamesModelsEachOne) {
         platform::Result<std::vector<std::string>> names = platform::ReadZipNames(package);
         ASSERT_TRUE(names) << names.error();
         for (const std::string& name : *names) {
-            const fs::path path(name);
-            const std::vector<std::string> parts(path.begin(), path.end());
+            std::vector<std::string> parts;
+            for (const fs::path& part : fs::path(name))
+                parts.push_back(part.string());
             if (parts.size() == 4 && platform::EqualIgnoringAsciiCase(parts[0], "models") &&
                 platform::EqualIgnoringAsciiCase(parts[1], "players") &&
                 platform::ToAsciiLower(parts[3]).ends_with("_default.skin"))

@@ -15,6 +15,11 @@ using testsupport::WriteFile;
 
 namespace {
 
+// A path of the cases, with the system's separator, as the model window has it.
+std::string N(std::string_view path) {
+    return testsupport::Native(path);
+}
+
 SharedState WithBaseq3(const std::string& q3dir) {
     SharedState state;
     state.q3dir = q3dir;
@@ -30,17 +35,17 @@ TEST(CoatsmithModelFolder, TheModelIsTakenFromThePathsLength) {
         std::optional<std::string> label;
     };
     const std::vector<Case> cases{
-        {"/q3/baseq3/models/players", "None Selected", true, "None Selected"},
-        {"/q3/baseq3/models", "None Selected", true, std::nullopt},
-        {"/q3/baseq3/models/players/sarge", "sarge", false, "sarge"},
-        {"/q3/baseq3/models/players/sarge/old", "sarge/old", false, "sarge/old"},
+        {N("/q3/baseq3/models/players"), "None Selected", true, "None Selected"},
+        {N("/q3/baseq3/models"), "None Selected", true, std::nullopt},
+        {N("/q3/baseq3/models/players/sarge"), "sarge", false, "sarge"},
+        {N("/q3/baseq3/models/players/sarge/old"), N("sarge/old"), false, N("sarge/old")},
         // Elsewhere: the last (L - playerslen - 1) characters, and the label only with "players".
-        {"/home/bob/my players/downloads/abc", "oads/abc", false, "oads/abc"},
-        {"/home/bob/Players/downloads/and/more", "s/and/more", false, std::nullopt},
+        {N("/home/bob/my players/downloads/abc"), N("oads/abc"), false, N("oads/abc")},
+        {N("/home/bob/Players/downloads/and/more"), N("s/and/more"), false, std::nullopt},
     };
     for (const Case& c : cases) {
-        SharedState state = WithBaseq3("/q3/baseq3");
-        EXPECT_EQ(state.playersdir, "/q3/baseq3/models/players");
+        SharedState state = WithBaseq3(N("/q3/baseq3"));
+        EXPECT_EQ(state.playersdir, N("/q3/baseq3/models/players"));
         EXPECT_EQ(state.playerslen, 25);
         const coatsmith::ModelLabel label = coatsmith::ChangeModelFolder(c.path, state);
         EXPECT_EQ(state.modelname, c.modelname) << c.path;
@@ -52,12 +57,12 @@ TEST(CoatsmithModelFolder, TheModelIsTakenFromThePathsLength) {
 
 TEST(CoatsmithModelFolder, ABaseq3FolderEndingInASeparatorKeepsTheWholeModelName) {
     for (const auto& [q3dir, players] : std::vector<std::pair<std::string, std::string>>{
-             {"/q3/baseq3/", "/q3/baseq3/models/players"},
-             {"/q3/baseq3//", "/q3/baseq3/models/players"},
-             {"/", "/models/players"}}) {
+             {N("/q3/baseq3/"), N("/q3/baseq3/models/players")},
+             {N("/q3/baseq3//"), N("/q3/baseq3/models/players")},
+             {N("/"), N("/models/players")}}) {
         SharedState state = WithBaseq3(q3dir);
         EXPECT_EQ(state.playersdir, players);
-        coatsmith::ChangeModelFolder(players + "/sarge", state);
+        coatsmith::ChangeModelFolder(players + N("/sarge"), state);
         EXPECT_EQ(state.modelname, "sarge") << q3dir;
     }
 }

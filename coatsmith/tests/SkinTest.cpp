@@ -7,6 +7,7 @@
 #include "coatsmith/core/Package.h"
 #include "coatsmith/core/SkinFiles.h"
 #include "game/Game.h"
+#include "platform/Programs.h"
 #include "platform/TextLines.h"
 #include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
@@ -69,6 +70,7 @@ TEST(CoatsmithSkinFiles, WriteALineForEachMarkerKind) {
 }
 
 TEST(CoatsmithSkinFiles, AnUnwritableModelFolderIsReported) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     SkinDesk desk;
     testsupport::MakeReadOnly(desk.model());
     const platform::Status written = coatsmith::WriteSkinFiles(desk.state, desk.modelLines);
@@ -190,9 +192,10 @@ TEST(CoatsmithPackage, TheListNamesTheSkinsFilesWithBackslashes) {
 
 TEST(CoatsmithPackage, TheToolGetsOneArgumentPerItem) {
     SkinDesk desk;
-    desk.state.wzdir = "/tools/wz";
+    desk.state.wzdir = testsupport::Native("/tools/wz");
     const coatsmith::ToolCommand command = coatsmith::PackageCommand(desk.state);
-    EXPECT_EQ(command.program, "/tools/wz/wzzip");
+    EXPECT_EQ(command.program,
+              testsupport::Native("/tools/wz/") + platform::ProgramFileName("wzzip"));
     EXPECT_EQ(command.arguments,
               (std::vector<std::string>{"-rP", "skin_red baron.PK3", "@filelist.txt"}));
     EXPECT_EQ(command.folder, desk.state.q3dir);

@@ -156,8 +156,9 @@ private:
         // The end of the last line that begins in the chunk: read on until a line end, the end of
         // the stretch, or a line too long to hold.
         std::size_t lastBegin = first;
-        if (const void* nl = ::memrchr(head.data() + first, '\n', head.size() - 1 - first))
-            lastBegin = static_cast<std::size_t>(static_cast<const char*>(nl) - head.data()) + 1;
+        if (const std::size_t nl = head.substr(first, head.size() - 1 - first).rfind('\n');
+            nl != NotFound)
+            lastBegin = first + nl + 1;
         std::size_t to = head.size();
         if (!c.last) {
             std::size_t searched = head.size() - 1; // the chunk's last byte may be the line end

@@ -6,6 +6,7 @@
 #include "fragtally/core/Repair.h"
 #include "fragtally/core/Site.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ std::optional<CommandFailed> Commands::ReadNameRule() {
 
 // The log a word of the command line names: a file, or the console log of a folder.
 std::string LogNamed(const std::string& word) {
-    platform::Io<platform::FileStamp> found = platform::StampOf(word);
+    platform::Io<platform::FileStamp> found = platform::StampOf(platform::PathFromText(word));
     return found && found.value.folder ? LogPath(word) : word;
 }
 
@@ -199,8 +200,8 @@ std::optional<CommandFailed> Commands::RunReport(const CommandArguments& a) {
     if (auto wrong = ReadNameRule()) return wrong;
     const auto title = a.options.find("title");
     SiteReport site =
-        WriteSite(store_, a.words[0], title == a.options.end() ? DefaultSiteTitle : title->second,
-                  {}, lockPatience_);
+        WriteSite(store_, platform::PathFromText(a.words[0]),
+                  title == a.options.end() ? DefaultSiteTitle : title->second, {}, lockPatience_);
     switch (site.outcome) {
     case SiteReport::Outcome::Written:
         break;
@@ -263,14 +264,15 @@ std::optional<CommandFailed> Commands::RunExport(const CommandArguments& a) {
     if (csv) {
         const std::string stem = output ? *output : "games";
         const std::string players = stem + "-players.csv", pairs = stem + "-pairs.csv";
-        platform::ReplacementFile playersFile(players), pairsFile(pairs);
+        platform::ReplacementFile playersFile(platform::PathFromText(players)),
+            pairsFile(platform::PathFromText(pairs));
         status = ExportCsv(store_, first, last, intoFile(playersFile, players),
                            intoFile(pairsFile, pairs));
         if (status && !store_.Damage()) status = commit(playersFile, players);
         if (status && !store_.Damage()) status = commit(pairsFile, pairs);
         if (status && !store_.Damage()) out_ << "Wrote " << players << " and " << pairs << '\n';
     } else if (output) {
-        platform::ReplacementFile file(*output);
+        platform::ReplacementFile file(platform::PathFromText(*output));
         status = ExportNdjson(store_, first, last, intoFile(file, *output));
         if (status && !store_.Damage()) status = commit(file, *output);
     } else {
@@ -296,7 +298,8 @@ std::optional<CommandFailed> Commands::RunSources(const CommandArguments& a) {
     }
     std::vector<ListedSource> listed;
     for (LogSource& source : *sources) {
-        platform::Io<platform::FileStamp> now = platform::StampOf(source.path);
+        platform::Io<platform::FileStamp> now =
+            platform::StampOf(platform::PathFromText(source.path));
         listed.push_back({std::move(source), now && !now.value.folder
                                                  ? std::optional<std::uint64_t>(now.value.size)
                                                  : std::nullopt});

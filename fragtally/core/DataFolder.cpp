@@ -3,6 +3,7 @@
 
 #include "platform/File.h"
 #include "platform/Folders.h"
+#include "platform/Paths.h"
 
 #include <system_error>
 
@@ -49,13 +50,14 @@ DataOptions TakeDataOptions(const std::vector<std::string>& args) {
             if (i + 1 == args.size() || args[i + 1].empty()) {
                 options.error = "--data needs a folder";
             } else {
-                choose(DataOptions::Where::Named, args[++i]);
+                choose(DataOptions::Where::Named, platform::PathFromText(args[++i]));
             }
         } else if (arg.rfind(std::string(DataOption) + "=", 0) == 0) {
             if (arg.size() == DataOption.size() + 1) {
                 options.error = "--data needs a folder";
             } else {
-                choose(DataOptions::Where::Named, arg.substr(DataOption.size() + 1));
+                choose(DataOptions::Where::Named,
+                       platform::PathFromText(arg.substr(DataOption.size() + 1)));
             }
         } else {
             options.rest.push_back(arg);

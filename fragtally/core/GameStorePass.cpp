@@ -6,6 +6,7 @@
 #include "fragtally/core/GameStore.h"
 #include "fragtally/core/Recovery.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 
@@ -70,10 +71,12 @@ platform::Status GameStore::Recover() {
 }
 
 platform::Status GameStore::RemoveJournal() const {
-    if (std::error_code removed = platform::RemoveFile(JournalPath()))
+    std::error_code removed = platform::RemoveFile(JournalPath());
+    // Gone only once the folder says so on the disk.
+    if (!removed) removed = platform::SyncFolder(folder_);
+    if (removed)
         return platform::Failure{
             platform::WithReason("Cannot remove file " + JournalPath().string(), removed)};
-    (void)platform::SyncFolder(folder_);
     return {};
 }
 
@@ -154,8 +157,8 @@ platform::Status GameStore::ArchivingLog(const platform::FileStamp& log, const s
                     {pass_->before.games + PassGames(), pass_->end},
                     log.device,
                     log.inode,
-                    fs::absolute(logPath, error).string(),
-                    fs::absolute(archivedAs, error).string()};
+                    platform::TextOf(fs::absolute(platform::PathFromText(logPath), error)),
+                    platform::TextOf(fs::absolute(platform::PathFromText(archivedAs), error))};
     if (auto written = platform::WriteFileAtomically(JournalPath(), EncodeJournal(journal));
         !written)
         return written;

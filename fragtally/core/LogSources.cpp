@@ -4,6 +4,7 @@
 #include "fragtally/core/GameIdentity.h"
 #include "fragtally/core/TextFields.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <charconv>
@@ -98,7 +99,8 @@ platform::Result<std::vector<LogSource>> ReadLogSources(const std::filesystem::p
     // A console log's line is written just before the log takes its numbered name.
     std::erase_if(*sources, [](const LogSource& s) {
         return s.kind == SourceKind::Console &&
-               platform::StampOf(s.archivedAs).error == std::errc::no_such_file_or_directory;
+               platform::StampOf(platform::PathFromText(s.archivedAs)).error ==
+                   std::errc::no_such_file_or_directory;
     });
     return std::move(*sources);
 }

@@ -16,8 +16,11 @@ using platform::OpenMode;
 
 std::string LogPath(std::string_view logFolder) {
     std::string path = platform::JoinPath(logFolder, game::ConsoleLog);
-    const std::filesystem::path found = platform::FindPathIgnoringCase(path);
-    return found != path && platform::StampOf(found) ? found.string() : path;
+    const std::filesystem::path found =
+        platform::FindPathIgnoringCase(platform::PathFromText(path));
+    return found != platform::PathFromText(path) && platform::StampOf(found)
+               ? platform::TextOf(found)
+               : path;
 }
 
 std::string NumberedName(std::string_view logPath, int number) {
@@ -26,29 +29,31 @@ std::string NumberedName(std::string_view logPath, int number) {
     if (logPath.size() >= 4 &&
         platform::EqualIgnoringAsciiCase(logPath.substr(logPath.size() - 4), ".log"))
         return std::string(logPath.substr(0, logPath.size() - 4)) + digits + ".log";
-    const std::filesystem::path path(logPath);
+    const std::filesystem::path path = platform::PathFromText(logPath);
     const std::string extension = path.extension().string();
     return std::string(logPath.substr(0, logPath.size() - extension.size())) + digits + extension;
 }
 
-platform::Result<std::string>
+platform::Result<ArchivedLog>
 ArchiveLog(const std::string& logPath,
            const std::function<platform::Status(const std::string&)>& beforeRename) {
     for (int number = 0; number <= 999; ++number) {
         std::string name = NumberedName(logPath, number);
-        if (platform::StampOf(name)) continue; // taken
+        if (platform::StampOf(platform::PathFromText(name))) continue; // taken
         if (beforeRename) {
             if (platform::Status ready = beforeRename(name); !ready)
                 return platform::Failure{ready.error()};
         }
-        std::error_code error = platform::RenameNoReplace(logPath, name);
-        if (!error) {
-            (void)platform::SyncFolder(std::filesystem::path(logPath).parent_path());
-            return name;
-        }
+        const std::string failure = "Cannot rename file " + logPath + " to " + name;
+        std::error_code error = platform::RenameNoReplace(platform::PathFromText(logPath),
+                                                          platform::PathFromText(name));
         if (error == std::errc::file_exists) continue; // taken meanwhile
-        return platform::Failure{
-            platform::WithReason("Cannot rename file " + logPath + " to " + name, error)};
+        if (error) return platform::Failure{platform::WithReason(failure, error)};
+        ArchivedLog archived{std::move(name), {}};
+        if (std::error_code flushed =
+                platform::SyncFolder(platform::PathFromText(logPath).parent_path()))
+            archived.unsettled = platform::WithReason(failure, flushed);
+        return archived;
     }
     return platform::Failure{"Cannot rename file " + logPath + ": " + NumberedName(logPath, 0) +
                              " to " + NumberedName(logPath, 999) + " are all taken"};
@@ -71,7 +76,7 @@ ParseResult StillWritten(const std::string& path) {
 // while the data folder is held. Nothing for a file (or a folder, told on opening it).
 std::optional<std::string_view> NotAFile(const std::string& path) {
     std::error_code error;
-    switch (std::filesystem::status(path, error).type()) {
+    switch (std::filesystem::status(platform::PathFromText(path), error).type()) {
     case std::filesystem::file_type::regular:
     case std::filesystem::file_type::directory:
     case std::filesystem::file_type::not_found:
@@ -103,7 +108,7 @@ ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgr
 
 OpenedLog OpenLog(const std::string& path) {
     OpenedLog opened;
-    Io<platform::FileStamp> found = platform::StampOf(path);
+    Io<platform::FileStamp> found = platform::StampOf(platform::PathFromText(path));
     if (found.error == std::errc::no_such_file_or_directory ||
         found.error == std::errc::not_a_directory) {
         opened.result.outcome = ParseOutcome::NoLogFile;
@@ -120,7 +125,7 @@ OpenedLog OpenLog(const std::string& path) {
     }
     if (opened.result.outcome != ParseOutcome::Read) return opened;
 
-    Io<File> log = File::Open(path, OpenMode::Read);
+    Io<File> log = File::Open(platform::PathFromText(path), OpenMode::Read);
     Io<platform::FileStamp> stamp;
     if (log) stamp = log.value.Stamp();
     if (const std::error_code error = log.error ? log.error : stamp.error) {
@@ -150,7 +155,7 @@ ParseResult ParseLogAt(const std::string& path, LogSink& sink, const ParseProgre
     auto archived = ArchiveLog(
         path, [&](const std::string& name) { return sink.OnArchiving(log.stamp, path, name); });
     if (!archived) return Failed(archived.error());
-    return {ParseOutcome::Read, {}, *archived, 0};
+    return {ParseOutcome::Read, archived->unsettled, archived->name, 0};
 }
 
 } // namespace fragtally

@@ -27,7 +27,10 @@ enum class ParseOutcome {
 
 struct ParseResult {
     ParseOutcome outcome = ParseOutcome::Read;
-    std::string message;          // for all but Read and NoLogFile, ready to show
+    // For all but Read and NoLogFile, ready to show; for Read, what went wrong once the log had
+    // its new name (the folder would not flush the rename), which the pass reports after it has
+    // stored the games, since they are in the archive now.
+    std::string message;
     std::string archivedAs;       // for Read and TotalsFailed, a console log's new name
     std::int32_t gamesStored = 0; // set by ParseLogCommand
     // A server's log (ParseLogCommand.h), which is not archived: the games in it that were
@@ -53,10 +56,17 @@ std::string LogPath(std::string_view logFolder);
 // its extension, or at its end.
 std::string NumberedName(std::string_view logPath, int number);
 
+// The log's new name, and the failure of the folder's flush after the rename where there was
+// one: the log has its new name then, but it may not last a crash.
+struct ArchivedLog {
+    std::string name;
+    std::string unsettled;
+};
+
 // Gives the log the lowest free numbered name, calling `beforeRename` with each name it is about
 // to take. Never replaces an existing file: when all 1000 numbers are taken, or the rename is
 // refused, the log stays where it is and the failure says why.
-platform::Result<std::string>
+platform::Result<ArchivedLog>
 ArchiveLog(const std::string& logPath,
            const std::function<platform::Status(const std::string&)>& beforeRename = {});
 

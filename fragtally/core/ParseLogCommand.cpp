@@ -3,6 +3,7 @@
 
 #include "fragtally/core/GameTally.h"
 #include "fragtally/core/ServerLog.h"
+#include "platform/Paths.h"
 
 namespace fragtally {
 
@@ -61,9 +62,10 @@ std::string GamesText(std::int32_t n) {
 // however it was named.
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::weakly_canonical(path, error);
-    if (error) absolute = std::filesystem::absolute(path, error).lexically_normal();
-    return absolute.string();
+    const std::filesystem::path given = platform::PathFromText(path);
+    std::filesystem::path absolute = std::filesystem::weakly_canonical(given, error);
+    if (error) absolute = std::filesystem::absolute(given, error).lexically_normal();
+    return platform::TextOf(absolute);
 }
 
 // The tally of a pass of the store over a console log: the games go into the pass, which is
@@ -246,6 +248,11 @@ ParseResult ParseConsoleAndStore(GameStore& store, LogBook& book, const std::str
         // The log has its new name: the next look at the folder counts the games.
         result.outcome = ParseOutcome::Failed;
         result.message = committed.error();
+    } else if (!result.message.empty()) {
+        // Stored, for the log is archived; but its new name may not last, and the user hears so.
+        result.outcome = ParseOutcome::Failed;
+        result.message = GamesText(result.gamesStored) + " and archived the log as " +
+                         result.archivedAs + ". " + result.message;
     }
     return result;
 }

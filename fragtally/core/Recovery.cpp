@@ -4,6 +4,7 @@
 #include "fragtally/core/Bytes.h"
 #include "fragtally/core/FileWindow.h"
 #include "fragtally/core/RecordScan.h"
+#include "platform/Paths.h"
 
 namespace fragtally {
 
@@ -15,7 +16,7 @@ std::string GamesText(std::int32_t n) {
 
 // Whether the log of the journal is at `path`: the same file, not one of the same name.
 platform::Result<bool> LogIsAt(const Journal& journal, const std::string& path) {
-    platform::Io<platform::FileStamp> stamp = platform::StampOf(path);
+    platform::Io<platform::FileStamp> stamp = platform::StampOf(platform::PathFromText(path));
     if (stamp.error == std::errc::no_such_file_or_directory) return false;
     if (!stamp) return platform::CannotOpen(path, stamp.error);
     return stamp.value.device == journal.device && stamp.value.inode == journal.inode;

@@ -27,10 +27,9 @@ Io<std::uint64_t> LastLineEnd(const File& log, std::uint64_t from, std::uint64_t
         Io<std::size_t> got =
             log.ReadAt(block.data(), static_cast<std::size_t>(end - start), start);
         if (!got) return {0, got.error};
-        if (const void* nl = ::memrchr(block.data(), '\n', got.value))
-            return {start +
-                        static_cast<std::uint64_t>(static_cast<const char*>(nl) - block.data()) + 1,
-                    {}};
+        if (const std::size_t nl = std::string_view(block.data(), got.value).rfind('\n');
+            nl != std::string_view::npos)
+            return {start + nl + 1, {}};
         end = start;
     }
     return {size - from >= MaxLine ? size : from, {}};

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/Setup.h"
 
+#include "fragtally/core/Parse.h"
 #include "fragtally/core/Tally.h"
+#include "game/Engines.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
+#include "platform/Paths.h"
 
 namespace fragtally {
 
@@ -31,7 +34,21 @@ bool Exists(const std::filesystem::path& path) {
     return static_cast<bool>(platform::StampOf(path));
 }
 
+bool HoldsLog(const std::filesystem::path& folder) {
+    return Exists(LogPath(folder.string()));
+}
+
 } // namespace
+
+std::string FirstLogDirectory(const std::filesystem::path& dataFolder) {
+    if (HoldsLog(dataFolder)) return dataFolder.string();
+    for (const game::GameRoot& home : game::PlayerHomes()) {
+        // The folder as it is spelled on the disk (BaseQ3 is baseq3).
+        const std::filesystem::path folder = platform::FindPathIgnoringCase(home.BaseGameFolder());
+        if (HoldsLog(folder)) return folder.string();
+    }
+    return dataFolder.string();
+}
 
 std::string EncodeSettings(const SetupRecord& record) {
     std::string file;

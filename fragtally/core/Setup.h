@@ -32,6 +32,11 @@ SetupRecord DecodeSettings(std::string_view file); // a short file reads as far 
 // stored: the failure's text says so and names the folder.
 platform::Status CheckLogDirectory(std::string_view folder);
 
+// The folder the Setup dialog opens first, before anything is stored: the data folder, unless
+// it holds no console log and an engine's home folder does (~/.q3a/baseq3, ~/.openarena/baseoa:
+// the engines write the log there), which is then the first such base game folder.
+std::string FirstLogDirectory(const std::filesystem::path& dataFolder);
+
 // The settings file of one data folder.
 class SettingsFile {
 public:

@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FolderSwap.h"
+#include "platform/Paths.h"
 
 #include <charconv>
 
@@ -92,11 +93,11 @@ SiteFolder::Opened SiteFolder::Open(std::chrono::milliseconds patience, std::str
         message = shown + " cannot hold a site: name a folder of its own";
         return Opened::Refused;
     }
-    const std::string name = target_.filename().string();
+    const std::string name = platform::TextOf(target_.filename());
     const fs::path parent = target_.parent_path();
-    fresh_ = parent / ("." + name + ".new");
-    old_ = parent / ("." + name + ".old");
-    lockPath_ = parent / ("." + name + ".lock");
+    fresh_ = parent / platform::PathFromText("." + name + ".new");
+    old_ = parent / platform::PathFromText("." + name + ".old");
+    lockPath_ = parent / platform::PathFromText("." + name + ".lock");
 
     // The lock is a folder of its own, which stays: a folder lock of the platform's is taken on it.
     std::error_code made;

@@ -4,6 +4,7 @@
 #include "LogFixtures.h"
 #include "fragtally/core/Setup.h"
 #include "platform/File.h"
+#include "platform/Folders.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(CommandLineTest, EveryCommandWorksInTheDataFolderTheOptionsChoose) {
     {
         testsupport::IsolatedHome home;
         EXPECT_EQ(Fragtally({"games", "--user-data"}).out, "0\n");
-        EXPECT_TRUE(fs::exists(home.home() / ".local/share/fragtally/games.dat"));
+        EXPECT_TRUE(fs::exists(platform::UserDataFolder() / "fragtally" / "games.dat"));
     }
 
     // A folder that is not there is told, with its name, and nothing is made.
@@ -198,8 +199,11 @@ TEST_F(CommandLineTest, ParseReadsEveryLogInTurnAndSourcesListsThem) {
               std::string::npos)
         << run.out;
     run = Fragtally({"sources", "--format", "json"});
-    EXPECT_NE(run.out.find("{\"log\":\"" + (logs_ / "qconsole.log").string() +
-                           "\",\"kind\":\"console\",\"read\":"),
+    std::string consoleLog = (logs_ / "qconsole.log").string();
+    for (std::size_t at = consoleLog.find('\\'); at != std::string::npos;
+         at = consoleLog.find('\\', at + 2))
+        consoleLog.insert(at, 1, '\\'); // JSON's own escape of a Windows path's backslashes
+    EXPECT_NE(run.out.find("{\"log\":\"" + consoleLog + "\",\"kind\":\"console\",\"read\":"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\"size\":null,\"games\":1,\"archivedAs\":"), std::string::npos);
@@ -423,6 +427,7 @@ TEST_F(CommandLineTest, StoredGamesWithoutTheirTotalsAreSaidToBeStored) {
 }
 
 TEST_F(CommandLineTest, AFolderThatRefusesWrites) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     testsupport::MakeReadOnly(data_.path());
     Outcome run = Fragtally({"games"});
     EXPECT_EQ(run.status, 4);

@@ -58,6 +58,7 @@ TEST(DataOptions, WrongOnesAreTold) {
 }
 
 TEST(DataFolder, TheWorkingFolderANamedOneOrTheUsersOwn) {
+    SKIP_WITHOUT_POSIX("the XDG base directories");
     IsolatedHome home;
     TempDir work;
     fs::create_directory(work / "sub");

@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamageCase>& param) { return param.param.what; });
 
 TEST(ChangedUnderTheStore, RecordsAreReadNoFurtherThanTheScanFound) {
+    SKIP_WITHOUT_POSIX("a file's time set back to the nanosecond (MinGW's library sets whole seconds)");
     TempDir dir;
     WriteFile(dir / "games.dat", LE(2) + GameRecord({"A"}) + GameRecord({"A", "B"}));
     GameStore store(dir.path());
@@ -302,6 +303,7 @@ TEST(ShortFiles, TotalsReadAsFarAsTheyGo) {
 }
 
 TEST(FailedWrites, ReachTheCallerNamingTheFile) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     TempDir dir;
     testsupport::MakeReadOnly(dir.path());
     GameStore store(dir.path());
@@ -313,6 +315,7 @@ TEST(FailedWrites, ReachTheCallerNamingTheFile) {
 }
 
 TEST(FailedWrites, ReadOnlyDataFiles) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     TempDir dir;
     GameStore store(dir.path());
     ASSERT_TRUE(store.EnsureDataFiles());
@@ -332,6 +335,7 @@ TEST(FailedWrites, ReadOnlyDataFiles) {
 }
 
 TEST(FailedWrites, AFullDisk) {
+    SKIP_WITHOUT_POSIX("/dev/full, a disk that is full");
     TempDir dir;
     fs::create_symlink("/dev/full", dir / "games.dat");
     GameStore store(dir.path());

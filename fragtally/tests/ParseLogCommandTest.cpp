@@ -7,14 +7,16 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
+#ifndef _WIN32
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace fragtally {
 namespace {
@@ -35,7 +37,7 @@ protected:
 };
 
 // Games of up to 16 players, enough of them that the pass writes its records in several batches.
-std::string ManyGames(int games) {
+[[maybe_unused]] std::string ManyGames(int games) {
     std::vector<std::string> lines{"console chatter before the first game"};
     for (int g = 0; g < games; ++g) {
         lines.push_back(std::string(GameStart));
@@ -48,7 +50,7 @@ std::string ManyGames(int games) {
 
 // The folder's files: name and content. The mark of the totals names games.dat's file number
 // and time, which differ from run to run; that it is there is what counts.
-std::map<std::string, std::string> Contents(const fs::path& folder) {
+[[maybe_unused]] std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -111,6 +113,8 @@ TEST_F(ParseLogCommandTest, StoresTheBytesThatGamesCountedLineByLineGive) {
 }
 
 TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryGameOnce) {
+    SKIP_WITHOUT_POSIX("fork, to kill a pass at each of its writes");
+#ifndef _WIN32
     const std::string log = ManyGames(400);
     // What an uninterrupted pass leaves.
     WriteLog(log);
@@ -164,9 +168,12 @@ TEST_F(ParseLogCommandTest, APassKilledAnywhereIsFinishedOrUndoneAndCountsEveryG
         EXPECT_TRUE(Contents(data_.path()) == data) << "step " << step;
         EXPECT_TRUE(Contents(logs_.path()) == logs) << "step " << step;
     }
+#endif
 }
 
 TEST_F(ParseLogCommandTest, TwoPassesStartedTogetherStoreBothLogsOnce) {
+    SKIP_WITHOUT_POSIX("fork, for two passes at once");
+#ifndef _WIN32
     TempDir otherLogs;
     WriteFile(otherLogs / "qconsole.log", ManyGames(150));
     WriteLog(ManyGames(200));
@@ -198,6 +205,7 @@ TEST_F(ParseLogCommandTest, TwoPassesStartedTogetherStoreBothLogsOnce) {
     EXPECT_FALSE(store_.Damage());
     EXPECT_TRUE(fs::exists(logs_ / "qconsole000.log"));
     EXPECT_TRUE(fs::exists(otherLogs / "qconsole000.log"));
+#endif
 }
 
 TEST_F(ParseLogCommandTest, AFolderHeldByAnotherCopyIsLeftAlone) {
@@ -214,6 +222,7 @@ TEST_F(ParseLogCommandTest, AFolderHeldByAnotherCopyIsLeftAlone) {
 }
 
 TEST_F(ParseLogCommandTest, AFullDiskMidPassTakesBackTheWholePass) {
+    SKIP_WITHOUT_POSIX("a limit on the size of files, for a disk that fills up");
     WriteFile(data_ / "games.dat", std::string(4, '\0'));
     const std::string log = Log({std::string(GameStart), KillLine("B", 8, "A"),
                                  std::string(GameStart), KillLine("B", 8, "A")});
@@ -252,6 +261,7 @@ TEST_F(ParseLogCommandTest, StoredGamesWhoseTotalsCannotBeWrittenAreSaidToBeStor
 }
 
 TEST_F(ParseLogCommandTest, ALogThatCannotBeArchivedStoresNothing) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     ASSERT_TRUE(store_.EnsureDataFiles());
     WriteLog(Log({std::string(GameStart), KillLine("B", 8, "A")}));
     testsupport::MakeReadOnly(logs_.path());
@@ -261,6 +271,41 @@ TEST_F(ParseLogCommandTest, ALogThatCannotBeArchivedStoresNothing) {
     EXPECT_EQ(store_.CountGames().value(), 0);
     EXPECT_EQ(ReadFile(data_ / "games.dat"), std::string(4, '\0'));
     EXPECT_FALSE(fs::exists(store_.JournalPath()));
+}
+
+TEST_F(ParseLogCommandTest, AFolderThatWillNotFlushARenameIsToldWhateverThePassReached) {
+    SKIP_WITHOUT_POSIX("a folder whose flush fails");
+    ASSERT_TRUE(store_.EnsureDataFiles());
+    const std::string log = Log({std::string(GameStart), KillLine("B", 8, "A")});
+    const std::string reason = ": " + std::make_error_code(std::errc::io_error).message();
+    {
+        // The data folder: what the pass writes beside games.dat before the log is touched (its
+        // journal) cannot be made to last, so the pass stores nothing.
+        WriteLog(log);
+        testsupport::ScopedFailingFolderFlush failing(data_.path());
+        ParseResult result = Pass();
+        EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+        EXPECT_TRUE(
+            result.message.starts_with("Cannot create file " + (data_ / "games.dat.").string()) &&
+            result.message.ends_with(reason))
+            << result.message;
+        EXPECT_EQ(store_.CountGames().value(), 0);
+        EXPECT_TRUE(fs::exists(logs_ / "qconsole.log"));
+    }
+    {
+        // The log's folder: the log has its new name, so its game is stored; but that name may
+        // not last, and the pass says so instead of ending as though all were well.
+        testsupport::ScopedFailingFolderFlush failing(logs_.path());
+        ParseResult result = Pass();
+        EXPECT_EQ(result.outcome, ParseOutcome::Failed);
+        EXPECT_EQ(result.message, "Stored 1 game and archived the log as " +
+                                      (logs_ / "qconsole000.log").string() +
+                                      ". Cannot rename file " + (logs_ / "qconsole.log").string() +
+                                      " to " + (logs_ / "qconsole000.log").string() + reason);
+        EXPECT_EQ(store_.CountGames().value(), 1);
+        EXPECT_FALSE(fs::exists(logs_ / "qconsole.log"));
+        EXPECT_FALSE(fs::exists(store_.JournalPath()));
+    }
 }
 
 TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
@@ -275,6 +320,8 @@ TEST_F(ParseLogCommandTest, ADamagedFileIsRefusedBeforeTheLogIsTouched) {
 }
 
 TEST_F(ParseLogCommandTest, ALogThatIsNoFileIsToldAndNeverRead) {
+    SKIP_WITHOUT_POSIX("named pipes and devices");
+#ifndef _WIN32
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> make;
@@ -319,6 +366,7 @@ TEST_F(ParseLogCommandTest, ALogThatIsNoFileIsToldAndNeverRead) {
         EXPECT_FALSE(fs::exists(logs_ / "qconsole000.log"));
         fs::remove(log);
     }
+#endif
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "fragtally/core/Parse.h"
 
 #include "LogFixtures.h"
+#include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,8 +132,9 @@ TEST_F(ParseLogTest, CountsTheTreesAPlainPassCountsLineByLine) {
 }
 
 TEST(LogPath, JoinsTheFolderUnchangedAndFindsTheLogInAnyLetterCase) {
-    EXPECT_EQ(LogPath("/"), "//qconsole.log");
-    EXPECT_EQ(LogPath("/games/q3"), "/games/q3/qconsole.log");
+    const std::string sep(1, platform::Separator);
+    EXPECT_EQ(LogPath("/"), "/" + sep + "qconsole.log");
+    EXPECT_EQ(LogPath("/games/q3"), "/games/q3" + sep + "qconsole.log");
     EXPECT_EQ(NumberedName("/q3/qconsole.log", 7), "/q3/qconsole007.log");
     EXPECT_EQ(NumberedName("/q3/qconsole.log", 999), "/q3/qconsole999.log");
     TempDir dir;
@@ -171,6 +173,7 @@ TEST_F(ParseLogTest, ArchiveNeverReplacesAFile) {
 }
 
 TEST_F(ParseLogTest, ArchiveRefusedLeavesTheLog) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     WriteFile(LogFile(), Log({std::string(GameStart), KillLine("Bob", 8, "Alice")}));
     testsupport::MakeReadOnly(dir_.path());
     ParseResult result = ParseLog(Folder(), sink_);
@@ -181,6 +184,7 @@ TEST_F(ParseLogTest, ArchiveRefusedLeavesTheLog) {
 }
 
 TEST_F(ParseLogTest, ALogThatCannotBeReadIsReportedAndLeftAlone) {
+    SKIP_WITHOUT_POSIX("a file that cannot be read");
     fs::create_directory(LogFile()); // exists, but is no file to read
     ParseResult result = ParseLog(Folder(), sink_);
     EXPECT_EQ(result.outcome, ParseOutcome::Failed);

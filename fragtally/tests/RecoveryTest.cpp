@@ -81,6 +81,19 @@ TEST_F(RecoveryTest, APassWhoseLogWasArchivedIsFinished) {
     }
 }
 
+TEST_F(RecoveryTest, AJournalWhoseRemovalWillNotLastIsTold) {
+    SKIP_WITHOUT_POSIX("a folder whose flush fails");
+    WriteJournal();
+    GameStore store(data_.path());
+    testsupport::ScopedFailingFolderFlush failing(data_.path());
+    FolderHold hold = store.Hold();
+    EXPECT_FALSE(hold);
+    EXPECT_EQ(hold.message, "Cannot remove file " + JournalPath().string() + ": " +
+                                std::make_error_code(std::errc::io_error).message());
+    // The pass is undone all the same: only the journal's going may not last.
+    EXPECT_EQ(ReadFile(data_ / "games.dat"), LE(1) + First);
+}
+
 struct DamagedJournal {
     const char* what;
     // Changes the journal or the files, and gives the journal's text.

@@ -37,6 +37,7 @@ TEST(RepairGames, LeavesAWholeFileAloneAndNeverReplacesAnEarlierCopy) {
 }
 
 TEST(RepairGames, ACopyTheDiskCannotTakeIsRemoved) {
+    SKIP_WITHOUT_POSIX("a limit on the size of files, for a disk that fills up");
     TempDir dir;
     const std::string damaged = LE(3) + GameRecord({"A", "B"}) + GameRecord({"C"});
     WriteFile(dir / "games.dat", damaged);

@@ -7,14 +7,16 @@
 #include "fragtally/core/TotalsMark.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <regex>
+#ifndef _WIN32
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fragtally {
 namespace {
@@ -125,7 +127,7 @@ std::vector<GameFigures> StoredFigures(GameStore& store) {
 
 // The folder's files: name and content; the mark of the totals only by its presence, since it
 // names games.dat's file number and time.
-std::map<std::string, std::string> Contents(const fs::path& folder) {
+[[maybe_unused]] std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -235,6 +237,8 @@ TEST_F(ServerParseTest, AGameUnderWayIsLeftForTheNextPass) {
 }
 
 TEST_F(ServerParseTest, ALogReadWhileAProcessAppendsToItStoresEachGameOnce) {
+    SKIP_WITHOUT_POSIX("fork, for a server writing its log");
+#ifndef _WIN32
     const std::string log =
         ReadFile(ServerFixture("dm/games.log")) + ReadFile(ServerFixture("ctf/games.log"));
     const fs::path path = logs_ / "games.log";
@@ -290,6 +294,7 @@ TEST_F(ServerParseTest, ALogReadWhileAProcessAppendsToItStoresEachGameOnce) {
     Pass(logs_ / "whole.log", whole);
     EXPECT_EQ(ReadFile(data_ / "games.dat"), ReadFile(alone / "games.dat"));
     EXPECT_EQ(Sources().at(0).read, log.size());
+#endif
 }
 
 TEST_F(ServerParseTest, ALogCutBackOrReplacedIsReadFromItsStartAndItsGamesKnown) {
@@ -300,7 +305,7 @@ TEST_F(ServerParseTest, ALogCutBackOrReplacedIsReadFromItsStartAndItsGamesKnown)
     // Cut back in place to its first game: read from its start, nothing new.
     const std::size_t second = log.find("InitGame:", log.find("ShutdownGame:"));
     {
-        std::FILE* out = std::fopen((logs_ / "games.log").c_str(), "wb");
+        std::FILE* out = std::fopen((logs_ / "games.log").string().c_str(), "wb");
         std::fwrite(log.data(), 1, second - 7, out);
         std::fclose(out);
     }
@@ -313,7 +318,7 @@ TEST_F(ServerParseTest, ALogCutBackOrReplacedIsReadFromItsStartAndItsGamesKnown)
 
     // Another file in its place (rotated): read from its start.
     WriteFile(logs_ / "rotated.log", ReadFile(ServerFixture("dm/games.log")));
-    ASSERT_EQ(::rename((logs_ / "rotated.log").c_str(), (logs_ / "games.log").c_str()), 0);
+    fs::rename(logs_ / "rotated.log", logs_ / "games.log");
     result = Pass(logs_ / "games.log");
     EXPECT_EQ(result.gamesStored, 6);
     EXPECT_EQ(store_.CountGames().value(), 10);
@@ -327,7 +332,7 @@ TEST_F(ServerParseTest, AServerConsoleLogWrittenAnewAtARestartIsReadFromItsStart
     // The server started again and wrote its console log anew, in the same file.
     {
         const std::string second = ReadFile(ServerFixture("crash/qconsole.log"));
-        std::FILE* out = std::fopen((logs_ / "qconsole.log").c_str(), "wb");
+        std::FILE* out = std::fopen((logs_ / "qconsole.log").string().c_str(), "wb");
         std::fwrite(second.data(), 1, second.size(), out);
         std::fclose(out);
     }
@@ -344,6 +349,8 @@ TEST_F(ServerParseTest, AServerConsoleLogWrittenAnewAtARestartIsReadFromItsStart
 // A pass of either kind killed at every write that reaches the disk, the book's as the store's:
 // the next pass leaves both folders as one pass that was never killed.
 TEST_F(ServerParseTest, APassKilledAtAnyWriteLeavesEveryGameStoredOnce) {
+    SKIP_WITHOUT_POSIX("fork, to kill a pass at each of its writes");
+#ifndef _WIN32
     std::string console;
     for (int g = 0; g < 300; ++g)
         console += std::string(GameStart) + "\n" +
@@ -410,6 +417,7 @@ TEST_F(ServerParseTest, APassKilledAtAnyWriteLeavesEveryGameStoredOnce) {
             }
         }
     }
+#endif
 }
 
 TEST_F(ServerParseTest, IdentitiesOfGamesNeverCountedAreForgottenBeforeAConsolePass) {

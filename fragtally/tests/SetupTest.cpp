@@ -87,6 +87,7 @@ TEST(SettingsFile, PeekNeverWrites) {
 }
 
 TEST(SettingsFile, FailuresAreReported) {
+    SKIP_WITHOUT_POSIX("a folder that refuses writes");
     TempDir dir;
     SettingsFile settings(dir.path());
     auto tooLong = settings.WriteSettings({std::string(256, 'd'), "Bob"});
@@ -101,6 +102,27 @@ TEST(SettingsFile, FailuresAreReported) {
               "Cannot create file " + (dir / "fragtally.ini").string() + ": Permission denied");
     SetupRecord record;
     EXPECT_FALSE(settings.EnsureSettings(record, "/q3"));
+}
+
+// Before anything is stored, the dialog opens where the game writes its log: the data folder when
+// the log is there (a start in the game's folder), else the engines' home folder that holds one.
+TEST(FirstLogDirectory, IsTheDataFolderOrTheHomeWhereTheEngineWritesTheLog) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
+    testsupport::IsolatedHome home;
+    TempDir data;
+    const fs::path ioquake3 = home.home() / ".q3a" / "BaseQ3";
+    const fs::path openArena = home.home() / ".openarena" / "baseoa";
+    fs::create_directories(ioquake3);
+    fs::create_directories(openArena);
+    EXPECT_EQ(FirstLogDirectory(data.path()), data.path().string()); // no log anywhere
+
+    WriteFile(openArena / "qconsole.log", "");
+    EXPECT_EQ(FirstLogDirectory(data.path()), openArena.string());
+    WriteFile(ioquake3 / "QConsole.log", ""); // the first home with a log, as it is spelled
+    EXPECT_EQ(FirstLogDirectory(data.path()), ioquake3.string());
+
+    WriteFile(data / "qconsole.log", "");
+    EXPECT_EQ(FirstLogDirectory(data.path()), data.path().string());
 }
 
 } // namespace

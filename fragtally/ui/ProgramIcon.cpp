@@ -12,9 +12,7 @@ void PaintProgramIcon(QPainter& painter, qreal size) {
     // A dark tile with three bars of a tally in the game's red, yellow and green, on a square
     // of 32.
     painter.scale(size / 32, size / 32);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x30, 0x30, 0x30));
-    painter.drawRoundedRect(QRectF(0, 0, 32, 32), 5, 5);
+    suite::ui::PaintTile(painter, 32);
     const struct {
         char colour;
         qreal height;

@@ -98,7 +98,7 @@ TSetupForm::TSetupForm(std::filesystem::path dataFolder, QWidget* parent)
 }
 
 void TSetupForm::FormCreate() {
-    Open(PathText(dataFolder_.string()));
+    Open(PathText(FirstLogDirectory(dataFolder_)));
 }
 
 void TSetupForm::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Engines.h"
 
+#include "platform/Folders.h"
 #include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
 
@@ -22,6 +23,7 @@ std::vector<std::pair<std::string, fs::path>> Homes() {
 } // namespace
 
 TEST(PlayerHomes, AreTheEnginesHomeFoldersThatExistInTheirOrder) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     IsolatedHome home;
     EXPECT_TRUE(game::PlayerHomes().empty());
 
@@ -36,6 +38,7 @@ TEST(PlayerHomes, AreTheEnginesHomeFoldersThatExistInTheirOrder) {
 }
 
 TEST(PlayerHomes, FollowXdgDataHomeAndCountALinkedHomeOnce) {
+    SKIP_WITHOUT_POSIX("the XDG base directories, and symbolic links");
     IsolatedHome home;
     testsupport::TempDir data;
     testsupport::ScopedEnv xdg("XDG_DATA_HOME", data.path().string());
@@ -45,6 +48,18 @@ TEST(PlayerHomes, FollowXdgDataHomeAndCountALinkedHomeOnce) {
     const std::vector<game::GameRoot> homes = game::PlayerHomes();
     ASSERT_EQ(homes.size(), 1u);
     EXPECT_EQ(homes[0].folder, home.home() / ".q3a");
+}
+
+TEST(PlayerHomes, AreInTheUsersApplicationDataOnWindows) {
+    SKIP_WITHOUT_WINDOWS("%APPDATA%");
+    IsolatedHome home;
+    EXPECT_TRUE(game::PlayerHomes().empty());
+    fs::create_directories(platform::UserDataFolder() / "OpenArena");
+    fs::create_directories(platform::UserDataFolder() / "Quake3");
+    EXPECT_EQ(Homes(), (std::vector<std::pair<std::string, fs::path>>{
+                           {"ioquake3", platform::UserDataFolder() / "Quake3" / "baseq3"},
+                           {"OpenArena", platform::UserDataFolder() / "OpenArena" / "baseoa"},
+                       }));
 }
 
 TEST(PlayerHomes, NoHomeFolderMeansNone) {

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "platform/Ascii.h"
 #include "platform/File.h"
+#include "platform/Paths.h"
 #include "platform/TextLines.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ std::vector<ModFolder> ModFolders(std::string_view gamePath) {
     std::vector<fs::path> places;
     for (const game::GameRoot& home : game::PlayerHomes())
         places.push_back(home.folder);
-    if (fs::path gameFolder = fs::path(gamePath).parent_path(); !gameFolder.empty())
+    if (fs::path gameFolder = platform::PathFromText(gamePath).parent_path(); !gameFolder.empty())
         places.push_back(std::move(gameFolder));
     for (const game::GameRoot& installed : game::Installations())
         places.push_back(installed.folder);

@@ -51,6 +51,7 @@ TEST(GamerackModFolders, TheFoldersBesideTheBaseGameThatHoldPackages) {
 }
 
 TEST(GamerackModFolders, EachOnceWithTheFirstDescriptionAsTheEngineReadsIt) {
+    SKIP_WITHOUT_POSIX("a file system that tells letter cases apart (Cpma beside cpma)");
     testsupport::TempDir home, program, installed;
     MakeMod(home / "osp", "^3OSP^7 Tourney\r\nfor the second line, nothing");
     MakeMod(program / "osp", "an older description");
@@ -73,6 +74,7 @@ TEST(GamerackModFolders, EachOnceWithTheFirstDescriptionAsTheEngineReadsIt) {
 }
 
 TEST(GamerackModFolders, AreLookedForInThePlayersHomesBesideTheProgramAndInTheInstalledGames) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     testsupport::IsolatedHome home;
     testsupport::TempDir game;
     MakeMod(home.home() / ".q3a" / "defrag", "DeFRaG");

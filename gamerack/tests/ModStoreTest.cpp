@@ -20,7 +20,12 @@ const std::string Head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Gamerack
 class GamerackModStore : public ::testing::Test {
 protected:
     fs::path file() const { return home.configHome() / "Gamerack.reg"; }
-    void Keep(const std::string& values) { WriteFile(file(), Head + values); }
+    void Keep(const std::string& values) { testsupport::KeepKey(gamerack::KeyPath, Head + values); }
+    // What the key holds, and what it holds when it holds `text`, as exports.
+    std::string Stored() const { return testsupport::KeyText(gamerack::KeyPath); }
+    std::string Holding(const std::string& text) const {
+        return testsupport::AsKeyText(gamerack::KeyPath, text);
+    }
     TModStore Open() {
         auto store = TModStore::Create();
         EXPECT_TRUE(store.ok()) << store.error();
@@ -54,7 +59,8 @@ TEST_F(GamerackModStore, TextIsReadByTheRegistrysRules) {
         auto read = store.ReadString(name, "");
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error(), "Invalid data type for '" + std::string(name) + "' in " +
-                                    file().string() + ": it is " + type + ", not text");
+                                    platform::KeyStore::WhereOf(gamerack::KeyPath) + ": it is " +
+                                    type + ", not text");
     }
 }
 
@@ -96,7 +102,7 @@ TEST_F(GamerackModStore, NumbersAreWrittenAsDecimalText) {
     const TModStore store = Open();
     ASSERT_TRUE(store.WriteInteger("Top", -42).ok());
     ASSERT_TRUE(store.WriteString("mod0", std::string("a\0b", 3)).ok());
-    EXPECT_EQ(ReadFile(file()), Head + "\"Top\"=\"-42\"\r\n\"mod0\"=\"a\"\r\n\r\n");
+    EXPECT_EQ(Stored(), Holding(Head + "\"Top\"=\"-42\"\r\n\"mod0\"=\"a\"\r\n\r\n"));
 }
 
 TEST_F(GamerackModStore, OnlyTheExactTextTrueIsTheFirstRun) {
@@ -117,7 +123,7 @@ TEST_F(GamerackModStore, OnlyTheExactTextTrueIsTheFirstRun) {
         auto first = gamerack::TakeFirstRun(Open());
         ASSERT_TRUE(first.ok());
         EXPECT_FALSE(*first) << '"' << flag << '"';
-        EXPECT_EQ(ReadFile(file()), Head + values); // not rewritten
+        EXPECT_EQ(Stored(), Holding(Head + values)); // not rewritten
     }
 }
 
@@ -134,7 +140,7 @@ TEST_F(GamerackModStore, AFirstSaveWritesAllThirtyValuesInOrderAndTheLoadReadsTh
         expected += "\"mod" + std::to_string(n) + "\"=\"" + table[size_t(n)].Command + "\"\r\n";
     for (int n = 0; n < gamerack::SlotCount; ++n)
         expected += "\"modname" + std::to_string(n) + "\"=\"" + table[size_t(n)].Name + "\"\r\n";
-    EXPECT_EQ(ReadFile(file()), expected + "\r\n");
+    EXPECT_EQ(Stored(), Holding(expected + "\r\n"));
 
     gamerack::ModTable loaded;
     ASSERT_TRUE(gamerack::LoadTable(store, loaded).ok());
@@ -168,7 +174,7 @@ TEST_F(GamerackModStore, TwoCopiesSaveWhatEachChangedAndKeepTheOthers) {
                             {"\"cmd2\"", "\"typed in two\""},
                             {"\"name1\"", "\"Changed by one\""}})
         expected.replace(expected.find(from), std::string(from).size(), to);
-    EXPECT_EQ(ReadFile(file()), Head + expected + "\r\n");
+    EXPECT_EQ(Stored(), Holding(Head + expected + "\r\n"));
 }
 
 TEST_F(GamerackModStore, ADwordInSlot3StopsTheLoadThereAndTheSaveReplacesIt) {
@@ -201,11 +207,12 @@ TEST_F(GamerackModStore, ADwordInSlot3StopsTheLoadThereAndTheSaveReplacesIt) {
                             {"\"cmd7\"", "\"typed\""},
                             {"dword:00000064", "\"\""}})
         expected.replace(expected.find(from), std::string(from).size(), to);
-    EXPECT_EQ(ReadFile(file()), Head + expected + "\"Top\"=\"0\"\r\n\"Left\"=\"0\"\r\n\r\n");
+    EXPECT_EQ(Stored(), Holding(Head + expected + "\"Top\"=\"0\"\r\n\"Left\"=\"0\"\r\n\r\n"));
     EXPECT_TRUE(gamerack::LoadTable(store, table).ok());
 }
 
 TEST_F(GamerackModStore, AFailedWriteStopsTheSaveAndKeepsTheFile) {
+    SKIP_WITHOUT_POSIX("a key kept as a file");
     Keep("\"Top\"=\"1\"\r\n");
     testsupport::MakeReadOnly(file());
     platform::Status saved = gamerack::SaveTable(Open(), {5, 5, {}}, {1, 5, {}});
@@ -216,6 +223,7 @@ TEST_F(GamerackModStore, AFailedWriteStopsTheSaveAndKeepsTheFile) {
 }
 
 TEST_F(GamerackModStore, ADamagedKeyIsReportedAndKept) {
+    SKIP_WITHOUT_POSIX("a key kept as a file");
     const std::string damaged = Head + "\"mod0\"=\"unended\r\n";
     WriteFile(file(), damaged);
     auto store = TModStore::Create();
@@ -230,7 +238,7 @@ TEST_F(GamerackModStore, TheGamePathIsReadAfreshAndNeverCreatesTheKey) {
     auto none = gamerack::ReadGamePath();
     ASSERT_TRUE(none.ok()) << none.error();
     EXPECT_EQ(*none, "");
-    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(Stored(), "");
 
     const TModStore store = Open();
     EXPECT_EQ(*gamerack::ReadGamePath(), "");

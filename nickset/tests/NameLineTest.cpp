@@ -81,6 +81,7 @@ TEST(SaveNameLine, AFileAnotherNicksetIsSavingIntoIsLeftAsItWas) {
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "Cannot open file " + (dir / "q3config.cfg").string() + ": " +
                                  testsupport::HeldFileReason("Resource temporarily unavailable"));
+    ASSERT_FALSE(other.value.Close()); // on Windows nobody may even read it meanwhile
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "seta name \"old\"\r\n");
 }
 
@@ -92,6 +93,7 @@ TEST(SaveNameLine, AFailedWriteIsReported) {
 }
 
 TEST(SaveNameLine, ARecordCutShortByAFullDiskIsTakenBack) {
+    SKIP_WITHOUT_POSIX("a limit on the size of files, for a disk that fills up");
     TempDir dir;
     WriteFile(dir / "q3config.cfg", "seta a 1\r\n"); // 10 bytes
     platform::Status saved;
@@ -122,6 +124,7 @@ TEST(TargetFile, FindsTheFileWhateverItsLetterCase) {
 }
 
 TEST(TargetFile, TakesTheEnginesHomeFolderWhereTheFileIsMissingBelowTheCurrentFolder) {
+    SKIP_WITHOUT_POSIX("the engines' home folders on Linux (~/.q3a, ~/.openarena)");
     testsupport::IsolatedHome home;
     TempDir dir;
     testsupport::ScopedCurrentDir here(dir.path());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/AtomicFile.h"
 
+#include "platform/DamagedCopy.h"
+#include "platform/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <cerrno>
@@ -63,6 +65,55 @@ TEST(WriteFileAtomically, AReadOnlyFileIsRefusedAndKeepsItsContent) {
     EXPECT_EQ(result.error(),
               "Cannot create file " + (dir / "q3config.cfg").string() + ": Permission denied");
     EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "precious");
+}
+
+TEST(WriteFileAtomically, RemovesWhatEarlierWritesCutOffLeftBeside) {
+    TempDir dir;
+    WriteFile(dir / "q3config.cfg", "old");
+    const std::vector<std::string> cutOff{".q3config.cfg.Ab12Cd", ".q3config.cfg.zzzzzz"};
+    // Not leftovers of this file's writes: other names, another file's, a folder, a link.
+    const std::vector<std::string> others{".q3config.cfg.Ab12C", ".q3config.cfg.Ab12Cde",
+                                          ".q3config.cfg.Ab-2Cd", ".other.cfg.Ab12Cd",
+                                          "q3config.cfg.Ab12Cd"};
+    for (const std::string& name : cutOff)
+        WriteFile(dir / name, "half");
+    for (const std::string& name : others)
+        WriteFile(dir / name, "x");
+    fs::create_directory(dir / ".q3config.cfg.Fo1der");
+    // A write going on now, in another process, keeps its file.
+    WriteFile(dir / ".q3config.cfg.Held01", "");
+    testsupport::ChildProcess writer(
+        testsupport::HelperProgram(),
+        {"hold", platform::TextOf(dir / ".q3config.cfg.Held01"), "write"});
+    ASSERT_TRUE(writer.WaitForOutput("opened")) << writer.Output();
+
+    ASSERT_TRUE(platform::WriteFileAtomically(dir / "q3config.cfg", "new").ok());
+    EXPECT_EQ(ReadFile(dir / "q3config.cfg"), "new");
+    for (const std::string& name : cutOff)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / ".q3config.cfg.Fo1der"));
+    EXPECT_TRUE(fs::exists(dir / ".q3config.cfg.Held01"));
+}
+
+TEST(FolderFlush, AFailureAfterTheRenameIsToldNamingTheFile) {
+    SKIP_WITHOUT_POSIX("a folder whose flush fails");
+    TempDir dir;
+    WriteFile(dir / "totals.dat", "old");
+    const std::string reason = ": " + std::make_error_code(std::errc::io_error).message();
+    testsupport::ScopedFailingFolderFlush failing(dir.path());
+
+    // The new content has taken the old one's place, but may not last a crash: told.
+    platform::Status written = platform::WriteFileAtomically(dir / "totals.dat", "new");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "Cannot create file " + (dir / "totals.dat").string() + reason);
+    EXPECT_EQ(ReadFile(dir / "totals.dat"), "new");
+
+    // A damaged file's copy that may not last is no copy to set the file right by.
+    platform::Result<fs::path> kept = platform::KeepDamagedCopy(dir / "totals.dat");
+    ASSERT_FALSE(kept.ok());
+    EXPECT_EQ(kept.error(), "Cannot create file " + (dir / "totals.dat.damaged").string() + reason);
 }
 
 TEST(ReadWholeFile, ReadsBytesOrNamesTheFile) {

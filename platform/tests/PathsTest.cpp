@@ -37,7 +37,6 @@ TEST(PathFromText, TakesTheSuitesTextAndGivesItBack) {
 }
 
 TEST(FindPathIgnoringCase, FindsEachComponentWhateverItsCase) {
-    SKIP_WITHOUT_POSIX("a file system that tells letter cases apart");
     TempDir dir;
     fs::create_directories(dir / "BaseQ3");
     WriteFile(dir / "BaseQ3" / "q3config.cfg", "x");
@@ -50,7 +49,6 @@ TEST(FindPathIgnoringCase, FindsEachComponentWhateverItsCase) {
 }
 
 TEST(FindPathIgnoringCase, ANewFileKeepsTheProgramsSpellingInsideTheRealFolder) {
-    SKIP_WITHOUT_POSIX("a file system that tells letter cases apart");
     TempDir dir;
     fs::create_directories(dir / "BASEQ3");
     EXPECT_EQ(FindPathIgnoringCase(dir / "baseq3" / "Q3Config.old"),
@@ -59,7 +57,6 @@ TEST(FindPathIgnoringCase, ANewFileKeepsTheProgramsSpellingInsideTheRealFolder) 
 }
 
 TEST(FindPathIgnoringCase, WorksOnRelativePaths) {
-    SKIP_WITHOUT_POSIX("a file system that tells letter cases apart");
     TempDir dir;
     testsupport::ScopedCurrentDir here(dir.path());
     fs::create_directories("Demoq3");

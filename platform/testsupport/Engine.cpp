@@ -21,9 +21,19 @@ fs::path FromEnvironment(std::string_view variable, const fs::path& fallback) {
 
 } // namespace
 
+// Where Debian's packages put the engine; Windows has no such place, and its engine is where
+// $SUITE_ENGINE and $SUITE_ENGINE_BASE say.
+#ifdef _WIN32
+constexpr const char* PackagedEngine = "";
+constexpr const char* PackagedBase = "";
+#else
+constexpr const char* PackagedEngine = "/usr/lib/ioquake3/ioq3ded";
+constexpr const char* PackagedBase = "/usr/lib/openarena-server";
+#endif
+
 std::optional<Engine> FindEngine() {
-    Engine engine{FromEnvironment("SUITE_ENGINE", "/usr/lib/ioquake3/ioq3ded"),
-                  FromEnvironment("SUITE_ENGINE_BASE", "/usr/lib/openarena-server")};
+    Engine engine{FromEnvironment("SUITE_ENGINE", PackagedEngine),
+                  FromEnvironment("SUITE_ENGINE_BASE", PackagedBase)};
     std::error_code ec;
     if (!platform::IsProgramFile(engine.program) ||
         !fs::is_directory(engine.basePath / "baseoa", ec))

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testsupport/TestSupport.h"
 
+#include "platform/Paths.h"
+
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -25,6 +28,12 @@ ScopedCurrentDir::ScopedCurrentDir(const fs::path& folder) : old_(fs::current_pa
 ScopedCurrentDir::~ScopedCurrentDir() {
     std::error_code ec;
     fs::current_path(old_, ec);
+}
+
+std::string Native(std::string_view path) {
+    std::string native(path);
+    std::replace(native.begin(), native.end(), '/', platform::Separator);
+    return native;
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -94,8 +93,11 @@ private:
 // values the export has, in its order. An empty `text` removes the key.
 void KeepKey(std::string_view path, std::string_view text);
 // The export of the key `path` as it stands: its file, or on Windows the registry's values in
-// their order, as an export; empty where there is no such key.
+// the order of their names (the registry keeps no order of its own); empty where there is no
+// such key.
 std::string KeyText(std::string_view path);
+// The export `text` of the key `path` as KeyText would give it back.
+std::string AsKeyText(std::string_view path, std::string_view text);
 
 // Windows: the data of the start-up value `name` under the machine's Run key, or nothing where
 // there is none (elsewhere always nothing).
@@ -112,6 +114,9 @@ public:
 private:
     std::filesystem::path old_;
 };
+
+// A path of a test's expectation, written with "/", with the system's own separator.
+std::string Native(std::string_view path);
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
@@ -203,25 +208,16 @@ private:
     std::thread reader_;
 };
 
-// A copy of this process (fork) that runs `child` and ends with what it returns; waited for when
-// it goes out of scope. POSIX only: a test with one marks itself SKIP_WITHOUT_POSIX.
-class ForkedChild {
+// A disk whose folder will not flush: while in scope, every flush of `folder` (which makes a
+// rename into it last) fails with EIO. POSIX only, where the tests' own fsync stands in for the
+// system's: a test with one marks itself SKIP_WITHOUT_POSIX.
+class ScopedFailingFolderFlush {
 public:
-    explicit ForkedChild(const std::function<int()>& child);
-    ~ForkedChild();
-    ForkedChild(const ForkedChild&) = delete;
-    ForkedChild& operator=(const ForkedChild&) = delete;
-    // Its exit status, or nothing when it was killed.
-    std::optional<int> Wait();
-
-private:
-    std::intptr_t pid_ = -1;
-    std::optional<int> status_;
+    explicit ScopedFailingFolderFlush(const std::filesystem::path& folder);
+    ~ScopedFailingFolderFlush();
+    ScopedFailingFolderFlush(const ScopedFailingFolderFlush&) = delete;
+    ScopedFailingFolderFlush& operator=(const ScopedFailingFolderFlush&) = delete;
 };
-
-// Ends this process at once, as kill -9 (on Windows TerminateProcess) ends it: nothing after it
-// runs, nothing is flushed.
-[[noreturn]] void KillThisProcess();
 
 // A disk that fills up: while in scope, no file of this process grows past `bytes` (writes beyond
 // fail with EFBIG, as they fail with ENOSPC on a full disk, instead of ending the process). POSIX

@@ -4,6 +4,7 @@
 #include "platform/KeyStore.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,10 @@ std::string KeyText(std::string_view path) {
     return fs::exists(file) ? ReadFile(file) : std::string();
 }
 
+std::string AsKeyText(std::string_view, std::string_view text) {
+    return std::string(text);
+}
+
 std::optional<std::string> RunValue(std::string_view) {
     return std::nullopt;
 }
@@ -152,6 +158,34 @@ ScopedOneCore::~ScopedOneCore() {
     ::sched_setaffinity(0, sizeof(cpu_set_t), reinterpret_cast<cpu_set_t*>(old_.data()));
 }
 
+namespace {
+
+// The folder whose flushes fail, by its device and inode; 0 and 0 for none.
+std::atomic<std::uint64_t> failingDevice{0}, failingInode{0};
+
+bool FlushFails(int fd) {
+    if (failingInode == 0) return false;
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+           static_cast<std::uint64_t>(info.st_dev) == failingDevice &&
+           static_cast<std::uint64_t>(info.st_ino) == failingInode;
+}
+
+} // namespace
+
+ScopedFailingFolderFlush::ScopedFailingFolderFlush(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        throw std::runtime_error("no folder " + folder.string());
+    failingDevice = static_cast<std::uint64_t>(info.st_dev);
+    failingInode = static_cast<std::uint64_t>(info.st_ino);
+}
+
+ScopedFailingFolderFlush::~ScopedFailingFolderFlush() {
+    failingInode = 0;
+    failingDevice = 0;
+}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t bytes) {
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -167,31 +201,6 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     rlimit limit{static_cast<rlim_t>(oldSoft_), static_cast<rlim_t>(hard_)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler_);
-}
-
-ForkedChild::ForkedChild(const std::function<int()>& child) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(child());
-    pid_ = pid;
-}
-
-ForkedChild::~ForkedChild() {
-    (void)Wait();
-}
-
-std::optional<int> ForkedChild::Wait() {
-    if (pid_ < 0) return status_;
-    int status = 0;
-    if (::waitpid(static_cast<pid_t>(pid_), &status, 0) == static_cast<pid_t>(pid_) &&
-        WIFEXITED(status))
-        status_ = WEXITSTATUS(status);
-    pid_ = -1;
-    return status_;
-}
-
-void KillThisProcess() {
-    ::raise(SIGKILL);
-    ::_exit(137); // not reached
 }
 
 ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& arguments,
@@ -287,3 +296,13 @@ void ChildProcess::Kill() {
 }
 
 } // namespace testsupport
+
+// The tests' own fsync, which every test program links in place of the C library's: the
+// system's flush, except of the folder a ScopedFailingFolderFlush names.
+extern "C" int fsync(int fd) {
+    if (testsupport::FlushFails(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}

@@ -47,6 +47,15 @@ bool IsText(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
+// The export of the key `path` with `values` in the order of their names.
+std::string ByName(std::string_view path, std::vector<platform::KeyValue> values) {
+    std::sort(values.begin(), values.end(),
+              [](const platform::KeyValue& a, const platform::KeyValue& b) {
+                  return _stricmp(a.name.c_str(), b.name.c_str()) < 0;
+              });
+    return platform::FormatKeyFile(platform::KeyNameOf(path), values);
+}
+
 } // namespace
 
 TempDir::TempDir() {
@@ -174,7 +183,13 @@ std::string KeyText(std::string_view path) {
         values.push_back({Narrow(std::wstring_view(name, nameLength)), type, bytes});
     }
     RegCloseKey(key);
-    return platform::FormatKeyFile(platform::KeyNameOf(path), values);
+    return ByName(path, std::move(values));
+}
+
+std::string AsKeyText(std::string_view path, std::string_view text) {
+    auto values = platform::ParseKeyFile(text, platform::KeyNameOf(path), "the test's key");
+    if (!values) throw std::runtime_error(values.error());
+    return ByName(path, std::move(*values));
 }
 
 std::optional<std::string> RunValue(std::string_view name) {
@@ -222,27 +237,19 @@ ScopedOneCore::~ScopedOneCore() {
     SetProcessAffinityMask(GetCurrentProcess(), process);
 }
 
+ScopedFailingFolderFlush::ScopedFailingFolderFlush(const fs::path&) {
+    throw std::runtime_error("Windows's flush of a folder cannot be made to fail: mark the test "
+                             "SKIP_WITHOUT_POSIX");
+}
+
+ScopedFailingFolderFlush::~ScopedFailingFolderFlush() = default;
+
 ScopedFileSizeLimit::ScopedFileSizeLimit(std::uint64_t) {
     throw std::runtime_error("Windows has no limit on the size of a process's files: mark the "
                              "test SKIP_WITHOUT_POSIX");
 }
 
 ScopedFileSizeLimit::~ScopedFileSizeLimit() = default;
-
-ForkedChild::ForkedChild(const std::function<int()>&) {
-    throw std::runtime_error("Windows cannot fork: mark the test SKIP_WITHOUT_POSIX");
-}
-
-ForkedChild::~ForkedChild() = default;
-
-std::optional<int> ForkedChild::Wait() {
-    return status_;
-}
-
-void KillThisProcess() {
-    TerminateProcess(GetCurrentProcess(), 137);
-    ExitProcess(137); // not reached
-}
 
 ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& arguments,
                            const Options& options) {

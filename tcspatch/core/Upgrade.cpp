@@ -48,12 +48,13 @@ std::optional<std::u16string> LocatedPath(std::u16string_view returned) {
 }
 
 fs::path OpenDialogStart(const char* winDir, const fs::path& home) {
-    fs::path folder = winDir && *winDir ? fs::path(winDir) : home;
-    return platform::JoinPath(folder.string(), "*.exe");
+    fs::path folder = winDir && *winDir ? platform::PathFromText(winDir) : home;
+    return platform::PathFromText(platform::JoinPath(platform::TextOf(folder), "*.exe"));
 }
 
 fs::path DataFilePath(const fs::path& programFolder) {
-    return platform::JoinPath(programFolder.string(), DataFileName);
+    return platform::PathFromText(
+        platform::JoinPath(platform::TextOf(programFolder), DataFileName));
 }
 
 platform::Status UpgradeExecutable(const fs::path& dataFile, const fs::path& target) {

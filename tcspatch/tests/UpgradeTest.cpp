@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(UpgradeExecutableTest, ReplacesTheBytesAndKeepsThePermissions) {
+    SKIP_WITHOUT_POSIX("permissions beyond read-only");
     ASSERT_TRUE(tcspatch::UpgradeExecutable(dir / "tcs.dat", dir / "TCS_v4.27.exe").ok());
     EXPECT_EQ(ReadFile(dir / "TCS_v4.27.exe"), "TCS 4.27");
     EXPECT_EQ(fs::status(dir / "TCS_v4.27.exe").permissions(),
@@ -63,6 +64,7 @@ TEST_F(UpgradeExecutableTest, ReplacesTheBytesAndKeepsThePermissions) {
 }
 
 TEST_F(UpgradeExecutableTest, ThroughALinkTheInstalledFileIsUpgraded) {
+    SKIP_WITHOUT_POSIX("symbolic links");
     fs::create_symlink(dir / "TCS_v4.27.exe", dir / "tcs-link");
     ASSERT_TRUE(tcspatch::UpgradeExecutable(dir / "tcs.dat", dir / "tcs-link").ok());
     EXPECT_TRUE(fs::is_symlink(dir / "tcs-link"));

@@ -123,15 +123,15 @@ bool IsPattern(std::string_view name) {
 }
 
 // The entries of `folder` that `part` names: the entry spelled so if there is one, else every
-// entry it matches (a plain name then matches its other spellings).
+// entry it matches (a plain name then matches its other spellings), each as the folder spells it.
 std::vector<std::string> EntriesNamed(const fs::path& folder, const std::string& part) {
     std::error_code ec;
     const bool pattern = IsPattern(part);
-    if (!pattern && fs::exists(fs::symlink_status(folder / part, ec))) return {part};
     std::vector<std::string> found;
     for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
+        const std::string entry = platform::TextOf(it->path().filename());
+        if (!pattern && entry == part) return {part};
         if (Matches(part, entry)) found.push_back(entry);
     }
     std::sort(found.begin(), found.end());
@@ -139,14 +139,22 @@ std::vector<std::string> EntriesNamed(const fs::path& folder, const std::string&
     return found;
 }
 
+// A path relative to the working folder, as a listed name writes it ("/" between folders), as
+// the file system takes it.
+fs::path Below(const fs::path& base, const std::string& path) {
+    return base / platform::PathFromText(path);
+}
+
 // The files in `folder` (relative to `base`) and in every folder below it, in name order.
 Result<std::vector<std::string>> FilesBelow(const fs::path& base, const std::string& folder) {
     std::vector<std::string> below;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(base / folder, ec);
+    for (fs::recursive_directory_iterator it(Below(base, folder), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (!it->is_directory(ec))
-            below.push_back(Join(folder, it->path().lexically_relative(base / folder).string()));
+            // Stored with "/" between folders, whatever the system's separator.
+            below.push_back(
+                Join(folder, it->path().lexically_relative(Below(base, folder)).generic_string()));
     if (ec) return Failure{ec.message()};
     std::sort(below.begin(), below.end());
     return below;
@@ -171,7 +179,7 @@ Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& w
         if (part == ".") continue;
         std::vector<std::string> next;
         for (const std::string& path : paths)
-            for (const std::string& entry : EntriesNamed(base / path, part))
+            for (const std::string& entry : EntriesNamed(Below(base, path), part))
                 next.push_back(Join(path, entry));
         paths = std::move(next);
     }
@@ -179,11 +187,12 @@ Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& w
     if (deepPattern) {
         std::vector<std::string> matched;
         for (const std::string& path : paths) {
-            if (!fs::is_directory(base / path, ec)) continue;
+            if (!fs::is_directory(Below(base, path), ec)) continue;
             Result<std::vector<std::string>> below = FilesBelow(base, path);
             if (!below) return Failure{name + ": " + below.error()};
             for (std::string& file : *below)
-                if (Matches(*deepPattern, fs::path(file).filename().string()))
+                if (Matches(*deepPattern,
+                            platform::TextOf(platform::PathFromText(file).filename())))
                     matched.push_back(std::move(file));
         }
         paths = std::move(matched);
@@ -195,10 +204,11 @@ Result<std::vector<FileToAdd>> Expand(const std::string& name, const fs::path& w
     std::vector<FileToAdd> files;
     auto add = [&](const std::string& path) {
         files.push_back(
-            {base / path, options.keepPaths ? path : fs::path(path).filename().string()});
+            {Below(base, path),
+             options.keepPaths ? path : platform::TextOf(platform::PathFromText(path).filename())});
     };
     for (const std::string& path : paths) {
-        if (!fs::is_directory(base / path, ec)) {
+        if (!fs::is_directory(Below(base, path), ec)) {
             add(path);
             continue;
         }
@@ -223,7 +233,8 @@ Result<std::vector<std::string>> ListedNames(const Options& options,
             names.push_back(name);
             continue;
         }
-        const fs::path list = platform::FindPathIgnoringCase(workingFolder / name.substr(1));
+        const fs::path list =
+            platform::FindPathIgnoringCase(workingFolder / platform::PathFromText(name.substr(1)));
         Result<std::string> text = platform::ReadWholeFile(list, MaxListSize);
         if (!text) return Failure{text.error()};
         for (const std::string& line : platform::SplitLines(*text))
@@ -231,6 +242,24 @@ Result<std::vector<std::string>> ListedNames(const Options& options,
                 names.emplace_back(listed);
     }
     return names;
+}
+
+// What a write of `archive` cut off by a crash leaves beside it: libzip writes the new archive as
+// <archive>.XXXXXX (six of 0-9 and a-z; on Windows eight hexadecimal digits) and renames it into
+// place only when it is whole. A whole archive of that name is no leftover of a cut-off write
+// (it may be the user's copy), and stays.
+bool IsCutOffArchive(const fs::path& archive, std::string_view name) {
+    const std::string prefix = archive.filename().string() + ".";
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view tag = name.substr(prefix.size());
+    auto all = [&](char last) {
+        return std::all_of(tag.begin(), tag.end(), [&](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= last);
+        });
+    };
+    const bool tagged = (tag.size() == 6 && all('z')) || (tag.size() == 8 && all('f'));
+    return tagged && !platform::OpenZip(archive.parent_path() / platform::PathFromText(name),
+                                        ZIP_RDONLY | ZIP_CHECKCONS);
 }
 
 Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
@@ -241,6 +270,9 @@ Failure ArchiveFailure(const fs::path& archive, const std::string& reason) {
 // old one and renames it into place, so a failure leaves the old archive as it was.
 platform::Status WriteArchive(const fs::path& archive, const std::vector<FileToAdd>& files,
                               std::vector<std::string>& report) {
+    platform::RemoveLeftovers(archive.parent_path(), [&](std::string_view name) {
+        return IsCutOffArchive(archive, name);
+    });
     Result<platform::ZipArchive> opened = platform::OpenZip(archive, ZIP_CREATE);
     if (!opened) return ArchiveFailure(archive, opened.error());
     platform::ZipArchive& zip = *opened;
@@ -294,7 +326,8 @@ int Run(const std::vector<std::string>& args, const fs::path& workingFolder, std
         return ExitFailed;
     };
 
-    fs::path archive = platform::FindPathIgnoringCase(workingFolder / options->archive);
+    fs::path archive =
+        platform::FindPathIgnoringCase(workingFolder / platform::PathFromText(options->archive));
     std::error_code ec;
     // The archive is written where a link points, so that the link stays a link.
     for (int hops = 0; hops < 40 && fs::is_symlink(archive, ec); ++hops)

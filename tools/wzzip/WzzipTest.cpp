@@ -8,7 +8,7 @@
 #include "platform/testsupport/Engine.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -84,7 +84,12 @@ TEST_F(WzzipTool, UpdatesAnArchiveAndFindsNamesWhateverTheirCase) {
     WriteFile(dir / "list.txt", "MODELS\\Players\\sarge\\ICON_BLUE.TGA\r\n"
                                 "models\\players\\sarge\\head_red.skin\r\n");
     ASSERT_EQ(Run({"-rP", "SKIN.PK3", "@LIST.TXT"}), wzzip::ExitDone) << err.str();
-    EXPECT_FALSE(fs::exists(dir / "SKIN.PK3"));
+    // The archive keeps its name as it was spelled.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_NE(std::find(names.begin(), names.end(), "skin.pk3"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "SKIN.PK3"), names.end());
     const std::map<std::string, std::string> entries = Entries("skin.pk3");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.at("models/players/sarge/icon_blue.tga"), "bluer");
@@ -179,7 +184,29 @@ TEST_F(WzzipTool, AFailureIsOneLineAndLeavesTheOldArchive) {
     EXPECT_EQ(Run({"-rP", "skin.pk3"}), wzzip::ExitUsage);
 }
 
+TEST_F(WzzipTool, WhatAWriteCutOffLeftIsRemovedByTheNextWrite) {
+    WriteFile(dir / "list.txt", "models/players/sarge/icon_blue.tga\r\n");
+    ASSERT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitDone) << err.str();
+    // Cut off: a part of an archive, and nothing at all.
+    const std::string cutOff[] = {"skin.pk3.a1b2c3", "skin.pk3.0000beef"};
+    WriteFile(dir / cutOff[0], ReadFile(dir / "skin.pk3").substr(0, 40));
+    WriteFile(dir / cutOff[1], "");
+    // Not its kind: the user's whole copy of the archive, other names, another archive's.
+    fs::copy_file(dir / "skin.pk3", dir / "skin.pk3.backup");
+    const std::string others[] = {"skin.pk3.backup", "skin.pk3.G7H8I9", "skin.pk3.a1b2c",
+                                  "other.pk3.a1b2c3", ".skin.pk3.a1b2c3"};
+    for (const std::string& name : others)
+        if (!fs::exists(dir / name)) WriteFile(dir / name, "x");
+
+    ASSERT_EQ(Run({"-rP", "skin.pk3", "@list.txt"}), wzzip::ExitDone) << err.str();
+    for (const std::string& name : cutOff)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
+
 TEST_F(WzzipTool, AnArchiveKeptAsALinkStaysALink) {
+    SKIP_WITHOUT_POSIX("symbolic links");
     fs::create_directories(dir / "store");
     fs::create_symlink(dir / "store/real.pk3", dir / "skin.pk3");
     ASSERT_EQ(Run({"-rP", "skin.pk3", "models/players/sarge/icon_blue.tga"}), wzzip::ExitDone)
@@ -213,10 +240,9 @@ TEST_F(WzzipTool, TheEngineReadsThePackage) {
 
 TEST_F(WzzipTool, TheProgramTakesAnArchiveNameWithABlank) {
     WriteFile(dir / "filelist.txt", "models\\players\\sarge\\head_red.skin\r\n");
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && '" WZZIP_PROGRAM
-                                "' -rP 'skin_my red.PK3' @filelist.txt >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    testsupport::ChildProcess wzzip(WZZIP_PROGRAM, {"-rP", "skin_my red.PK3", "@filelist.txt"},
+                                    {dir.path(), {}});
+    ASSERT_EQ(wzzip.Wait(), 0) << wzzip.Output();
     EXPECT_EQ(Entries("skin_my red.PK3").size(), 1u);
 }
 

@@ -119,6 +119,7 @@ private slots:
     void percentText();
     void firstStartOpensSetupAtOnce_data();
     void firstStartOpensSetupAtOnce();
+    void firstStartOpensTheEnginesHomeWhereItWritesTheLog();
     void parseFillsTheGrids();
     void browsingWrapsAround();
     void browsingWithoutGames();
@@ -230,6 +231,27 @@ void MainWindowTest::firstStartOpensSetupAtOnce() {
         form->DoOptions->trigger();
         testsupport::SaveScreenshot(*form, QStringLiteral("fragtally-first-start"));
     }
+}
+
+void MainWindowTest::firstStartOpensTheEnginesHomeWhereItWritesTheLog() {
+    Desk desk;
+    const fs::path home = desk.home.home() / ".openarena" / "baseoa";
+    fs::create_directories(home);
+    testsupport::WriteFile(home / "qconsole.log", "");
+    QString shown;
+    desk.form = std::make_unique<TForm1>(desk.data);
+    TForm1* form = desk.form.get();
+    testsupport::WhenShown(form->SetupForm, [&] {
+        shown = form->SetupForm->LogDir->text();
+        QTest::mouseClick(form->SetupForm->ok, Qt::LeftButton);
+    });
+    form->show();
+    QTRY_VERIFY(!shown.isEmpty());
+    QTRY_VERIFY(!form->SetupForm->isVisible());
+    QCOMPARE(shown, QString::fromStdString(home.string()));
+    const fragtally::SetupRecord stored =
+        fragtally::DecodeSettings(testsupport::ReadFile(desk.data / fragtally::SettingsFileName));
+    QCOMPARE(QString::fromStdString(stored.LogDirectory), QString::fromStdString(home.string()));
 }
 
 void MainWindowTest::parseFillsTheGrids() {

@@ -792,6 +792,9 @@ void MainWindowTest::theKeyboardRunsEveryCommand() {
 }
 
 void MainWindowTest::sigtermSavesTheRows() {
+#ifdef _WIN32
+    QSKIP("needs POSIX: SIGTERM, and a process started with it blocked");
+#else
     gamerack::testing::WriteStore(*home, NotFirstRun + "\"mod5\"=\"typed +set x\"\r\n"
                                                        "\"modname5\"=\"Five\"\r\n");
     QProcess program;
@@ -802,9 +805,13 @@ void MainWindowTest::sigtermSavesTheRows() {
     QCOMPARE(texts.size(), size_t(31));
     QCOMPARE(texts.at("mod5"), "typed +set x");
     QCOMPARE(texts.at("modname5"), "Five");
+#endif
 }
 
 void MainWindowTest::sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEnds() {
+#ifdef _WIN32
+    QSKIP("needs POSIX: SIGTERM, and a process started with it blocked");
+#else
     gamerack::testing::WriteStore(*home, NotFirstRun);
     testsupport::MakeReadOnly(StoreFile(*home));
     // A box would wait for a click at log-out (here, as in every window test, it would end the
@@ -818,6 +825,7 @@ void MainWindowTest::sigtermWithAStoreThatCannotBeWrittenTellsStandardErrorAndEn
                            Q(StoreFile(*home)) + QStringLiteral(": Permission denied")),
              qPrintable(told));
     QCOMPARE(testsupport::ReadFile(StoreFile(*home)), gamerack::testing::StoreHead + NotFirstRun);
+#endif
 }
 
 QTEST_MAIN(MainWindowTest)
