@@ -36,7 +36,7 @@ public:
         const std::uint64_t size = to_ - from_;
         // As many workers as the program may use cores; a stretch of a chunk is not worth more.
         const std::size_t workers = size <= ChunkSize ? 1 : platform::UsableCores();
-        slots_.resize(std::max<std::size_t>(MinSlots, 2 * workers));
+        slots_.resize(std::max<std::size_t>(MinSlots, SlotsPerWorker * workers));
         for (Chunk& slot : slots_)
             slot.counted = work_.MakeCounted();
         for (std::size_t w = 0; w < workers; ++w)
@@ -59,12 +59,15 @@ public:
 private:
     static constexpr std::uint64_t ChunkSize = 1 << 20;
     static constexpr std::uint64_t ProgressEvery = (4 << 20) / ChunkSize; // chunks
-    static constexpr std::size_t MinSlots = 16; // chunks read ahead at most, at the fewest
+    // Chunks counted ahead of the hand-over at most: enough for the others to go on while the
+    // system keeps a worker from its core for a few milliseconds (a chunk's counts take far less
+    // memory than its bytes, which each worker reads into a buffer of its own).
+    static constexpr std::size_t SlotsPerWorker = 8;
+    static constexpr std::size_t MinSlots = 16;
     // Read with the chunk to find the end of its last line, mostly enough.
     static constexpr std::size_t Margin = 4096;
 
     struct Chunk {
-        std::vector<char> buffer; // from the byte before the chunk: is the chunk at a line start?
         std::unique_ptr<ChunkWork::Counted> counted;
         std::uint64_t done = 0; // the bytes of the file up to the chunk's end
         bool last = false;      // the stretch ends in this chunk
@@ -73,6 +76,7 @@ private:
     };
 
     void Work() {
+        std::vector<char> buffer; // from the byte before the chunk: is the chunk at a line start?
         std::unique_lock lock(mutex_);
         for (;;) {
             free_.wait(lock, [&] { return stop_ || next_ < handed_ + slots_.size(); });
@@ -80,7 +84,7 @@ private:
             const std::uint64_t chunk = next_++;
             Chunk& c = slots_[chunk % slots_.size()];
             lock.unlock();
-            Read(c, chunk);
+            Read(c, chunk, buffer);
             lock.lock();
             if (c.last || c.error) end_ = std::min(end_, chunk);
             c.ready = true;
@@ -125,16 +129,17 @@ private:
             into, static_cast<std::size_t>(std::min<std::uint64_t>(size, to_ - offset)), offset);
     }
 
-    // Reads chunk number `chunk` and the rest of its last line, and counts its lines.
-    void Read(Chunk& c, std::uint64_t chunk) {
+    // Reads chunk number `chunk` and the rest of its last line into `buffer`, and counts its
+    // lines.
+    void Read(Chunk& c, std::uint64_t chunk, std::vector<char>& buffer) {
         c.error.clear();
         const std::uint64_t start = from_ + chunk * ChunkSize;
         const std::uint64_t bufferStart =
             chunk == 0 ? start : start - 1; // the file offset of buffer[0]
         const std::size_t skip = static_cast<std::size_t>(start - bufferStart);
         const std::size_t regionEnd = skip + ChunkSize; // buffer position of the chunk's end
-        c.buffer.resize(regionEnd + Margin);
-        Io<std::size_t> got = ReadAt(c.buffer.data(), c.buffer.size(), bufferStart);
+        buffer.resize(regionEnd + Margin);
+        Io<std::size_t> got = ReadAt(buffer.data(), buffer.size(), bufferStart);
         if (!got) {
             c.error = got.error;
             return;
@@ -142,12 +147,12 @@ private:
         std::size_t filled = got.value;
         c.last = filled < regionEnd;
         c.done = bufferStart + std::min(filled, regionEnd);
-        const std::string_view text(c.buffer.data(), c.buffer.size());
+        const std::string_view text(buffer.data(), buffer.size());
         auto nothing = [&] { work_.Count(*c.counted, text, skip, skip, bufferStart); };
-        const std::string_view head(c.buffer.data(), std::min(filled, regionEnd));
+        const std::string_view head(buffer.data(), std::min(filled, regionEnd));
         // The first line that begins in the chunk.
         std::size_t first = skip;
-        if (chunk != 0 && c.buffer[0] != '\n') {
+        if (chunk != 0 && buffer[0] != '\n') {
             const std::size_t at = head.find('\n', skip);
             if (at == NotFound) return nothing(); // inside a line that began before
             first = at + 1;
@@ -163,17 +168,16 @@ private:
         if (!c.last) {
             std::size_t searched = head.size() - 1; // the chunk's last byte may be the line end
             for (;;) {
-                const void* nl = std::memchr(c.buffer.data() + searched, '\n', filled - searched);
+                const void* nl = std::memchr(buffer.data() + searched, '\n', filled - searched);
                 if (nl) {
-                    to = static_cast<std::size_t>(static_cast<const char*>(nl) - c.buffer.data());
+                    to = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data());
                     break;
                 }
                 to = filled;
-                if (filled < c.buffer.size() || filled - lastBegin > MaxLine) break;
+                if (filled < buffer.size() || filled - lastBegin > MaxLine) break;
                 searched = filled;
-                c.buffer.resize(std::min(c.buffer.size() * 2, lastBegin + MaxLine + 2));
-                got = ReadAt(c.buffer.data() + filled, c.buffer.size() - filled,
-                             bufferStart + filled);
+                buffer.resize(std::min(buffer.size() * 2, lastBegin + MaxLine + 2));
+                got = ReadAt(buffer.data() + filled, buffer.size() - filled, bufferStart + filled);
                 if (!got) {
                     c.error = got.error;
                     return;
@@ -181,7 +185,7 @@ private:
                 filled += got.value;
             }
         }
-        work_.Count(*c.counted, std::string_view(c.buffer.data(), c.buffer.size()), first, to,
+        work_.Count(*c.counted, std::string_view(buffer.data(), buffer.size()), first, to,
                     bufferStart);
     }
 

@@ -28,7 +28,8 @@ public:
     virtual std::unique_ptr<Counted> MakeCounted() = 0;
     // On a worker thread: the lines of text[from, to), which begins at a line's start and ends at
     // a line's end (or the stretch's), text[0] being byte `offset` of the file; an empty range
-    // for a chunk in which no line begins. Forgets what the chunk before counted.
+    // for a chunk in which no line begins. Forgets what the chunk before counted. The text is
+    // read over once this returns: what the counts keep of it they copy.
     virtual void Count(Counted& counted, std::string_view text, std::size_t from, std::size_t to,
                        std::uint64_t offset) = 0;
     // Chunk after chunk in file order, one call at a time (on a worker thread, each call seeing

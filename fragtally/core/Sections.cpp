@@ -59,6 +59,12 @@ void SectionCounter::Begin() {
     pairs_.Clear();
 }
 
+void SectionCounter::KeepNames(std::size_t i, TextArena& arena) {
+    const std::size_t end = i + 1 < sections_.size() ? sections_[i + 1].players : players_.size();
+    for (std::size_t p = sections_[i].players; p < end; ++p)
+        players_[p].name = arena.Keep(players_[p].name);
+}
+
 GameSection SectionCounter::Section(std::size_t i) const {
     const Start begin = sections_[i];
     const Start end =

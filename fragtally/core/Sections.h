@@ -5,6 +5,7 @@
 
 #include "fragtally/core/Bytes.h"
 #include "fragtally/core/Tally.h"
+#include "fragtally/core/TextArena.h"
 
 #include <algorithm>
 #include <bit>
@@ -160,6 +161,9 @@ public:
 
     std::size_t Sections() const { return sections_.size(); }
     GameSection Section(std::size_t i) const;
+    // Points the names of section i at copies in `arena`, for the text they were counted from
+    // to go. Counting goes on with Begin or Clear.
+    void KeepNames(std::size_t i, TextArena& arena);
 
 private:
     struct Start {

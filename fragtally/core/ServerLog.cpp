@@ -51,10 +51,13 @@ public:
                std::uint64_t offset) override {
         Chunk& c = static_cast<Chunk&>(counted);
         c.chunk.Count(text, from, to, offset);
-        if (!c.batch) return;
-        c.batch->Clear();
-        for (std::size_t i = 0; i < c.chunk.games.size(); ++i)
-            if (c.chunk.games[i].end != GameEnd::Open) c.batch->Finish(c.chunk.sections.Section(i));
+        if (c.batch) {
+            c.batch->Clear();
+            for (std::size_t i = 0; i < c.chunk.games.size(); ++i)
+                if (c.chunk.games[i].end != GameEnd::Open)
+                    c.batch->Finish(c.chunk.sections.Section(i));
+        }
+        c.chunk.KeepText(!c.batch);
     }
 
     bool Hand(Counted& counted) override {

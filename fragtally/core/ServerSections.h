@@ -10,6 +10,7 @@
 #include "fragtally/core/GameIdentity.h"
 #include "fragtally/core/Sections.h"
 #include "fragtally/core/ServerLines.h"
+#include "fragtally/core/TextArena.h"
 
 #include <cstdint>
 #include <string_view>
@@ -61,6 +62,9 @@ public:
     // Counts the lines of text[from, to) (text[0] being byte `offset` of the file), forgetting
     // the chunk before. Runs on any thread: it only reads the text.
     void Count(std::string_view text, std::size_t from, std::size_t to, std::uint64_t offset);
+    // Points what was counted at copies of the text it names, for the text to go: the sections
+    // of every game, or of the one that goes on past the chunk alone.
+    void KeepText(bool wholeGames);
 
 private:
     // The names of the current game's players by client number, as its userinfo lines gave them
@@ -68,6 +72,7 @@ private:
     static constexpr std::uint32_t NoPlace = 0xFFFFFFFF;
     std::vector<std::string_view> known_;
     std::vector<std::uint32_t> places_;
+    TextArena kept_;
 };
 
 } // namespace fragtally
