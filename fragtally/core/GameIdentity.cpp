@@ -78,11 +78,11 @@ template <class Number> bool ParseNumber(std::string_view text, Number& value, i
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-std::string HexDigest(std::uint64_t digest) {
+void AppendHexDigest(std::string& out, std::uint64_t digest) {
     char text[16];
     for (int i = 15; i >= 0; --i, digest >>= 4)
         text[i] = "0123456789abcdef"[digest & 0xF];
-    return std::string(text, sizeof text);
+    out.append(text, sizeof text);
 }
 
 } // namespace
@@ -107,11 +107,17 @@ std::size_t GameIdentityHash::operator()(const GameIdentity& identity) const {
 
 std::string EncodeIdentities(const IdentityList& list) {
     std::string text = std::string(Header) + "\ngames\t" + std::to_string(list.games) + "\n";
+    // A line a game, appended field by field: the file holds every game of the servers' logs.
     for (const StoredIdentity& stored : list.stored) {
         const GameIdentity& id = stored.identity;
-        text += std::to_string(stored.game) + "\t" + HexDigest(id.digest) + "\t" +
-                EscapeField(id.timestamp) + "\t" + EscapeField(id.map) + "\t" +
-                EscapeField(id.server) + "\n";
+        text += std::to_string(stored.game);
+        text += '\t';
+        AppendHexDigest(text, id.digest);
+        for (const std::string* field : {&id.timestamp, &id.map, &id.server}) {
+            text += '\t';
+            AppendField(text, *field);
+        }
+        text += '\n';
     }
     return text;
 }

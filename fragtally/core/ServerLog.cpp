@@ -179,9 +179,10 @@ private:
 
 Io<LogKind> KindOfLog(const File& log, std::uint64_t size) {
     constexpr std::size_t Block = 1 << 16;
-    std::vector<char> block(Block + MaxLine);
+    std::vector<char> block(Block);
     std::size_t held = 0; // the start of a line that the block before cut
     for (std::uint64_t offset = 0; offset < size;) {
+        if (block.size() < held + Block) block.resize(held + Block); // a long line: seldom
         Io<std::size_t> got = log.ReadAt(block.data() + held, Block, offset);
         if (!got) return {LogKind::Undecided, got.error};
         offset += got.value;
