@@ -4,6 +4,9 @@
 #include "fragtally/core/Bytes.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace fragtally {
 
@@ -151,12 +154,31 @@ bool Begins(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && SameBytes(text.data(), word.data(), word.size());
 }
 
+// The place of the last space in `text`, or npos: eight bytes at a time from its end where the
+// processor keeps a word's first byte lowest, a means of death being a word or two of them.
+std::size_t LastSpace(std::string_view text) {
+    std::size_t end = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full, High = 0x8080808080808080ull;
+        for (; end >= 8; end -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + end - 8, 8);
+            const std::uint64_t x = word ^ 0x2020202020202020ull; // a space is a zero byte
+            // The high bit of each zero byte, exactly: no carry crosses from one byte to the next.
+            const std::uint64_t spaces = ~(((x & Low7) + Low7) | x) & High;
+            if (spaces != 0)
+                return end - 8 + static_cast<std::size_t>(63 - std::countl_zero(spaces)) / 8;
+        }
+    }
+    return text.substr(0, end).rfind(' ');
+}
+
 // Where " by " last stands in a kill line's rest, before the means of death: the means is one
 // word, so the last space mostly tells, and the search from the end is needed only where it does
 // not.
 std::size_t LastBy(std::string_view rest) {
     constexpr std::string_view By = " by ";
-    const std::size_t space = rest.rfind(' ');
+    const std::size_t space = LastSpace(rest);
     if (space != std::string_view::npos && space >= 3 && Begins(rest.substr(space - 3), By))
         return space - 3;
     return rest.rfind(By);
