@@ -41,16 +41,22 @@ public:
             slot.counted = work_.MakeCounted();
         for (std::size_t w = 0; w < workers; ++w)
             threads_.emplace_back([this] { Work(); });
+        // Every ProgressEvery chunks handed over, in turn (late where this thread was kept from
+        // its core meanwhile), then the end.
         std::uint64_t reported = 0; // chunks
         for (;;) {
             std::unique_lock lock(mutex_);
             progressed_.wait(lock, [&] { return ended_ || handed_ >= reported + ProgressEvery; });
-            const bool ended = ended_;
-            reported = handed_;
-            const std::uint64_t done = handedTo_ - from_;
+            const bool ended = ended_, whole = endedWell_;
+            const std::uint64_t handed = handed_;
             lock.unlock();
-            if (progress_ && (!ended || endedWell_)) progress_(done, size);
-            if (ended) break;
+            for (; reported + ProgressEvery <= handed; reported += ProgressEvery) {
+                const std::uint64_t done = (reported + ProgressEvery) * ChunkSize;
+                if (progress_ && done < size) progress_(done, size);
+            }
+            if (!ended) continue;
+            if (progress_ && whole) progress_(size, size);
+            break;
         }
         Stop();
         return error_;
@@ -69,8 +75,7 @@ private:
 
     struct Chunk {
         std::unique_ptr<ChunkWork::Counted> counted;
-        std::uint64_t done = 0; // the bytes of the file up to the chunk's end
-        bool last = false;      // the stretch ends in this chunk
+        bool last = false; // the stretch ends in this chunk
         std::error_code error;
         bool ready = false;
     };
@@ -104,7 +109,6 @@ private:
             lock.lock();
             c.ready = false;
             ++handed_;
-            handedTo_ = c.done;
             if (c.error || !accepted || c.last) {
                 ended_ = true;
                 endedWell_ = accepted && c.last;
@@ -146,7 +150,6 @@ private:
         }
         std::size_t filled = got.value;
         c.last = filled < regionEnd;
-        c.done = bufferStart + std::min(filled, regionEnd);
         const std::string_view text(buffer.data(), buffer.size());
         auto nothing = [&] { work_.Count(*c.counted, text, skip, skip, bufferStart); };
         const std::string_view head(buffer.data(), std::min(filled, regionEnd));
@@ -210,12 +213,11 @@ private:
     std::condition_variable free_, progressed_;
     std::uint64_t next_ = 0;                                        // the next chunk to read
     std::uint64_t end_ = std::numeric_limits<std::uint64_t>::max(); // the last chunk to read
-    std::uint64_t handed_ = 0;   // chunks handed over: the next one to hand
-    std::uint64_t handedTo_ = 0; // the file's bytes up to the end of the last one handed
-    bool handing_ = false;       // a worker is handing chunks over
-    bool ended_ = false;         // the last chunk was handed, or the reading failed or was refused
-    bool endedWell_ = false;     // the last chunk was handed and taken
-    std::error_code error_;      // of the read that failed
+    std::uint64_t handed_ = 0; // chunks handed over: the next one to hand
+    bool handing_ = false;     // a worker is handing chunks over
+    bool ended_ = false;       // the last chunk was handed, or the reading failed or was refused
+    bool endedWell_ = false;   // the last chunk was handed and taken
+    std::error_code error_;    // of the read that failed
     bool stop_ = false;
 };
 
