@@ -120,7 +120,7 @@ void ForEachServerLine(std::string_view text, std::size_t from, std::size_t to, 
     auto mayBe = [&](std::size_t begin, std::size_t end) -> bool {
         const std::string_view candidate(data + begin, end - begin);
         if (HasGameClock(candidate))
-            return (candidate.size() <= maxLine) & MayBeServerKind(candidate[7], candidate[8]);
+            return candidate.size() <= maxLine && MayBeServerKind(candidate[7], candidate[8]);
         return candidate.size() <= maxLine && MayBeServerLine(candidate);
     };
     std::size_t lineStart = from;

@@ -46,11 +46,11 @@ ServerLine ReadServerLine(std::string_view line);
 inline bool MayBeServerKind(char first, char second) {
     const auto key = static_cast<unsigned>(static_cast<unsigned char>(first) |
                                            static_cast<unsigned char>(second) << 8);
-    const auto is = [key](const char(&letters)[3]) {
+    const auto is = [key](const char(&letters)[3]) -> unsigned {
         return key == static_cast<unsigned>(static_cast<unsigned char>(letters[0]) |
                                             static_cast<unsigned char>(letters[1]) << 8);
     };
-    return is("Ki") | is("Cl") | is("CT") | is("In") | is("Sh");
+    return (is("Ki") | is("Cl") | is("CT") | is("In") | is("Sh")) != 0;
 }
 
 // Whether a line has the clock as the game module writes it ("  3:14 "), seven characters
