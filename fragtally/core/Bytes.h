@@ -36,15 +36,24 @@ inline std::string EncodeLE32(std::int32_t value) {
     return out;
 }
 
-// Whether the `size` bytes at a and b are the same, eight at a time: the texts compared (message
-// texts, names) are a few dozen bytes long, shorter than a call to compare them is worth.
+// Whether the `size` bytes at a and b are the same, eight at a time, the last eight (or four)
+// overlapping those before rather than taken byte by byte: the texts compared (message texts,
+// names, means of death) are a few dozen bytes long, shorter than a call to compare them is worth,
+// and of every length.
 inline bool SameBytes(const char* a, const char* b, std::size_t size) {
-    for (; size >= 8; size -= 8, a += 8, b += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) return false;
+    const auto same = [](const char* x, const char* y, auto word) {
+        std::memcpy(&word, x, sizeof word);
+        decltype(word) other;
+        std::memcpy(&other, y, sizeof other);
+        return word == other;
+    };
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8)
+            if (!same(a + i, b + i, std::uint64_t{})) return false;
+        return same(a + size - 8, b + size - 8, std::uint64_t{});
     }
+    if (size >= 4)
+        return same(a, b, std::uint32_t{}) && same(a + size - 4, b + size - 4, std::uint32_t{});
     for (; size > 0; --size)
         if (*a++ != *b++) return false;
     return true;
