@@ -142,9 +142,8 @@ platform::Status GameStore::FlushPass() {
     if (!pass_->batch.empty()) {
         if (auto written = WriteBatch(); !written) return written;
     }
-    std::error_code error = pass_->writer.Finish();
-    if (!error) error = pass_->file.Sync();
-    if (error) return platform::CannotCreate(GamesPath().string(), error);
+    if (std::error_code error = pass_->writer.Finish())
+        return platform::CannotCreate(GamesPath().string(), error);
     Step();
     return {};
 }
@@ -203,7 +202,7 @@ platform::Status GameStore::CommitPass() {
 platform::Status GameStore::AbortPass() {
     if (!pass_) return {};
     // The count was never changed; the bytes after the old games go.
-    (void)pass_->writer.Finish();
+    pass_->writer.Abandon();
     std::error_code closed = pass_->file.Close();
     const StoreMark before = pass_->before;
     const bool journal = pass_->journal;

@@ -23,12 +23,35 @@ std::error_code RecordWriter::Write(std::string& bytes, std::uint64_t offset) {
 std::error_code RecordWriter::Finish() {
     {
         std::lock_guard lock(mutex_);
+        if (finished_) return error_;
         finish_ = true;
     }
     changed_.notify_all();
     if (writer_.joinable()) writer_.join();
+    std::error_code failed;
+    {
+        std::lock_guard lock(mutex_);
+        failed = error_;
+    }
+    // Every write is done: one sync takes them all, while the syncer's last one may go on.
+    const std::error_code synced = failed ? failed : file_.Sync();
     if (syncer_.joinable()) syncer_.join();
+    std::lock_guard lock(mutex_);
+    if (synced && !error_) error_ = synced;
+    finished_ = true;
     return error_;
+}
+
+void RecordWriter::Abandon() {
+    {
+        std::lock_guard lock(mutex_);
+        finish_ = true;
+        queued_ = 0;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    if (syncer_.joinable()) syncer_.join();
 }
 
 void RecordWriter::WriteQueued() {

@@ -24,7 +24,7 @@ public:
     // `file` must outlive this; `written` is called after every write (on the writer's thread).
     RecordWriter(const platform::File& file, std::function<void()> written)
         : file_(file), written_(std::move(written)) {}
-    ~RecordWriter() { (void)Finish(); }
+    ~RecordWriter() { Abandon(); }
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
@@ -32,10 +32,13 @@ public:
     // empty, with the memory of a buffer written before where there is one. The error of a write
     // or sync that failed already: nothing is written after it (and `bytes` is left as it is).
     std::error_code Write(std::string& bytes, std::uint64_t offset);
-    // Waits until every write is done and the threads have ended: the first error of a write, or
-    // of a sync (the bytes it was to sync may not be on the disk, whatever a later sync says).
-    // The bytes written are synced in part; the caller syncs the rest.
+    // Waits until every byte written is on the disk: the writes done, then a sync of them all
+    // (beside the one under way, which need not end first), the threads ended. The first error of
+    // a write or a sync (the bytes a failed sync was to take may not be on the disk, whatever a
+    // later sync says); the same again when called again.
     std::error_code Finish();
+    // Ends the threads, the writes not yet begun left undone: for a pass taken back.
+    void Abandon();
 
 private:
     struct Pending {
@@ -61,7 +64,8 @@ private:
     std::vector<std::string> spare_; // buffers written, to be filled again
     std::uint64_t queued_ = 0;       // bytes in the queue
     std::uint64_t unsynced_ = 0;     // bytes written since the last sync began
-    bool finish_ = false;
+    bool finish_ = false;            // no more syncs begin; the writer ends once the queue is empty
+    bool finished_ = false;          // Finish synced it all
     std::error_code error_;
 };
 

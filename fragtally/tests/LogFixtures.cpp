@@ -7,6 +7,10 @@
 #include <random>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <sched.h>
+#endif
+
 namespace fragtally::testing {
 
 std::string KillLine(std::string_view victim, int message, std::string_view killer) {
@@ -105,6 +109,33 @@ std::vector<std::vector<LineClass>> PlainGames(const std::string& log) {
     if (started) games.push_back(std::move(game));
     return games;
 }
+
+#ifndef _WIN32
+TwoCores::TwoCores() {
+    cpu_set_t had;
+    CPU_ZERO(&had);
+    if (::sched_getaffinity(0, sizeof had, &had) != 0) throw std::runtime_error("no cores");
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (!CPU_ISSET(core, &had)) continue;
+        cores_.push_back(core);
+        if (cores_.size() <= 2) CPU_SET(core, &two);
+    }
+    if (::sched_setaffinity(0, sizeof two, &two) != 0) throw std::runtime_error("no two cores");
+}
+
+TwoCores::~TwoCores() {
+    cpu_set_t had;
+    CPU_ZERO(&had);
+    for (int core : cores_)
+        CPU_SET(core, &had);
+    (void)::sched_setaffinity(0, sizeof had, &had);
+}
+#else
+TwoCores::TwoCores() = default;
+TwoCores::~TwoCores() = default;
+#endif
 
 ChildWriter::ChildWriter(const std::filesystem::path& path)
     : child_(testsupport::HelperProgram(), {"hold", platform::TextOf(path), "write"}) {

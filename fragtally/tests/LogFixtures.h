@@ -42,6 +42,20 @@ private:
     testsupport::ChildProcess child_;
 };
 
+// While in scope, the calling thread, and the threads it starts, may use two cores at most: a read
+// then has fewer workers than chunks, and each worker reads many chunks into its one buffer. POSIX
+// only (a thread's cores): a test with one marks itself SKIP_WITHOUT_POSIX.
+class TwoCores {
+public:
+    TwoCores();
+    ~TwoCores();
+    TwoCores(const TwoCores&) = delete;
+    TwoCores& operator=(const TwoCores&) = delete;
+
+private:
+    std::vector<int> cores_; // those the thread had before
+};
+
 // A game's trees drawn with their shape, not only their order: "(lower name:counts higher)" all
 // the way down, every player's counters and victim tree included.
 std::string Shape(const PlayerIndex& index);

@@ -131,6 +131,25 @@ TEST_F(ParseLogTest, CountsTheTreesAPlainPassCountsLineByLine) {
     }
 }
 
+// The same with two workers for six chunks: what a chunk's sections name must outlive the bytes
+// its worker reads next.
+TEST_F(ParseLogTest, FewerWorkersThanChunksCountTheSameTrees) {
+    SKIP_WITHOUT_POSIX("a thread's cores, for fewer workers than chunks");
+    const std::string log = MixedLog(12, 6 << 20);
+    WriteFile(LogFile(), log);
+    const std::vector<std::vector<LineClass>> plain = PlainGames(log);
+    const TwoCores cores;
+    for (const bool batched : {false, true}) {
+        RecordingSink sink;
+        sink.batched = batched;
+        ASSERT_EQ(ParseLog(Folder(), sink).outcome, ParseOutcome::Read);
+        fs::rename(dir_ / "qconsole000.log", LogFile());
+        ASSERT_EQ(sink.games.size(), plain.size());
+        for (std::size_t g = 0; g < plain.size(); ++g)
+            ASSERT_EQ(sink.games[g], Game(plain[g])) << "game " << g + 1 << ", batched " << batched;
+    }
+}
+
 TEST(LogPath, JoinsTheFolderUnchangedAndFindsTheLogInAnyLetterCase) {
     const std::string sep(1, platform::Separator);
     EXPECT_EQ(LogPath("/"), "/" + sep + "qconsole.log");

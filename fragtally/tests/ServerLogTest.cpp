@@ -189,6 +189,20 @@ TEST(ServerLog, ReadInChunksItGivesTheGamesTheLinesGiveOneByOne) {
     }
 }
 
+// Two workers for nine chunks: each reads many chunks into its one buffer, and what a chunk's
+// counts name must outlive the bytes it was read from until the chunk is handed over.
+TEST(ServerLog, FewerWorkersThanChunksGiveTheSameGames) {
+    SKIP_WITHOUT_POSIX("a thread's cores, for fewer workers than chunks");
+    TempDir folder;
+    const std::string log = MixedServerLog(3, 9u << 20);
+    WriteFile(folder / "games.log", log);
+    const std::vector<PlainServerGame> plain = PlainServerGames(log);
+    const TwoCores cores;
+    for (bool batched : {false, true})
+        EXPECT_TRUE(ReadServerGames(folder / "games.log", 0, nullptr, batched) == plain)
+            << "batched " << batched;
+}
+
 TEST(ServerLog, AGameIsKnownByItsLinesWithOrWithoutTheClock) {
     TempDir folder;
     WriteFile(folder / "games.log", ReadFile(ServerFixture("dm/games.log")));
