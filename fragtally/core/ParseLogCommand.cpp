@@ -5,6 +5,8 @@
 #include "fragtally/core/ServerLog.h"
 #include "platform/Paths.h"
 
+#include <thread>
+
 namespace fragtally {
 
 namespace {
@@ -279,10 +281,15 @@ ParseResult ParseServerAndStore(GameStore& store, LogBook& book, const std::stri
     };
     if (read.error) return abort(platform::CannotOpen(logPath, read.error).message);
     if (!read.refused.empty()) return abort(read.refused);
-    if (platform::Status flushed = store.FlushPass(); !flushed) return abort(flushed.error());
+    // The records' last sync and the identities' file reach the disk together: both must be on
+    // it before games.dat counts the games, neither before the other.
     const std::int32_t stored = store.PassGames();
-    if (platform::Status written = book.WriteIdentities(before + stored); !written)
-        return abort(written.error());
+    platform::Status identified;
+    std::thread identities([&] { identified = book.WriteIdentities(before + stored); });
+    platform::Status flushed = store.FlushPass();
+    identities.join();
+    if (!flushed) return abort(flushed.error());
+    if (!identified) return abort(identified.error());
     if (platform::Status committed = store.CommitPass(); !committed) {
         // The identities name games that games.dat does not count: the next pass forgets them
         // and reads the log again from where the last one stopped.

@@ -7,6 +7,7 @@
 #include "fragtally/core/TotalsMark.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -381,7 +382,7 @@ TEST_F(ServerParseTest, APassKilledAtAnyWriteLeavesEveryGameStoredOnce) {
             if (child == 0) {
                 GameStore store(data_.path());
                 LogBook book(data_.path());
-                int steps = 0;
+                std::atomic<int> steps = 0; // the book's writes and the store's may go together
                 auto hook = [&] {
                     if (++steps == step) ::raise(SIGKILL);
                 };
