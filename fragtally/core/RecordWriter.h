@@ -48,7 +48,7 @@ private:
     // Written but not synced, a sync begins once this many wait (each takes all written until it
     // begins): a sync costs its own few hundred microseconds, and the last one, after the pass,
     // waits for what is left.
-    static constexpr std::uint64_t SyncEvery = 1 << 20;
+    static constexpr std::uint64_t SyncEvery = 256 << 10;
     // Queued at most: a disk slower than the reading holds the pass back rather than fill memory.
     static constexpr std::uint64_t MostQueued = 16 << 20;
 
