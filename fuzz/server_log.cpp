@@ -19,9 +19,9 @@ namespace {
 // Counts the games a read hands on; refuses none.
 struct CountingSink : fragtally::ServerSink {
     int games = 0;
-    platform::Status OnServerGame(const fragtally::GameIdentity&, const fragtally::PlayerIndex&,
-                                  int players) override {
-        if (players < 1) std::abort();
+    platform::Status OnServerGame(const fragtally::GameIdentity&,
+                                  const fragtally::GameSection& game) override {
+        if (game.players.empty()) std::abort();
         ++games;
         return {};
     }

@@ -25,6 +25,7 @@ public:
     void Reset() {
         counter_.Clear();
         openings_.assign(1, Opening::Continues);
+        names_.Clear();
     }
     void Open(Opening opening) {
         counter_.Begin();
@@ -34,6 +35,8 @@ public:
     std::size_t Size() const { return counter_.Sections(); }
     GameSection Section(std::size_t i) const { return counter_.Section(i); }
     Opening OpeningOf(std::size_t i) const { return openings_[i]; }
+    // The names of section i copied, for the chunk's text to go.
+    void KeepNames(std::size_t i) { counter_.KeepNames(i, names_); }
     // Whether section i is a whole game: a marker begins it and another ends it (only markers
     // follow a marker within a chunk).
     bool WholeGame(std::size_t i) const {
@@ -43,6 +46,7 @@ public:
 private:
     SectionCounter counter_; // kept, with its memory, from chunk to chunk
     std::vector<Opening> openings_;
+    TextArena names_;
 };
 
 // Classifies and counts the lines of interest of text[from, to) into `sections`; text[from, to)

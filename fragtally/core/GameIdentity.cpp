@@ -4,86 +4,29 @@
 #include "fragtally/core/TextFields.h"
 #include "platform/AtomicFile.h"
 
-#include <bit>
 #include <charconv>
-#include <cstring>
 
 namespace fragtally {
 
 namespace {
 
-constexpr std::uint64_t Base = 0x9E3779B97F4A7C15ull; // odd: every power of it is too
 constexpr std::string_view Header = "fragtally game identities";
 // An identity is a few dozen bytes; a file of a million games stays well below this.
 constexpr std::uint64_t FileLimit = std::uint64_t(1) << 30;
-
-std::uint64_t Mix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ h >> 33;
-}
-
-// Up to eight bytes as a little-endian number, whatever the processor's order: a digest in a
-// file reads the same everywhere.
-std::uint64_t Word(const char* bytes, std::size_t n) {
-    std::uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&word, bytes, n);
-    } else {
-        for (std::size_t i = n; i-- > 0;)
-            word = word << 8 | static_cast<unsigned char>(bytes[i]);
-    }
-    return word;
-}
-
-// Every word stirred in by a multiply and a shift, the whole mixed at the end: lines a few
-// dozen bytes long are hashed on every worker for every line that counts.
-std::uint64_t HashLine(std::string_view line) {
-    std::uint64_t h = line.size() * Base;
-    std::size_t i = 0;
-    for (; i + 8 <= line.size(); i += 8) {
-        h = (h ^ Word(line.data() + i, 8)) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    return Mix(h ^ Word(line.data() + i, line.size() - i));
-}
-
-std::uint64_t Power(std::uint64_t base, std::uint64_t exponent) {
-    std::uint64_t result = 1;
-    for (; exponent != 0; exponent >>= 1, base *= base)
-        if (exponent & 1) result *= base;
-    return result;
-}
 
 template <class Number> bool ParseNumber(std::string_view text, Number& value, int base = 10) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-std::string HexDigest(std::uint64_t digest) {
+void AppendHexDigest(std::string& out, std::uint64_t digest) {
     char text[16];
     for (int i = 15; i >= 0; --i, digest >>= 4)
         text[i] = "0123456789abcdef"[digest & 0xF];
-    return std::string(text, sizeof text);
+    out.append(text, sizeof text);
 }
 
 } // namespace
-
-void LineDigest::Add(std::string_view line) {
-    sum_ = sum_ * Base + HashLine(line);
-    ++lines_;
-}
-
-void LineDigest::Append(const LineDigest& next) {
-    sum_ = sum_ * Power(Base, next.lines_) + next.sum_;
-    lines_ += next.lines_;
-}
-
-std::uint64_t LineDigest::Value() const {
-    return Mix(sum_ ^ Mix(lines_));
-}
 
 std::size_t GameIdentityHash::operator()(const GameIdentity& identity) const {
     return static_cast<std::size_t>(identity.digest);
@@ -91,11 +34,17 @@ std::size_t GameIdentityHash::operator()(const GameIdentity& identity) const {
 
 std::string EncodeIdentities(const IdentityList& list) {
     std::string text = std::string(Header) + "\ngames\t" + std::to_string(list.games) + "\n";
+    // A line a game, appended field by field: the file holds every game of the servers' logs.
     for (const StoredIdentity& stored : list.stored) {
         const GameIdentity& id = stored.identity;
-        text += std::to_string(stored.game) + "\t" + HexDigest(id.digest) + "\t" +
-                EscapeField(id.timestamp) + "\t" + EscapeField(id.map) + "\t" +
-                EscapeField(id.server) + "\n";
+        text += std::to_string(stored.game);
+        text += '\t';
+        AppendHexDigest(text, id.digest);
+        for (const std::string* field : {&id.timestamp, &id.map, &id.server}) {
+            text += '\t';
+            AppendField(text, *field);
+        }
+        text += '\n';
     }
     return text;
 }

@@ -7,6 +7,7 @@
 // games.dat.identities, beside games.dat, holds the identity of every stored game that came from
 // a server's log, by its number in games.dat.
 
+#include "fragtally/core/LineDigest.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -17,20 +18,6 @@
 #include <vector>
 
 namespace fragtally {
-
-// A digest of lines in their order, taken a stretch at a time: a stretch's digest followed by
-// the next stretch's gives the digest of both, wherever the stretches were cut.
-class LineDigest {
-public:
-    void Add(std::string_view line);
-    void Append(const LineDigest& next);
-    std::uint64_t Value() const;
-    std::uint64_t Lines() const { return lines_; }
-
-private:
-    std::uint64_t sum_ = 0; // the lines' hashes as the digits of a number in base Base
-    std::uint64_t lines_ = 0;
-};
 
 struct GameIdentity {
     std::string server;    // sv_hostname, colour codes and all

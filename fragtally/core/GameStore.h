@@ -7,6 +7,7 @@
 #include "fragtally/core/IndexFile.h"
 #include "fragtally/core/Journal.h"
 #include "fragtally/core/NameRule.h"
+#include "fragtally/core/RecordWriter.h"
 #include "fragtally/core/Records.h"
 #include "fragtally/core/Tally.h"
 #include "platform/File.h"
@@ -94,8 +95,9 @@ public:
     // path and new name just before it is renamed, and CommitPass once it is. AbortPass takes back
     // a pass that fails before its log is renamed.
     platform::Status BeginPass();
-    // Records as EncodeGame lays them out, one after the other, and their player counts.
-    platform::Status AppendRecords(std::string_view records, std::span<const std::int32_t> players);
+    // Records as EncodeGame lays them out, one after the other, and their player counts. Takes
+    // the bytes, leaving `records` empty (its memory then another buffer's, to be filled again).
+    platform::Status AppendRecords(std::string& records, std::span<const std::int32_t> players);
     platform::Status FlushPass();
     platform::Status ArchivingLog(const platform::FileStamp& log, const std::string& logPath,
                                   const std::string& archivedAs);
@@ -154,13 +156,15 @@ public:
 
 private:
     struct Pass {
-        // Written out, not defaulted: clang cannot yet use the member initializers below where
-        // std::optional<Pass> asks whether a Pass can be made, inside GameStore.
-        Pass() {}
+        // `step` after every write of the records. Written out, not defaulted: clang cannot yet
+        // use the member initializers below where std::optional<Pass> asks whether a Pass can
+        // be made, inside GameStore.
+        explicit Pass(std::function<void()> step) : writer(file, std::move(step)) {}
         platform::File file;
+        RecordWriter writer; // the records on their way to the disk
         StoreMark before;
         std::uint64_t end = 0;             // where the next record goes
-        std::uint64_t flushed = 0;         // the records up to here are written
+        std::uint64_t flushed = 0;         // the records up to here are with the writer
         std::string batch;                 // the records not yet written
         std::vector<std::int32_t> players; // the player count of each of the pass's records
         bool journal = false;

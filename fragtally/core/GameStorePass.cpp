@@ -88,7 +88,7 @@ platform::Status GameStore::BeginPass() {
     if (!file) return platform::CannotOpen(path, file.error);
     if (auto status = Follow(file.value); !status) return status;
     if (damage_) return platform::Failure{*damage_};
-    pass_.emplace();
+    pass_.emplace([this] { Step(); });
     pass_->file = std::move(file.value);
     pass_->before = {positions_.Games(), positions_.End()};
     pass_->end = pass_->flushed = positions_.End();
@@ -109,7 +109,7 @@ platform::Status GameStore::AppendToPass(const PlayerIndex& index, int players) 
     return pass_->batch.size() >= BatchSize ? WriteBatch() : platform::Status();
 }
 
-platform::Status GameStore::AppendRecords(std::string_view records,
+platform::Status GameStore::AppendRecords(std::string& records,
                                           std::span<const std::int32_t> players) {
     std::uint64_t size = 0;
     for (std::int32_t count : players)
@@ -122,20 +122,19 @@ platform::Status GameStore::AppendRecords(std::string_view records,
     if (!pass_->batch.empty()) {
         if (auto written = WriteBatch(); !written) return written;
     }
-    if (std::error_code error = pass_->file.WriteAt(records, pass_->flushed))
+    const std::size_t written = records.size();
+    if (std::error_code error = pass_->writer.Write(records, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
-    pass_->flushed = pass_->end = pass_->flushed + records.size();
+    pass_->flushed = pass_->end = pass_->flushed + written;
     pass_->players.insert(pass_->players.end(), players.begin(), players.end());
-    Step();
     return {};
 }
 
 platform::Status GameStore::WriteBatch() {
-    if (std::error_code error = pass_->file.WriteAt(pass_->batch, pass_->flushed))
+    const std::size_t written = pass_->batch.size();
+    if (std::error_code error = pass_->writer.Write(pass_->batch, pass_->flushed))
         return platform::CannotCreate(GamesPath().string(), error);
-    pass_->flushed += pass_->batch.size();
-    pass_->batch.clear();
-    Step();
+    pass_->flushed += written;
     return {};
 }
 
@@ -143,8 +142,9 @@ platform::Status GameStore::FlushPass() {
     if (!pass_->batch.empty()) {
         if (auto written = WriteBatch(); !written) return written;
     }
-    if (std::error_code error = pass_->file.Sync())
-        return platform::CannotCreate(GamesPath().string(), error);
+    std::error_code error = pass_->writer.Finish();
+    if (!error) error = pass_->file.Sync();
+    if (error) return platform::CannotCreate(GamesPath().string(), error);
     Step();
     return {};
 }
@@ -172,7 +172,9 @@ platform::Status GameStore::CommitPass() {
     const std::string path = GamesPath().string();
     const std::int32_t games = pass_->before.games + PassGames();
     File& file = pass_->file;
-    std::error_code error = file.WriteAt(EncodeLE32(games), 0);
+    // The records' writes ended where the pass was flushed: none is under way, and none failed.
+    std::error_code error = pass_->writer.Finish();
+    if (!error) error = file.WriteAt(EncodeLE32(games), 0);
     if (!error) error = file.Sync();
     Io<platform::FileStamp> stamp = file.Stamp();
     if (!error) error = stamp.error;
@@ -201,6 +203,7 @@ platform::Status GameStore::CommitPass() {
 platform::Status GameStore::AbortPass() {
     if (!pass_) return {};
     // The count was never changed; the bytes after the old games go.
+    (void)pass_->writer.Finish();
     std::error_code closed = pass_->file.Close();
     const StoreMark before = pass_->before;
     const bool journal = pass_->journal;

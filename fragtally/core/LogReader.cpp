@@ -25,9 +25,14 @@ public:
         Chunk& c = static_cast<Chunk&>(counted);
         if (c.batch) c.batch->Clear();
         CountLines(text, from, to, MaxLine, c.sections);
-        if (!c.batch) return;
-        for (std::size_t i = 0; i < c.sections.Size(); ++i)
-            if (c.sections.WholeGame(i)) c.batch->Finish(c.sections.Section(i));
+        // The batch finishes the whole games now; what is handed over later is copied.
+        for (std::size_t i = 0; i < c.sections.Size(); ++i) {
+            if (c.batch && c.sections.WholeGame(i)) {
+                c.batch->Finish(c.sections.Section(i));
+            } else {
+                c.sections.KeepNames(i);
+            }
+        }
     }
 
     // Hands the chunk's sections, and its batch in the place of its whole games, to the sink;

@@ -18,9 +18,9 @@ struct LogRead {
 };
 
 // Reads `size` bytes of `log` and hands their sections and game ends to `sink`, and the last
-// game's end after them. The workers count each chunk's games' lines into sections; the calling
-// thread hands the chunks' sections to the sink one chunk after the other: the sink and
-// `progress` only ever run on the calling thread. A refused game ends the reading.
+// game's end after them. The workers count each chunk's games' lines into sections and hand the
+// chunks' sections to the sink one chunk after the other, one call at a time; `progress` runs on
+// the calling thread. A refused game ends the reading.
 LogRead ReadLog(const platform::File& log, std::uint64_t size, LogSink& sink,
                 const ParseProgress& progress);
 

@@ -16,8 +16,8 @@ namespace fragtally {
 
 // The games that lie whole in one chunk of the log (most games of a log of quick rounds), finished
 // by the worker thread that counted the chunk, as the sink would finish them at their ends, and
-// handed to the sink on its own thread in their place in the log. A batch serves one chunk at a
-// time.
+// handed to the sink among its other calls, in their place in the log. A batch serves one chunk
+// at a time.
 class GameBatch {
 public:
     virtual ~GameBatch() = default;
@@ -25,7 +25,7 @@ public:
     // its one section, which lives only for the call.
     virtual void Clear() = 0;
     virtual void Finish(const GameSection& game) = 0;
-    // On the sink's thread, where the games' ends come in the log. A failure stops the pass as a
+    // Among the sink's calls, where the games' ends come in the log. A failure stops the pass as a
     // game that could not be stored does.
     virtual platform::Status Hand() = 0;
 };

@@ -85,9 +85,9 @@ OpenedLog OpenLog(const std::string& path);
 // games are never counted twice nor lost. A log that another program still holds open for
 // writing (the game, while it runs) is not read: what the game writes afterwards would be lost
 // in the archive. When the pass fails the log stays where it is; the events already handed to
-// the sink are the caller's to take back (ParseLogCommand does that for games.dat). The sink and
-// `progress` are called on the calling thread only, in log order; other threads only read and
-// scan the next block meanwhile.
+// the sink are the caller's to take back (ParseLogCommand does that for games.dat). The sink is
+// called in log order, one call at a time, on the worker threads that read the log; `progress` on
+// the calling thread, which waits meanwhile.
 ParseResult ParseLog(std::string_view logFolder, LogSink& sink, const ParseProgress& progress = {});
 // The same for the console log at `logPath`.
 ParseResult ParseLogAt(const std::string& logPath, LogSink& sink,

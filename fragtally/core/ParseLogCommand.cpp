@@ -15,6 +15,11 @@ void AddFigures(Totals& added, const PlayerIndex& game, PlayerMatch& his) {
         if (his(player.Name)) AddTotals(added, {player.Kills, player.Suicides});
     });
 }
+// The same for a game laid out as one section.
+void AddFigures(Totals& added, const GameSection& game, PlayerMatch& his) {
+    for (const SectionPlayer& player : game.players)
+        if (his(player.name)) AddTotals(added, {player.kills, player.suicides});
+}
 
 // A chunk's whole games, finished on a worker thread: laid out as records for the pass to write
 // as they are, with the configured player's figures in them summed.
@@ -32,8 +37,7 @@ public:
         if (game.Empty()) return; // a game without players is not stored
         EncodeSection(game, records_);
         players_.push_back(static_cast<std::int32_t>(game.players.size()));
-        for (const SectionPlayer& player : game.players)
-            if (his_(player.name)) AddTotals(totals_, {player.kills, player.suicides});
+        AddFigures(totals_, game, his_);
     }
     platform::Status Hand() override {
         platform::Status stored = store_.AppendRecords(records_, players_);
@@ -115,10 +119,13 @@ public:
 
     std::unique_ptr<ServerBatch> MakeBatch() override;
 
-    platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
-                                  int players) override {
+    platform::Status OnServerGame(const GameIdentity& identity, const GameSection& game) override {
         if (!New(identity)) return {};
-        if (platform::Status stored = store_.AppendGame(game, players); !stored) return stored;
+        record_.clear();
+        EncodeSection(game, record_);
+        const auto players = static_cast<std::int32_t>(game.players.size());
+        if (platform::Status stored = store_.AppendRecords(record_, {&players, 1}); !stored)
+            return stored;
         book_.Add(before_ + store_.PassGames(), identity);
         AddFigures(added_, game, his_);
         return {};
@@ -143,11 +150,12 @@ private:
     std::string_view playerName_;
     PlayerMatch his_;
     Totals& added_;
+    std::string record_; // of the game being stored
     std::int32_t read_ = 0, known_ = 0;
 };
 
 // A chunk's whole games, finished on a worker thread: laid out as records, with the configured
-// player's figures in each summed; on the sink's thread those the book does not know go into
+// player's figures in each summed; in the sink's turn those the book does not know go into
 // the pass, in one write for the chunk.
 class ServerPassBatch : public ServerBatch {
 public:
@@ -163,18 +171,22 @@ public:
         finished.start = records_.size();
         finished.players = static_cast<std::int32_t>(game.players.size());
         EncodeSection(game, records_); // nothing for a game without players
-        for (const SectionPlayer& player : game.players)
-            if (his_(player.name)) AddTotals(finished.figures, {player.kills, player.suicides});
+        AddFigures(finished.figures, game, his_);
     }
     platform::Status Hand(std::span<const GameIdentity> identities) override {
-        kept_.clear();
         players_.clear();
         Totals figures;
+        // The records as they are, unless a game among them is known: then those of the others.
+        std::string* records = &records_;
         for (std::size_t g = 0; g < games_.size() && g < identities.size(); ++g) {
             const Game& game = games_[g];
-            if (game.players == 0 || !sink_.New(identities[g])) continue;
+            if (game.players == 0) continue;
+            if (!sink_.New(identities[g])) {
+                if (records == &records_) records = &kept_.assign(records_, 0, game.start);
+                continue;
+            }
             const std::size_t end = g + 1 < games_.size() ? games_[g + 1].start : records_.size();
-            kept_.append(records_, game.start, end - game.start);
+            if (records == &kept_) kept_.append(records_, game.start, end - game.start);
             players_.push_back(game.players);
             // Numbered as it will be stored, so that the same game again in the chunk is known.
             sink_.book_.Add(sink_.before_ + sink_.store_.PassGames() +
@@ -182,7 +194,7 @@ public:
                             identities[g]);
             AddTotals(figures, game.figures);
         }
-        if (platform::Status stored = sink_.store_.AppendRecords(kept_, players_); !stored)
+        if (platform::Status stored = sink_.store_.AppendRecords(*records, players_); !stored)
             return stored;
         AddTotals(sink_.added_, figures);
         return {};

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one scan over a chunk of the log that finds its lines of interest.
+// The one scan over a chunk of the log that finds its lines of interest: a console log's, or a
+// server's.
 
 #include "fragtally/core/Bytes.h"
+#include "fragtally/core/ServerLines.h"
 #include "game/Game.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -103,16 +106,36 @@ void ScanLines(std::string_view text, std::size_t from, std::size_t to, std::siz
     if (lineStart < to) lineEnd(to);
 }
 
-// Every line of text[from, to), which begins at a line's start: `line(begin, end)` for each, the
-// end being its line end (or `to`), in order. The line ends are found sixteen bytes at a time
-// where the processor allows: a server's log is mostly short lines, each of which would cost a
-// call to find its end.
+// The lines of text[from, to), which begins at a line's start, that MayBeServerLine lets
+// through: `line(begin, end)` for each, the end being its line end (or `to`), in order; lines
+// longer than `maxLine` are passed over. A server's log is mostly short lines of no interest
+// (items, scores, chat): their ends are found sixteen bytes at a time where the processor allows,
+// each is judged by its clock and its first two letters, and the lines let through are gathered
+// and handed on a few dozen at a time, so that no branch waits on a judgement.
 template <class Line>
-void ForEachLine(std::string_view text, std::size_t from, std::size_t to, const Line& line) {
+void ForEachServerLine(std::string_view text, std::size_t from, std::size_t to, std::size_t maxLine,
+                       const Line& line) {
     const char* const data = text.data();
+    // The clock of games.log at a glance; a line without one read as MayBeServerLine reads it.
+    auto mayBe = [&](std::size_t begin, std::size_t end) -> bool {
+        const std::string_view candidate(data + begin, end - begin);
+        if (HasGameClock(candidate))
+            return candidate.size() <= maxLine && MayBeServerKind(candidate[7], candidate[8]);
+        return candidate.size() <= maxLine && MayBeServerLine(candidate);
+    };
     std::size_t lineStart = from;
     std::size_t i = from;
 #ifdef __SSE2__
+    struct Found {
+        std::size_t begin, end;
+    };
+    std::array<Found, 128> found; // room for a round's 64 lines after fewer than 64 kept
+    std::size_t kept = 0;
+    auto handOn = [&] {
+        for (std::size_t k = 0; k < kept; ++k)
+            line(found[k].begin, found[k].end);
+        kept = 0;
+    };
     const __m128i newline = _mm_set1_epi8('\n');
     for (; i + 64 <= to; i += 64) {
         std::uint64_t ends = 0;
@@ -125,17 +148,20 @@ void ForEachLine(std::string_view text, std::size_t from, std::size_t to, const 
         }
         for (; ends != 0; ends &= ends - 1) {
             const std::size_t end = i + static_cast<std::size_t>(std::countr_zero(ends));
-            line(lineStart, end);
+            found[kept] = {lineStart, end};
+            kept += mayBe(lineStart, end) ? 1 : 0;
             lineStart = end + 1;
         }
+        if (kept >= 64) handOn();
     }
+    handOn();
 #endif
     for (; i < to; ++i) {
         if (data[i] != '\n') continue;
-        line(lineStart, i);
+        if (mayBe(lineStart, i)) line(lineStart, i);
         lineStart = i + 1;
     }
-    if (lineStart < to) line(lineStart, to);
+    if (lineStart < to && mayBe(lineStart, to)) line(lineStart, to);
 }
 
 } // namespace fragtally

@@ -41,14 +41,28 @@ void SectionCounter::Clear() {
     Begin();
 }
 
+void PairPlaces::Grow() {
+    std::vector<Pair> old(std::max<std::size_t>(64, pairs_.size() * 2));
+    old.swap(pairs_);
+    for (const Pair& pair : old) {
+        if (pair.round != round_) continue;
+        std::size_t at = Hash(pair.key, pairs_.size());
+        while (pairs_[at].round == round_)
+            at = (at + 1) & (pairs_.size() - 1);
+        pairs_[at] = pair;
+    }
+}
+
 void SectionCounter::Begin() {
     sections_.push_back({players_.size(), victims_.size()});
     slots_.Clear();
-    pairsUsed_ = 0;
-    if (++section_ == 0) { // the numbers went round: no old entry may pass for a new one
-        std::fill(pairs_.begin(), pairs_.end(), Pair{0, 0, 0});
-        section_ = 1;
-    }
+    pairs_.Clear();
+}
+
+void SectionCounter::KeepNames(std::size_t i, TextArena& arena) {
+    const std::size_t end = i + 1 < sections_.size() ? sections_[i + 1].players : players_.size();
+    for (std::size_t p = sections_[i].players; p < end; ++p)
+        players_[p].name = arena.Keep(players_[p].name);
 }
 
 GameSection SectionCounter::Section(std::size_t i) const {
@@ -70,16 +84,6 @@ std::uint32_t SectionCounter::Find(std::string_view name) {
     return slot;
 }
 
-namespace {
-
-// A pair's place in a table of `size` entries (a power of two): the top bits of a Fibonacci
-// hash, which every bit of both halves of the key reaches.
-std::size_t PairHash(std::uint64_t key, std::size_t size) {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(size)));
-}
-
-} // namespace
-
 void SectionCounter::CountKill(int messageIndex, std::string_view killer, std::string_view victim) {
     if (messageIndex < 0 || messageIndex >= static_cast<int>(KillCounterOf.size())) return;
     const std::uint32_t k = Find(killer);
@@ -93,34 +97,19 @@ void SectionCounter::CountKillBetween(int messageIndex, std::uint32_t k, std::ui
     if (messageIndex >= FirstCapture) return;
 
     // The pair's victim entry: found by the pair, or added at the end of the killer's list.
-    if ((pairsUsed_ + 1) * 2 > pairs_.size()) {
-        std::vector<Pair> old(std::max<std::size_t>(64, pairs_.size() * 2), Pair{0, 0, 0});
-        old.swap(pairs_);
-        for (const Pair& pair : old) {
-            if (pair.section != section_) continue;
-            std::size_t at = PairHash(pair.key, pairs_.size());
-            while (pairs_[at].section == section_)
-                at = (at + 1) & (pairs_.size() - 1);
-            pairs_[at] = pair;
-        }
-    }
-    const std::uint64_t key = static_cast<std::uint64_t>(k) << 32 | v;
-    std::size_t at = PairHash(key, pairs_.size());
-    while (pairs_[at].section == section_ && pairs_[at].key != key)
-        at = (at + 1) & (pairs_.size() - 1);
-    if (pairs_[at].section != section_) {
-        const auto added = static_cast<std::uint32_t>(victims_.size() - sections_.back().victims);
+    bool added = false;
+    std::uint32_t& place = pairs_.Find(k, v, added);
+    if (added) {
+        place = static_cast<std::uint32_t>(victims_.size() - sections_.back().victims);
         victims_.push_back({v, 0, NoVictim});
         SectionPlayer& player = players_[first + k];
         if (player.lastVictim == NoVictim)
-            player.firstVictim = added;
+            player.firstVictim = place;
         else
-            victims_[sections_.back().victims + player.lastVictim].next = added;
-        player.lastVictim = added;
-        pairs_[at] = {key, added, section_};
-        ++pairsUsed_;
+            victims_[sections_.back().victims + player.lastVictim].next = place;
+        player.lastVictim = place;
     }
-    ++victims_[sections_.back().victims + pairs_[at].victim].count;
+    ++victims_[sections_.back().victims + place].count;
 }
 
 void SectionCounter::CountSuicide(int messageIndex, std::string_view name) {

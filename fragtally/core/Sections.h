@@ -5,7 +5,10 @@
 
 #include "fragtally/core/Bytes.h"
 #include "fragtally/core/Tally.h"
+#include "fragtally/core/TextArena.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -95,6 +98,52 @@ struct GameSection {
     bool Empty() const { return players.empty(); }
 };
 
+// Pairs of players' places (a killer's and a victim's) to the place of their victim entry, by
+// open addressing; emptied at once, by the number of the round an entry was made in.
+class PairPlaces {
+public:
+    PairPlaces() { Clear(); }
+    void Clear() {
+        used_ = 0;
+        if (++round_ == 0) { // the numbers went round: no old entry may pass for a new one
+            std::fill(pairs_.begin(), pairs_.end(), Pair{});
+            round_ = 1;
+        }
+    }
+    // The pair's place; `added` when it had none, whose place the caller then sets.
+    std::uint32_t& Find(std::uint32_t killer, std::uint32_t victim, bool& added) {
+        if ((used_ + 1) * 2 > pairs_.size()) Grow();
+        const std::uint64_t key = static_cast<std::uint64_t>(killer) << 32 | victim;
+        std::size_t at = Hash(key, pairs_.size());
+        while (pairs_[at].round == round_ && pairs_[at].key != key)
+            at = (at + 1) & (pairs_.size() - 1);
+        added = pairs_[at].round != round_;
+        if (added) {
+            pairs_[at] = {key, 0, round_};
+            ++used_;
+        }
+        return pairs_[at].place;
+    }
+
+private:
+    struct Pair {
+        std::uint64_t key = 0;
+        std::uint32_t place = 0;
+        std::uint32_t round = 0;
+    };
+    // A pair's place in a table of `size` entries (a power of two): the top bits of a Fibonacci
+    // hash, which every bit of both halves of the key reaches.
+    static std::size_t Hash(std::uint64_t key, std::size_t size) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >>
+                                        (64 - std::countr_zero(size)));
+    }
+    void Grow(); // kept at most half full
+
+    std::vector<Pair> pairs_;
+    std::size_t used_ = 0;
+    std::uint32_t round_ = 0;
+};
+
 // Counts lines into sections, one after the other, all of them kept until Clear: a chunk of the
 // log holds many short games, and their sections share the counter's memory.
 class SectionCounter {
@@ -112,6 +161,9 @@ public:
 
     std::size_t Sections() const { return sections_.size(); }
     GameSection Section(std::size_t i) const;
+    // Points the names of section i at copies in `arena`, for the text they were counted from
+    // to go. Counting goes on with Begin or Clear.
+    void KeepNames(std::size_t i, TextArena& arena);
 
 private:
     struct Start {
@@ -122,17 +174,8 @@ private:
     std::vector<SectionPlayer> players_;
     std::vector<SectionVictim> victims_;
     std::vector<Start> sections_;
-    NameSlots slots_; // the current section's names
-    // The current section's (killer, victim) pairs, to their place in victims_: open addressing,
-    // an entry counting only when it carries the current section's number.
-    struct Pair {
-        std::uint64_t key;
-        std::uint32_t victim;
-        std::uint32_t section;
-    };
-    std::vector<Pair> pairs_;
-    std::size_t pairsUsed_ = 0;
-    std::uint32_t section_ = 0; // the current section's number, from 1
+    NameSlots slots_;  // the current section's names
+    PairPlaces pairs_; // the current section's (killer, victim) pairs, to their victim entries
 };
 
 } // namespace fragtally

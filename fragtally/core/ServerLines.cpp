@@ -4,7 +4,9 @@
 #include "fragtally/core/Bytes.h"
 
 #include <array>
-#include <vector>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace fragtally {
 
@@ -58,69 +60,128 @@ constexpr std::array<Means, 28> MeansOfDeath{{
 // A means the table does not know (a mod's own) is taken as MOD_UNKNOWN is.
 constexpr Means Unknown{"MOD_UNKNOWN"};
 
-// The table by the length of the names, which tells most of them apart: a kill line costs a
-// compare or two.
-class MeansByLength {
+// The table by a hash of the names' lengths and two of their letters, which tells them apart:
+// a kill line costs a compare.
+class MeansTable {
 public:
-    MeansByLength() {
-        for (const Means& means : MeansOfDeath)
-            if (means.name.size() < lists_.size()) lists_[means.name.size()].push_back(&means);
+    MeansTable() {
+        for (const Means& means : MeansOfDeath) {
+            std::size_t at = Slot(means.name);
+            while (slots_[at])
+                at = (at + 1) % slots_.size();
+            slots_[at] = &means;
+        }
     }
     const Means& Named(std::string_view name) const {
-        if (name.size() >= lists_.size()) return Unknown;
-        for (const Means* means : lists_[name.size()])
-            if (SameBytes(means->name.data(), name.data(), name.size())) return *means;
+        if (name.size() < Shortest) return Unknown;
+        for (std::size_t at = Slot(name); slots_[at]; at = (at + 1) % slots_.size())
+            if (slots_[at]->name.size() == name.size() &&
+                SameBytes(slots_[at]->name.data(), name.data(), name.size()))
+                return *slots_[at];
         return Unknown;
     }
 
 private:
-    std::array<std::vector<const Means*>, 24> lists_;
+    // Every name is "MOD_" and a word of at least three letters.
+    static constexpr std::size_t Shortest = 7;
+    static std::size_t Slot(std::string_view name) {
+        const auto letter = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+        return (name.size() * 7 + letter(4) * 10 + letter(5) * 4) % Size; // no two names share one
+    }
+    static constexpr std::size_t Size = 64;
+    std::array<const Means*, Size> slots_{};
 };
 
 const Means& MeansNamed(std::string_view name) {
-    static const MeansByLength table;
+    static const MeansTable table;
     return table.Named(name);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 // The game's clock before a line of games.log: spaces, minutes, a colon, seconds and a space.
 // The console copies a line less the clock's usual seven characters: after a thousand minutes
 // of one game a space of the clock is left before it.
 std::string_view WithoutClock(std::string_view line) {
+    // The clock as the game module writes it ("%3i:%i%i "), most lines of games.log: at a glance.
+    if (line.size() >= 7 && line[3] == ':' && line[6] == ' ' && IsDigit(line[2]) &&
+        IsDigit(line[4]) && IsDigit(line[5]) &&
+        (IsDigit(line[1]) ? IsDigit(line[0]) || line[0] == ' ' : line[1] == ' ' && line[0] == ' '))
+        return line.substr(7);
     std::size_t start = 0;
     while (start < line.size() && line[start] == ' ')
         ++start;
     line.remove_prefix(start);
     std::size_t i = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+    while (i < line.size() && IsDigit(line[i]))
         ++i;
     if (i == 0 || i >= line.size() || line[i] != ':') return line;
     const std::size_t seconds = ++i;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+    while (i < line.size() && IsDigit(line[i]))
         ++i;
     if (i == seconds || i >= line.size() || line[i] != ' ') return line;
     return line.substr(i + 1);
 }
 
 // Reads a number (its sign, and at most nine digits: no game numbers more) and the one
-// separator after it; false when there is none.
-bool Number(std::string_view& text, int& value, char separator) {
-    std::size_t i = 0;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (negative) ++i;
-    const std::size_t digits = i;
-    int number = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (i - digits == 9) return false;
-        number = number * 10 + (text[i] - '0');
+// separator after it; false when there is none. A cursor rather than a string_view: the three
+// numbers of every kill line are read through it.
+struct Cursor {
+    const char* at;
+    const char* end;
+
+    bool Number(int& value, char separator) {
+        const char* p = at;
+        const bool negative = p != end && *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        int number = 0;
+        for (; p != end && IsDigit(*p); ++p) {
+            if (p - digits == 9) return false;
+            number = number * 10 + (*p - '0');
+        }
+        if (p == digits || p == end || *p != separator) return false;
+        value = negative ? -number : number;
+        at = p + 1;
+        return true;
     }
-    if (i == digits || i >= text.size() || text[i] != separator) return false;
-    value = negative ? -number : number;
-    text.remove_prefix(i + 1);
-    return true;
-}
+    std::string_view Rest() const { return {at, static_cast<std::size_t>(end - at)}; }
+};
 
 bool Begins(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && SameBytes(text.data(), word.data(), word.size());
+}
+
+// The place of the last space in `text`, or npos: eight bytes at a time from its end where the
+// processor keeps a word's first byte lowest, a means of death being a word or two of them.
+std::size_t LastSpace(std::string_view text) {
+    std::size_t end = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full, High = 0x8080808080808080ull;
+        for (; end >= 8; end -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + end - 8, 8);
+            const std::uint64_t x = word ^ 0x2020202020202020ull; // a space is a zero byte
+            // The high bit of each zero byte, exactly: no carry crosses from one byte to the next.
+            const std::uint64_t spaces = ~(((x & Low7) + Low7) | x) & High;
+            if (spaces != 0)
+                return end - 8 + static_cast<std::size_t>(63 - std::countl_zero(spaces)) / 8;
+        }
+    }
+    return text.substr(0, end).rfind(' ');
+}
+
+// Where " by " last stands in a kill line's rest, before the means of death: the means is one
+// word, so the last space mostly tells, and the search from the end is needed only where it does
+// not.
+std::size_t LastBy(std::string_view rest) {
+    constexpr std::string_view By = " by ";
+    const std::size_t space = LastSpace(rest);
+    if (space != std::string_view::npos && space >= 3 && Begins(rest.substr(space - 3), By))
+        return space - 3;
+    return rest.rfind(By);
 }
 
 } // namespace
@@ -135,13 +196,14 @@ ServerLine ReadServerLine(std::string_view line) {
     case 'K': {
         constexpr std::string_view Word = "Kill: ";
         if (!Begins(text, Word)) break;
-        std::string_view rest = text.substr(Word.size());
+        Cursor numbers{text.data() + Word.size(), text.data() + text.size()};
         int means = 0;
-        if (!Number(rest, result.client, ' ') || !Number(rest, result.victim, ' ') ||
-            !Number(rest, means, ':') || !Begins(rest, " "))
+        if (!numbers.Number(result.client, ' ') || !numbers.Number(result.victim, ' ') ||
+            !numbers.Number(means, ':') || numbers.at == numbers.end || *numbers.at != ' ')
             break;
-        rest.remove_prefix(1);
-        const std::size_t by = rest.rfind(" by ");
+        ++numbers.at;
+        const std::string_view rest = numbers.Rest();
+        const std::size_t by = LastBy(rest);
         if (by == std::string_view::npos) break;
         result.means = rest.substr(by + 4);
         result.names = rest.substr(0, by);
@@ -153,22 +215,23 @@ ServerLine ReadServerLine(std::string_view line) {
         constexpr std::string_view Flag = "CTF: ";
         constexpr std::string_view EliminationFlag = "CTF_ELIMINATION: ";
         if (Begins(text, Userinfo)) {
-            std::string_view rest = text.substr(Userinfo.size());
-            if (!Number(rest, result.client, ' ')) break;
-            result.info = rest;
+            Cursor rest{text.data() + Userinfo.size(), text.data() + text.size()};
+            if (!rest.Number(result.client, ' ')) break;
+            result.info = rest.Rest();
             result.kind = ServerLineKind::Userinfo;
             return result;
         }
         // CTF elimination numbers its rounds first.
         const bool elimination = Begins(text, EliminationFlag);
         if (!elimination && !Begins(text, Flag)) break;
-        std::string_view rest = text.substr(elimination ? EliminationFlag.size() : Flag.size());
+        const std::size_t word = elimination ? EliminationFlag.size() : Flag.size();
+        Cursor rest{text.data() + word, text.data() + text.size()};
         int round = 0;
-        if ((elimination && !Number(rest, round, ' ')) || !Number(rest, result.client, ' ') ||
-            !Number(rest, result.team, ' ') || !Number(rest, result.event, ':'))
+        if ((elimination && !rest.Number(round, ' ')) || !rest.Number(result.client, ' ') ||
+            !rest.Number(result.team, ' ') || !rest.Number(result.event, ':'))
             break;
-        if (Begins(rest, " ")) rest.remove_prefix(1);
-        result.names = rest;
+        if (rest.at != rest.end && *rest.at == ' ') ++rest.at;
+        result.names = rest.Rest();
         result.kind = ServerLineKind::Flag;
         return result;
     }

@@ -39,31 +39,39 @@ struct ServerLine {
 // None.
 ServerLine ReadServerLine(std::string_view line);
 
+// Whether the first two letters of a line's text (after the clock) may begin one of the kinds
+// above: "Ki"ll, "Cl"ientUserinfoChanged, "CT"F, "In"itGame, "Sh"utdownGame. Without a branch:
+// most lines of a server's log (items, scores, chat) are judged by this alone, in no order a
+// processor could guess.
+inline bool MayBeServerKind(char first, char second) {
+    const auto key = static_cast<unsigned>(static_cast<unsigned char>(first) |
+                                           static_cast<unsigned char>(second) << 8);
+    const auto is = [key](const char(&letters)[3]) -> unsigned {
+        return key == static_cast<unsigned>(static_cast<unsigned char>(letters[0]) |
+                                            static_cast<unsigned char>(letters[1]) << 8);
+    };
+    return (is("Ki") | is("Cl") | is("CT") | is("In") | is("Sh")) != 0;
+}
+
+// Whether a line has the clock as the game module writes it ("  3:14 "), seven characters
+// before its text.
+inline bool HasGameClock(std::string_view line) {
+    return line.size() > 8 && line[3] == ':' && line[6] == ' ';
+}
+
 // False for a line that is certainly none of the kinds above, by its first two letters after
-// the clock: most lines of a server's log (items, scores, chat) cost no more than this look.
+// the clock.
 inline bool MayBeServerLine(std::string_view line) {
-    // The clock as the game module writes it ("  3:14 "), else whatever of one there is.
+    // The clock as the game module writes it, else whatever of one there is.
     std::size_t i = 0;
-    if (line.size() > 8 && line[3] == ':' && line[6] == ' ') {
+    if (HasGameClock(line)) {
         i = 7;
     } else {
         while (i < line.size() &&
                (line[i] == ' ' || line[i] == ':' || (line[i] >= '0' && line[i] <= '9')))
             ++i;
     }
-    if (i + 1 >= line.size()) return false;
-    switch (line[i]) {
-    case 'K': // Kill
-        return line[i + 1] == 'i';
-    case 'C': // ClientUserinfoChanged, CTF, CTF_ELIMINATION
-        return line[i + 1] == 'l' || line[i + 1] == 'T';
-    case 'I': // InitGame
-        return line[i + 1] == 'n';
-    case 'S': // ShutdownGame
-        return line[i + 1] == 'h';
-    default:
-        return false;
-    }
+    return i + 1 < line.size() && MayBeServerKind(line[i], line[i + 1]);
 }
 
 // The value of `key` in an info string ("\key\value\key\value", the leading backslash optional);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fragtally/core/ServerLog.h"
 
-#include "fragtally/core/GameTally.h"
+#include "fragtally/core/SectionMerger.h"
 #include "fragtally/core/ServerSections.h"
 #include "game/Game.h"
 
@@ -35,14 +35,11 @@ Io<std::uint64_t> LastLineEnd(const File& log, std::uint64_t from, std::uint64_t
     return {size - from >= MaxLine ? size : from, {}};
 }
 
-// A server log's chunks, and the games they hold followed from chunk to chunk on the calling
-// thread: the players' names by client number, the game's identity and its tally.
+// A server log's chunks, and the games they hold followed from chunk to chunk as they are handed
+// over: the players' names by client number, the game's identity and its sections merged.
 class ServerWork : public ChunkWork {
 public:
-    explicit ServerWork(ServerSink& sink)
-        : sink_(sink), tally_([this](const PlayerIndex& game, int players) {
-              return sink_.OnServerGame(identity_, game, players);
-          }) {}
+    explicit ServerWork(ServerSink& sink) : sink_(sink) {}
 
     std::unique_ptr<Counted> MakeCounted() override {
         auto chunk = std::make_unique<Chunk>();
@@ -54,10 +51,13 @@ public:
                std::uint64_t offset) override {
         Chunk& c = static_cast<Chunk&>(counted);
         c.chunk.Count(text, from, to, offset);
-        if (!c.batch) return;
-        c.batch->Clear();
-        for (std::size_t i = 0; i < c.chunk.games.size(); ++i)
-            if (c.chunk.games[i].end != GameEnd::Open) c.batch->Finish(c.chunk.sections.Section(i));
+        if (c.batch) {
+            c.batch->Clear();
+            for (std::size_t i = 0; i < c.chunk.games.size(); ++i)
+                if (c.chunk.games[i].end != GameEnd::Open)
+                    c.batch->Finish(c.chunk.sections.Section(i));
+        }
+        c.chunk.KeepText(!c.batch);
     }
 
     bool Hand(Counted& counted) override {
@@ -92,8 +92,7 @@ public:
             identity_.map.assign(game.map);
             identity_.timestamp.assign(game.timestamp);
             digest_ = game.digest;
-            const GameSection section = chunk.sections.Section(i);
-            if (!section.Empty()) tally_.OnSection(section);
+            merged_.Merge(chunk.sections.Section(i));
             if (game.end != GameEnd::Open && !End()) return false;
         }
         if (open_ && !chunk.games.empty()) {
@@ -123,13 +122,13 @@ private:
     }
 
     // Counts the stretch of the game under way that the chunk holds. A new name is taken only
-    // once what was counted under the old one is in the tally, so no section points at a name
-    // that changed.
+    // once what was counted under the old one is merged, so no section points at a name that
+    // changed.
     void CountLead(const ServerChunk& chunk) {
         lead_.Clear();
         bool counted = false;
         auto flush = [&] {
-            if (counted) tally_.OnSection(lead_.Section(0));
+            if (counted) merged_.Merge(lead_.Section(0));
             lead_.Clear();
             counted = false;
         };
@@ -151,20 +150,21 @@ private:
         flush();
     }
 
-    // The game under way has ended: handed on, and the names forgotten.
+    // The game under way has ended: handed on where it has players, and forgotten.
     bool End() {
         open_ = false;
         identity_.digest = digest_.Value();
         names_.assign(MaxClients, {});
-        if (platform::Status stored = tally_.OnGameEnd(); !stored) {
-            failure_ = stored.error();
-            return false;
-        }
-        return true;
+        const GameSection game = merged_.Game();
+        platform::Status stored;
+        if (!game.Empty()) stored = sink_.OnServerGame(identity_, game);
+        merged_.Clear();
+        if (!stored) failure_ = stored.error();
+        return static_cast<bool>(stored);
     }
 
     ServerSink& sink_;
-    GameTally tally_;
+    SectionMerger merged_; // the game under way, so far
     SectionCounter lead_;
     std::vector<std::string> names_ = std::vector<std::string>(MaxClients);
     bool open_ = false;
@@ -179,9 +179,10 @@ private:
 
 Io<LogKind> KindOfLog(const File& log, std::uint64_t size) {
     constexpr std::size_t Block = 1 << 16;
-    std::vector<char> block(Block + MaxLine);
+    std::vector<char> block(Block);
     std::size_t held = 0; // the start of a line that the block before cut
     for (std::uint64_t offset = 0; offset < size;) {
+        if (block.size() < held + Block) block.resize(held + Block); // a long line: seldom
         Io<std::size_t> got = log.ReadAt(block.data() + held, Block, offset);
         if (!got) return {LogKind::Undecided, got.error};
         offset += got.value;

@@ -8,7 +8,6 @@
 #include "fragtally/core/ChunkReader.h"
 #include "fragtally/core/GameIdentity.h"
 #include "fragtally/core/Sections.h"
-#include "fragtally/core/Tally.h"
 #include "platform/File.h"
 #include "platform/Result.h"
 
@@ -22,7 +21,7 @@ namespace fragtally {
 
 // The games that begin and end in one chunk of the log (most games of a server's log), finished
 // by the worker thread that counted the chunk, as the sink would finish them, and handed to the
-// sink on its own thread in their place in the log. A batch serves one chunk at a time.
+// sink among its other calls, in their place in the log. A batch serves one chunk at a time.
 class ServerBatch {
 public:
     virtual ~ServerBatch() = default;
@@ -30,7 +29,7 @@ public:
     // game (one without players too), given as its one section, which lives only for the call.
     virtual void Clear() = 0;
     virtual void Finish(const GameSection& game) = 0;
-    // On the sink's thread: the identities of the games Finish was given, in their order. A
+    // Among the sink's calls: the identities of the games Finish was given, in their order. A
     // failure ends the reading.
     virtual platform::Status Hand(std::span<const GameIdentity> identities) = 0;
 };
@@ -41,10 +40,11 @@ public:
     // A batch for the whole games of a chunk; none (the default) has every game come to
     // OnServerGame.
     virtual std::unique_ptr<ServerBatch> MakeBatch() { return nullptr; }
-    // A game that ended with at least one player, as its completed player index and its
-    // identity; both live only for the call. A failure ends the reading.
-    virtual platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
-                                          int players) = 0;
+    // A game that ended with at least one player, as one section of the whole game (as a
+    // batch's games come), and its identity; both live only for the call. A failure ends the
+    // reading.
+    virtual platform::Status OnServerGame(const GameIdentity& identity,
+                                          const GameSection& game) = 0;
 };
 
 struct ServerRead {
@@ -66,8 +66,8 @@ enum class LogKind {
 platform::Io<LogKind> KindOfLog(const platform::File& log, std::uint64_t size);
 
 // Reads the log from byte `from` (a line's start where no game is under way) up to the last line
-// end before byte `size`, and hands its ended games to `sink`, in log order, on the calling
-// thread. Worker threads count the lines ahead, as for a console log.
+// end before byte `size`, and hands its ended games to `sink`, in log order, one call at a time.
+// Worker threads count the lines and hand them over, as for a console log.
 ServerRead ReadServerLog(const platform::File& log, std::uint64_t from, std::uint64_t size,
                          ServerSink& sink, const ParseProgress& progress = {});
 

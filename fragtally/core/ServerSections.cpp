@@ -15,6 +15,7 @@ enum class Place { Lead, InGame, Between };
 
 void ServerChunk::Count(std::string_view text, std::size_t from, std::size_t to,
                         std::uint64_t offset) {
+    kept_.Clear();
     lead.clear();
     leadDigest = {};
     leadEnd = GameEnd::Open;
@@ -109,15 +110,29 @@ void ServerChunk::Count(std::string_view text, std::size_t from, std::size_t to,
                                       placeOf(event.victim, event.victimName));
         }
     };
-    // The quick look at every line stays in the loop; the lines it lets through are read.
-    ForEachLine(text, from, to, [&](std::size_t begin, std::size_t end) {
-        const std::string_view line(text.data() + begin, end - begin);
-        if (line.size() <= MaxLine && MayBeServerLine(line)) count(line, offset + begin);
+    ForEachServerLine(text, from, to, MaxLine, [&](std::size_t begin, std::size_t end) {
+        count(text.substr(begin, end - begin), offset + begin);
     });
     if (place == Place::InGame)
         for (std::size_t client = 0; client < known_.size(); ++client)
             if (!known_[client].empty())
                 names.emplace_back(static_cast<int>(client), known_[client]);
+}
+
+void ServerChunk::KeepText(bool wholeGames) {
+    for (LeadEvent& event : lead) {
+        event.name = kept_.Keep(event.name);
+        event.victimName = kept_.Keep(event.victimName);
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        ChunkGame& game = games[i];
+        game.server = kept_.Keep(game.server);
+        game.map = kept_.Keep(game.map);
+        game.timestamp = kept_.Keep(game.timestamp);
+        if (wholeGames || game.end == GameEnd::Open) sections.KeepNames(i, kept_);
+    }
+    for (auto& [client, name] : names)
+        name = kept_.Keep(name);
 }
 
 } // namespace fragtally

@@ -4,12 +4,13 @@
 // begins in the chunk is counted there into a section, by the names its players' userinfo gave
 // in the chunk; of a game that began in an earlier chunk the worker does not know the names, so
 // the chunk's stretch of it (its lead) is kept as a list of events by client number, which the
-// calling thread counts with the names it has followed from chunk to chunk.
+// hand-over counts with the names it has followed from chunk to chunk.
 
 #include "fragtally/core/ChunkReader.h"
 #include "fragtally/core/GameIdentity.h"
 #include "fragtally/core/Sections.h"
 #include "fragtally/core/ServerLines.h"
+#include "fragtally/core/TextArena.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,7 +26,7 @@ enum class GameEnd : std::uint8_t {
     NextGame, // the next game's InitGame line: the server stopped without one
 };
 
-// A line of a game begun before the chunk, for the calling thread: a player's new name, or a
+// A line of a game begun before the chunk, for the hand-over: a player's new name, or a
 // kill or capture that counts (with the names the line itself spells, for a player whose
 // userinfo the log never gave).
 struct LeadEvent {
@@ -61,6 +62,9 @@ public:
     // Counts the lines of text[from, to) (text[0] being byte `offset` of the file), forgetting
     // the chunk before. Runs on any thread: it only reads the text.
     void Count(std::string_view text, std::size_t from, std::size_t to, std::uint64_t offset);
+    // Points what was counted at copies of the text it names, for the text to go: the sections
+    // of every game, or of the one that goes on past the chunk alone.
+    void KeepText(bool wholeGames);
 
 private:
     // The names of the current game's players by client number, as its userinfo lines gave them
@@ -68,6 +72,7 @@ private:
     static constexpr std::uint32_t NoPlace = 0xFFFFFFFF;
     std::vector<std::string_view> known_;
     std::vector<std::uint32_t> places_;
+    TextArena kept_;
 };
 
 } // namespace fragtally

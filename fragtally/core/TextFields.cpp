@@ -19,6 +19,11 @@ int HexValue(char c) {
 std::string EscapeField(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    AppendField(out, bytes);
+    return out;
+}
+
+void AppendField(std::string& out, std::string_view bytes) {
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '%') {
@@ -29,7 +34,6 @@ std::string EscapeField(std::string_view bytes) {
             out += c;
         }
     }
-    return out;
 }
 
 std::optional<std::string> UnescapeField(std::string_view field) {

@@ -12,6 +12,8 @@
 namespace fragtally {
 
 std::string EscapeField(std::string_view bytes);
+// The same, appended to `out`: a file of many lines is written without a string for each field.
+void AppendField(std::string& out, std::string_view bytes);
 // Nothing for a field with a "%" not followed by two hex digits.
 std::optional<std::string> UnescapeField(std::string_view field);
 

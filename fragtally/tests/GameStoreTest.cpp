@@ -157,9 +157,10 @@ TEST_F(GameStoreTest, APassTakesRecordsLaidOutAlreadyBetweenItsGames) {
     PlayerIndex first = RailgunGame();
     ASSERT_TRUE(store_.AppendGame(first, CompleteVictims(first)));
     const std::string laid = GameRecord({"C"}) + GameRecord({"D", "E"});
+    std::string records = laid;
     // Player counts that do not give the records' size are refused.
-    EXPECT_FALSE(store_.AppendRecords(laid, std::vector<std::int32_t>{1, 3}));
-    ASSERT_TRUE(store_.AppendRecords(laid, std::vector<std::int32_t>{1, 2}));
+    EXPECT_FALSE(store_.AppendRecords(records, std::vector<std::int32_t>{1, 3}));
+    ASSERT_TRUE(store_.AppendRecords(records, std::vector<std::int32_t>{1, 2}));
     PlayerIndex last = RailgunGame();
     ASSERT_TRUE(store_.AppendGame(last, CompleteVictims(last)));
     EXPECT_EQ(store_.PassGames(), 4);

@@ -210,20 +210,24 @@ std::vector<PlainServerGame> PlainServerGames(std::string_view log, std::size_t 
 
 namespace {
 
-// A chunk's whole games, each merged into trees of its own on the worker and drawn there.
+// A game laid out as one section, merged into trees as the lines would build them, drawn.
+std::string ShapeOf(const GameSection& game) {
+    PlayerIndex index;
+    GameMerger merger{index};
+    merger.Merge(game);
+    std::string shape = merger.CompleteVictims() > 0 ? Shape(index) : "";
+    merger.Recycle();
+    return shape;
+}
+
+// A chunk's whole games, each drawn on the worker.
 struct RecordingServerBatch : ServerBatch {
     RecordingServerSink& sink;
     std::vector<std::string> shapes; // "" for a game without players
-    PlayerIndex index;
-    GameMerger merger{index};
 
     explicit RecordingServerBatch(RecordingServerSink& to) : sink(to) {}
     void Clear() override { shapes.clear(); }
-    void Finish(const GameSection& game) override {
-        merger.Merge(game);
-        shapes.push_back(merger.CompleteVictims() > 0 ? Shape(index) : "");
-        merger.Recycle();
-    }
+    void Finish(const GameSection& game) override { shapes.push_back(ShapeOf(game)); }
     platform::Status Hand(std::span<const GameIdentity> identities) override {
         if (identities.size() != shapes.size()) return platform::Failure{"games and identities"};
         for (std::size_t g = 0; g < shapes.size(); ++g)
@@ -240,8 +244,8 @@ std::unique_ptr<ServerBatch> RecordingServerSink::MakeBatch() {
 }
 
 platform::Status RecordingServerSink::OnServerGame(const GameIdentity& identity,
-                                                   const PlayerIndex& game, int) {
-    games.push_back({Shape(game), identity});
+                                                   const GameSection& game) {
+    games.push_back({ShapeOf(game), identity});
     return {};
 }
 

@@ -46,8 +46,7 @@ struct RecordingServerSink : ServerSink {
     std::vector<PlainServerGame> games;
     bool batched = false;
     std::unique_ptr<ServerBatch> MakeBatch() override;
-    platform::Status OnServerGame(const GameIdentity& identity, const PlayerIndex& game,
-                                  int players) override;
+    platform::Status OnServerGame(const GameIdentity& identity, const GameSection& game) override;
 };
 
 // Reads the whole of the log file at `path` from byte `from` with ReadServerLog.
