@@ -19,8 +19,10 @@ function(suite_core_test name)
     target_compile_definitions(${name} PRIVATE
         SUITE_TEST_DATA_DIR="${SUITE_HOST_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/data")
     # Every test is named after its program ("fragtally_core_tests.ParseLog..."), so that
-    # `ctest -R fragtally` runs all of one program's tests, core and window.
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
+    # `ctest -R fragtally` runs all of one program's tests, core and window; a test that hangs
+    # fails after ten minutes instead of holding the whole run.
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 600)
 endfunction()
 
 # suite_window_test(NAME SOURCES... LIBS libs...): a Qt Test program that drives a real window on

@@ -293,7 +293,7 @@ ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::strin
     PROCESS_INFORMATION child{};
     started_ =
         CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                       CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, block.data(),
                        options.folder.empty() ? nullptr : options.folder.c_str(), &startup, &child);
     CloseHandle(writeEnd);
     if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
@@ -315,10 +315,26 @@ ChildProcess::~ChildProcess() {
 }
 
 void ChildProcess::Gather() {
+    // Read until the pipe is closed, or until the child has ended and nothing is left in it: a
+    // process that outlives the child (one it started, a console host) may hold the pipe's other
+    // end for ever, and a read that waits for its close would never return.
+    const HANDLE pipe = Win32Handle(output_);
+    const HANDLE process = Win32Handle(process_);
     char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(Win32Handle(output_), buffer, sizeof buffer, &got, nullptr) && got > 0)
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) break;
+        if (waiting == 0) {
+            if (WaitForSingleObject(process, 10) != WAIT_OBJECT_0) continue;
+            // Ended: what it wrote is in the pipe already.
+            if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) break;
+        }
+        DWORD got = 0;
+        if (!::ReadFile(pipe, buffer, std::min<DWORD>(waiting, sizeof buffer), &got, nullptr) ||
+            got == 0)
+            break;
         Append({buffer, got});
+    }
     Append({});
 }
 
