@@ -87,9 +87,7 @@ void EncodeSection(const GameSection& game, std::string& out) {
     const std::size_t count = game.players.size();
     if (count == 0) return;
     // The players in name order, and each one's place in it.
-    thread_local std::vector<std::uint32_t> order, place;
-    order.resize(count);
-    place.resize(count);
+    std::vector<std::uint32_t> order(count), place(count);
     for (std::uint32_t p = 0; p < count; ++p)
         order[p] = p;
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {

@@ -37,19 +37,10 @@ template <class Entry> std::unique_ptr<Entry> Take(std::vector<std::unique_ptr<E
     return entry;
 }
 
-// A stack kept by each thread for each kind of walk, so that walking a tree allocates nothing
-// once the thread has walked one as deep. Each walk uses the part above where it found the top,
-// so that a walk inside another of the same kind leaves the outer one's part alone.
-template <class Item> std::vector<Item>& WalkStack() {
-    thread_local std::vector<Item> stack;
-    return stack;
-}
-
 // In-order walk with an explicit stack.
 template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& visit) {
-    std::vector<Entry*>& stack = WalkStack<Entry*>();
-    const std::size_t base = stack.size();
-    while (node || stack.size() > base) {
+    std::vector<Entry*> stack;
+    while (node || !stack.empty()) {
         while (node) {
             stack.push_back(node);
             node = node->Lower.get();
@@ -64,10 +55,9 @@ template <class Entry, class Visit> void WalkInOrder(Entry* node, const Visit& v
 // Frees a tree: subtrees are taken off each entry before it is handed to `each`, which may keep
 // it.
 template <class Entry, class Each> void FreeTree(std::unique_ptr<Entry> root, const Each& each) {
-    std::vector<std::unique_ptr<Entry>>& pending = WalkStack<std::unique_ptr<Entry>>();
-    const std::size_t base = pending.size();
+    std::vector<std::unique_ptr<Entry>> pending;
     if (root) pending.push_back(std::move(root));
-    while (pending.size() > base) {
+    while (!pending.empty()) {
         std::unique_ptr<Entry> entry = std::move(pending.back());
         pending.pop_back();
         if (entry->Lower) pending.push_back(std::move(entry->Lower));
