@@ -100,7 +100,10 @@ windows_build() {
 
 # windows_test [ctest arguments...]: the tests under Wine, one wine server kept for the run, and
 # Wine's own services started before it: started by a test, they would hold its output open.
+# A server still running in the prefix (the build's test discovery, a run cut short) is ended
+# first: a second persistent one would not start.
 windows_test() {
+    wineserver --kill 2>/dev/null || true
     wineserver --persistent
     wine wineboot >/dev/null 2>&1
     local status=0
