@@ -21,11 +21,11 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <filesystem>
@@ -59,6 +59,30 @@ QStringList Repeat(const QString& text, int times) {
         list << text;
     return list;
 }
+
+// Every progress dialog shown while it lives: the highest value one reached, and whether the busy
+// cursor was on when one came up. Told by events, not seen by a timer: a fast pass can be over
+// before a timer fires.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { QApplication::instance()->installEventFilter(this); }
+    ~ProgressWatch() override { QApplication::instance()->removeEventFilter(this); }
+
+    int highest = -1;
+    bool busyWhenShown = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* dialog = qobject_cast<QProgressDialog*>(object);
+        if (!dialog || event->type() != QEvent::Show) return false;
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyWhenShown = busyWhenShown || (cursor && cursor->shape() == Qt::WaitCursor);
+        if (auto* bar = dialog->findChild<QProgressBar*>())
+            connect(bar, &QProgressBar::valueChanged, this,
+                    [this](int value) { highest = std::max(highest, value); });
+        return false;
+    }
+};
 
 // One data folder with a log folder beside it, and the window on it.
 struct Desk {
@@ -447,22 +471,12 @@ void MainWindowTest::longPassShowsProgress() {
         log += chat;
     testsupport::WriteFile(desk.logs / "qconsole.log", log);
     TForm1& form = desk.Open();
-    int shown = -1;
-    bool busy = false;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, [&] {
-        if (auto* progress = form.findChild<QProgressDialog*>(); progress && progress->isVisible())
-            shown = std::max(shown, progress->value());
-        if (QApplication::overrideCursor() &&
-            QApplication::overrideCursor()->shape() == Qt::WaitCursor)
-            busy = true;
-    });
-    watch.start();
-    form.RunParse->trigger();
-    watch.stop();
-    QVERIFY2(shown > 0, "no progress shown");
-    QVERIFY(busy);
+    {
+        ProgressWatch watch;
+        form.RunParse->trigger();
+        QVERIFY2(watch.highest > 0, "no progress shown");
+        QVERIFY(watch.busyWhenShown);
+    }
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!form.findChild<QProgressDialog*>());
     QVERIFY(MessageBox::history().empty());
@@ -805,19 +819,11 @@ void MainWindowTest::bigSiteShowsProgress() {
     }
     TForm1& form = desk.Open();
     const fs::path site = desk.root / "site";
-    int shown = -1;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, [&] {
-        if (auto* progress = form.findChild<QProgressDialog*>(); progress && progress->isVisible())
-            shown = std::max(shown, progress->value());
-    });
-    watch.start();
+    ProgressWatch watch;
     FileDialog::setNextFileName(QString::fromStdString(site.string()));
     MessageBox::setNextAnswer(QMessageBox::Close);
     form.ExportSite->trigger();
-    watch.stop();
-    QVERIFY2(shown > 0, "no progress shown");
+    QVERIFY2(watch.highest > 0, "no progress shown");
     QVERIFY(!form.findChild<QProgressDialog*>());
     QCOMPARE(MessageBox::history().size(), size_t(1));
     QVERIFY(fs::is_regular_file(site / "games/3000.html"));
