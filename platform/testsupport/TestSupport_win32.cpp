@@ -34,7 +34,9 @@ std::wstring UniqueName() {
            std::to_wstring(random());
 }
 
-constexpr std::wstring_view TestKeys = L"Software\\q3suite-tests";
+// Each home's keys are a key of their own under Software, named with this and a unique name: a
+// parent they shared would be removed by one test's end while another's start made its key in it.
+constexpr std::wstring_view TestKeys = L"Software\\q3suite-test-";
 
 std::wstring SubKey(std::string_view path) {
     std::string joined;
@@ -112,7 +114,7 @@ IsolatedHome::IsolatedHome() {
 
     // The current user's and the machine's keys stand for HKEY_CURRENT_USER and
     // HKEY_LOCAL_MACHINE in this process while the home lives.
-    const std::wstring key = std::wstring(TestKeys) + L"\\" + UniqueName();
+    const std::wstring key = std::wstring(TestKeys) + UniqueName();
     registry_ = Narrow(key);
     for (auto [predefined, name] :
          {std::pair{HKEY_CURRENT_USER, L"user"}, std::pair{HKEY_LOCAL_MACHINE, L"machine"}}) {
@@ -130,8 +132,7 @@ IsolatedHome::IsolatedHome() {
 IsolatedHome::~IsolatedHome() {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(registry_).c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, std::wstring(TestKeys).c_str()); // when it is empty
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(registry_).c_str()); // the key with all below it
 }
 
 void KeepKey(std::string_view path, std::string_view text) {
