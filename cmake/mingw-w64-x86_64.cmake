@@ -27,9 +27,11 @@ endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Tests (and the discovery of a GoogleTest program's tests) run under Wine, in a Wine folder of
-# the build's own: never the user's ~/.wine. Wine's .NET and HTML engines are not wanted.
+# the build's own: never the user's ~/.wine. Wine's .NET and HTML engines are not wanted. wine-test
+# starts the program again where Wine failed to start it.
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
-                                      WINEDLLOVERRIDES=mscoree,mshtml= wine)
+                                      WINEDLLOVERRIDES=mscoree,mshtml=
+                                      ${CMAKE_CURRENT_LIST_DIR}/wine-test)
 
 # Wine shows the build machine's root folder as the drive Z:, so paths that CMake knows (a test's
 # data folder, a program a test starts) are handed to the tests on that drive, whatever drive
