@@ -24,6 +24,21 @@ protected:
         WriteFile(LogFile(), log);
         return ParseLog(Folder(), sink_);
     }
+    // Reads the log with every game handed over as sections, then with the whole games of each
+    // chunk finished on the worker threads and handed over as a batch: each time the games must
+    // be `plain`, those of a plain line-by-line pass.
+    void ExpectThePlainPassesGames(const std::vector<std::vector<LineClass>>& plain) {
+        for (const bool batched : {false, true}) {
+            RecordingSink sink;
+            sink.batched = batched;
+            ASSERT_EQ(ParseLog(Folder(), sink).outcome, ParseOutcome::Read);
+            fs::rename(dir_ / "qconsole000.log", LogFile());
+            ASSERT_EQ(sink.games.size(), plain.size());
+            for (std::size_t g = 0; g < plain.size(); ++g)
+                ASSERT_EQ(sink.games[g], Game(plain[g]))
+                    << "game " << g + 1 << ", batched " << batched;
+        }
+    }
 
     TempDir dir_;
     RecordingSink sink_;
@@ -118,17 +133,7 @@ TEST_F(ParseLogTest, CountsTheTreesAPlainPassCountsLineByLine) {
     WriteFile(LogFile(), log);
     const std::vector<std::vector<LineClass>> plain = PlainGames(log);
     ASSERT_GT(plain.size(), 500u);
-    // With every game handed over as sections, and with the whole games of each chunk finished on
-    // the worker threads and handed over as a batch.
-    for (const bool batched : {false, true}) {
-        RecordingSink sink;
-        sink.batched = batched;
-        ASSERT_EQ(ParseLog(Folder(), sink).outcome, ParseOutcome::Read);
-        fs::rename(dir_ / "qconsole000.log", LogFile());
-        ASSERT_EQ(sink.games.size(), plain.size());
-        for (std::size_t g = 0; g < plain.size(); ++g)
-            ASSERT_EQ(sink.games[g], Game(plain[g])) << "game " << g + 1 << ", batched " << batched;
-    }
+    ExpectThePlainPassesGames(plain);
 }
 
 // The same with two workers for six chunks: what a chunk's sections name must outlive the bytes
@@ -139,15 +144,7 @@ TEST_F(ParseLogTest, FewerWorkersThanChunksCountTheSameTrees) {
     WriteFile(LogFile(), log);
     const std::vector<std::vector<LineClass>> plain = PlainGames(log);
     const TwoCores cores;
-    for (const bool batched : {false, true}) {
-        RecordingSink sink;
-        sink.batched = batched;
-        ASSERT_EQ(ParseLog(Folder(), sink).outcome, ParseOutcome::Read);
-        fs::rename(dir_ / "qconsole000.log", LogFile());
-        ASSERT_EQ(sink.games.size(), plain.size());
-        for (std::size_t g = 0; g < plain.size(); ++g)
-            ASSERT_EQ(sink.games[g], Game(plain[g])) << "game " << g + 1 << ", batched " << batched;
-    }
+    ExpectThePlainPassesGames(plain);
 }
 
 TEST(LogPath, JoinsTheFolderUnchangedAndFindsTheLogInAnyLetterCase) {
